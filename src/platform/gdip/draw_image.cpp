@@ -1,0 +1,139 @@
+#include "platform/gdip/draw_image.h"
+
+#include "platform/gdip/cairo_ptr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+
+namespace gdip {
+
+namespace {
+
+// One axis of a drawing: destination d .. d + dl shows source s .. s + sl.
+struct AxisMap {
+  double dest_lo = 0;  // the destination interval drawn
+  double dest_hi = 0;
+  int src_lo = 0;  // the whole source pixels sampled
+  int src_hi = 0;
+  double scale = 0;  // source position = destination * scale + offset, relative to src_lo
+  double offset = 0;
+};
+
+// The axis restricted to the source pixels that exist (0 .. size) and to the target;
+// nothing when no pixel would be drawn or the scale is degenerate.
+std::optional<AxisMap> map_axis(double d, double dl, double s, double sl, int size, int target_lo,
+                                int target_hi) {
+  const double scale = sl / dl;
+  if (!(std::fabs(scale) >= 1e-7 && std::fabs(scale) <= 1e7)) return std::nullopt;
+  const double lo = std::max(std::min(s, s + sl), 0.0);
+  const double hi = std::min(std::max(s, s + sl), static_cast<double>(size));
+  if (!(lo < hi)) return std::nullopt;
+  const double a = d + (lo - s) / scale, b = d + (hi - s) / scale;
+  AxisMap m;
+  m.dest_lo = std::max(std::min(a, b), target_lo - 1.0);
+  m.dest_hi = std::min(std::max(a, b), target_hi + 1.0);
+  if (!(m.dest_lo < m.dest_hi)) return std::nullopt;
+  m.src_lo = static_cast<int>(std::floor(lo));
+  m.src_hi = static_cast<int>(std::ceil(hi));
+  m.scale = scale;
+  m.offset = s - d * scale - m.src_lo;
+  return m;
+}
+
+// The sampled source pixels as a surface of their own: a view into the image, or a
+// copy when their colours are adjusted or the image is also the target.
+SurfacePtr source_area(const Image& image, const AxisMap& x, const AxisMap& y, const ColorAdjustment* adjust,
+                       bool copy) {
+  const int w = x.src_hi - x.src_lo, h = y.src_hi - y.src_lo;
+  if (!adjust && !copy)
+    return SurfacePtr(cairo_surface_create_for_rectangle(image.surface(), x.src_lo, y.src_lo, w, h));
+  SurfacePtr area(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(area.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  ContextPtr cr(cairo_create(area.get()));
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr.get(), image.surface(), -x.src_lo, -y.src_lo);
+  cairo_paint(cr.get());
+  cr.reset();
+  if (adjust) apply_color_adjustment(*adjust, area.get());
+  return area;
+}
+
+bool finite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+Status draw_image(Graphics& graphics, const Image& image, float x, float y) {
+  const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+  return draw_image_rect_rect(graphics, image, x, y, w, h, 0, 0, w, h, Unit::Pixel, nullptr);
+}
+
+Status draw_image_i(Graphics& graphics, const Image& image, int x, int y) {
+  return draw_image(graphics, image, static_cast<float>(x), static_cast<float>(y));
+}
+
+Status draw_image_rect(Graphics& graphics, const Image& image, float x, float y, float width, float height) {
+  const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());
+  return draw_image_rect_rect(graphics, image, x, y, width, height, 0, 0, w, h, Unit::Pixel, nullptr);
+}
+
+Status draw_image_rect_i(Graphics& graphics, const Image& image, int x, int y, int width, int height) {
+  return draw_image_rect(graphics, image, float(x), float(y), float(width), float(height));
+}
+
+Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, float dy, float dw, float dh,
+                            float sx, float sy, float sw, float sh, Unit unit,
+                            const ImageAttributes* attributes) {
+  if (!finite({dx, dy, dw, dh, sx, sy, sw, sh})) return Status::InvalidParameter;
+  if (unit != Unit::Pixel) return Status::NotImplemented;
+  const cairo_rectangle_int_t& t = graphics.target_bounds();
+  const auto x = map_axis(dx, dw, sx, sw, image.width(), t.x, t.x + t.width);
+  const auto y = map_axis(dy, dh, sy, sh, image.height(), t.y, t.y + t.height);
+  if (!x || !y) return Status::Ok;  // nothing to draw
+
+  cairo_t* cr = graphics.context();
+  const cairo_operator_t op = graphics.drawing_operator();
+  const ColorAdjustment* adjust = attributes ? attributes->bitmap_adjustment() : nullptr;
+  double alpha = 1.0;
+  if (adjust && adjust->flags == ColorMatrixFlags::Default && op == CAIRO_OPERATOR_OVER) {
+    if (const auto a = alpha_scale_of(adjust->matrix)) {
+      alpha = *a;  // a plain fade: composed with a constant alpha, no pixel copy
+      adjust = nullptr;
+    }
+  }
+  if (alpha <= 0) return Status::Ok;
+
+  SurfacePtr source = source_area(image, *x, *y, adjust, cairo_get_target(cr) == image.surface());
+  if (!source || cairo_surface_status(source.get()) != CAIRO_STATUS_SUCCESS) return Status::OutOfMemory;
+  PatternPtr pattern(cairo_pattern_create_for_surface(source.get()));
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, x->scale, 0, 0, y->scale, x->offset, y->offset);
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  cairo_pattern_set_filter(pattern.get(), graphics.image_filter());
+
+  cairo_save(cr);
+  cairo_set_operator(cr, op);
+  cairo_set_source(cr, pattern.get());
+  cairo_rectangle(cr, x->dest_lo, y->dest_lo, x->dest_hi - x->dest_lo, y->dest_hi - y->dest_lo);
+  if (alpha >= 1.0) {
+    cairo_fill(cr);
+  } else {
+    cairo_clip(cr);
+    cairo_paint_with_alpha(cr, alpha);
+  }
+  cairo_restore(cr);
+  graphics.drawn(x->dest_lo, y->dest_lo, x->dest_hi, y->dest_hi);
+  return Status::Ok;
+}
+
+Status draw_image_rect_rect_i(Graphics& graphics, const Image& image, int dx, int dy, int dw, int dh, int sx,
+                              int sy, int sw, int sh, Unit unit, const ImageAttributes* attributes) {
+  return draw_image_rect_rect(graphics, image, float(dx), float(dy), float(dw), float(dh), float(sx), float(sy),
+                              float(sw), float(sh), unit, attributes);
+}
+
+}  // namespace gdip

@@ -1,0 +1,11 @@
+// The GDI+ stand-in: the flat API's functions by name (GdipCreateSolidFill is
+// gdip::create_solid_fill) over RAII objects drawn with cairo.
+#pragma once
+
+#include "platform/gdip/brush.h"
+#include "platform/gdip/draw_image.h"
+#include "platform/gdip/graphics.h"
+#include "platform/gdip/image.h"
+#include "platform/gdip/image_attributes.h"
+#include "platform/gdip/region.h"
+#include "platform/gdip/types.h"

@@ -1,0 +1,116 @@
+#include "platform/text/encoding.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "platform/text/utf8.h"
+
+namespace text {
+namespace {
+
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+constexpr std::string_view EURO_SIGN = "\xE2\x82\xAC";
+
+const char* iconv_name(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::UTF8: return "UTF-8";
+    case Encoding::GB18030: return "GB18030";
+    case Encoding::BIG5: return "CP950";
+    case Encoding::UTF16LE: return "UTF-16LE";
+  }
+  return "UTF-8";
+}
+
+// Bytes of the smallest code unit: what decoding skips past a bad sequence.
+std::size_t unit_size(Encoding encoding) { return encoding == Encoding::UTF16LE ? 2 : 1; }
+
+std::string_view unmappable_replacement(Encoding encoding) {
+  using namespace std::string_view_literals;
+  return encoding == Encoding::UTF16LE ? "?\0"sv : "?"sv;
+}
+
+// One iconv conversion descriptor. Descriptors keep state, so each conversion opens
+// its own and no two threads share one.
+class Converter {
+ public:
+  Converter(Encoding to, Encoding from) : cd_(iconv_open(iconv_name(to), iconv_name(from))) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::system_error(errno, std::generic_category(),
+                              std::string("iconv_open ") + iconv_name(from) + " to " +
+                                  iconv_name(to));
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts from the front of `in`, appending to `out`, until all of it is converted
+  // (returns 0) or a sequence that cannot be converted is at the front of `in`
+  // (returns EILSEQ or EINVAL; the descriptor is reset for the caller to resume).
+  int convert(std::string_view& in, std::string& out) {
+    while (!in.empty()) {
+      const std::size_t used = out.size();
+      const std::size_t room = std::max<std::size_t>(64, in.size() * 2);
+      out.resize(used + room);
+      char* in_ptr = const_cast<char*>(in.data());
+      std::size_t in_left = in.size();
+      char* out_ptr = out.data() + used;
+      std::size_t out_left = room;
+      const std::size_t result = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
+      const int error = errno;
+      out.resize(used + (room - out_left));
+      in.remove_prefix(in.size() - in_left);
+      if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        return error;
+      }
+    }
+    return 0;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace
+
+std::string to_utf8(std::string_view bytes, Encoding from) {
+  if (from == Encoding::UTF8) return sanitize_utf8(bytes);
+  Converter converter(Encoding::UTF8, from);
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  while (converter.convert(bytes, out) != 0) {
+    // A lone 0x80 is the euro sign in Windows' GBK, though not in GB18030.
+    const bool euro = from == Encoding::GB18030 && static_cast<unsigned char>(bytes[0]) == 0x80;
+    out.append(euro ? EURO_SIGN : REPLACEMENT_CHARACTER);
+    bytes.remove_prefix(std::min(unit_size(from), bytes.size()));
+  }
+  return out;
+}
+
+std::string from_utf8(std::string_view text, Encoding to) {
+  const std::string valid = sanitize_utf8(text);
+  if (to == Encoding::UTF8) return valid;
+  Converter converter(to, Encoding::UTF8);
+  std::string_view in = valid;
+  std::string out;
+  out.reserve(in.size() * 2);
+  while (converter.convert(in, out) != 0) {
+    out.append(unmappable_replacement(to));
+    in.remove_prefix(std::max<std::size_t>(1, char_length(in, 0)));
+  }
+  return out;
+}
+
+std::string decode_utf8_or_gbk(std::string_view bytes) {
+  if (is_utf8(bytes, true)) {
+    if (bytes.starts_with(UTF8_BOM)) bytes.remove_prefix(UTF8_BOM.size());
+    return sanitize_utf8(bytes);
+  }
+  return to_utf8(bytes, Encoding::GB18030);
+}
+
+}  // namespace text

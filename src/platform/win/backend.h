@@ -1,0 +1,55 @@
+// What the window system needs of a display: native windows that show each window's
+// picture, and a wait for native events.
+#pragma once
+
+#include "platform/win/win.h"
+
+#include <cairo.h>
+
+#include <optional>
+
+namespace win {
+
+struct NativeWindowInfo {
+  std::uint32_t style = 0;
+  std::uint32_t ex_style = 0;
+  gdi::Rect rect;  // screen coordinates
+  std::string title;
+  Hwnd owner;
+};
+
+class DisplayBackend {
+ public:
+  virtual ~DisplayBackend() = default;
+
+  virtual void create(Hwnd, const NativeWindowInfo&) {}
+  virtual void destroy(Hwnd) {}
+  virtual void show(Hwnd, bool /*visible*/, bool /*activate*/) {}
+  virtual void move(Hwnd, const gdi::Rect& /*screen_rect*/) {}
+  virtual void set_title(Hwnd, const std::string&) {}
+  virtual void set_styles(Hwnd, std::uint32_t /*style*/, std::uint32_t /*ex_style*/) {}
+  // The window's picture changed inside the area (client coordinates).
+  virtual void presented(Hwnd, const gdi::Rect& /*area*/) {}
+  virtual void set_region(Hwnd, const cairo_region_t* /*region or null*/) {}
+  virtual void set_cursor(Hwnd /*under pointer*/, Cursor) {}
+  virtual void capture_changed(Hwnd /*new capture or 0*/) {}
+  virtual void activate(Hwnd) {}
+  virtual void set_topmost(Hwnd, bool) {}
+  // The user's press on the window's caption starts a move; on an edge (HT* code), a resize.
+  virtual void begin_move_drag(Hwnd, Point /*screen*/) {}
+  virtual void begin_resize_drag(Hwnd, int /*hit_code*/, Point /*screen*/) {}
+  virtual void minimize(Hwnd) {}
+
+  virtual gdi::Rect work_area() = 0;
+  virtual Point cursor_pos() = 0;
+  virtual Clock::time_point now() = 0;
+
+  // Handles pending native events without waiting.
+  virtual void poll() = 0;
+  // Waits for native events, a wake() or the deadline (none: no limit), handling them.
+  virtual void wait(std::optional<Clock::time_point> deadline) = 0;
+  // Any thread: ends a wait() early.
+  virtual void wake() = 0;
+};
+
+}  // namespace win

@@ -1,0 +1,129 @@
+// What a window does with a message its procedure passes on.
+#include "platform/win/core.h"
+
+#include <cstring>
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+MinMaxInfo query_min_max(Hwnd hwnd) {
+  const gdi::Rect work = get_work_area();
+  MinMaxInfo info;
+  info.max_size = {work.width(), work.height()};
+  info.max_position = {work.left, work.top};
+  info.min_track_size = {1, 1};
+  info.max_track_size = {32767, 32767};
+  deliver(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
+  return info;
+}
+
+Lresult sys_command(Hwnd hwnd, Wparam command) {
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  switch (command & 0xFFF0) {
+    case SC_CLOSE:
+      deliver(hwnd, WM_CLOSE, 0, 0);
+      break;
+    case SC_MINIMIZE:
+      if (w->iconic) break;
+      w->iconic = true;
+      core().backend->minimize(hwnd);
+      deliver(hwnd, WM_SIZE, SIZE_MINIMIZED, make_lparam(w->rect.width(), w->rect.height()));
+      break;
+    case SC_MAXIMIZE: {
+      if (w->zoomed) break;
+      if (!w->iconic) w->restore_rect = w->rect;
+      w->iconic = false;
+      const MinMaxInfo info = query_min_max(hwnd);
+      if (!(w = find(hwnd))) break;
+      w->zoomed = true;
+      apply_rect(hwnd,
+                 {info.max_position.x, info.max_position.y, info.max_position.x + info.max_size.x,
+                  info.max_position.y + info.max_size.y},
+                 SIZE_MAXIMIZED, true);
+      invalidate_window(hwnd);
+      break;
+    }
+    case SC_RESTORE:
+      if (w->iconic) {
+        w->iconic = false;
+        core().backend->show(hwnd, w->visible, true);
+        deliver(hwnd, WM_SIZE, w->zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                make_lparam(w->rect.width(), w->rect.height()));
+      } else if (w->zoomed) {
+        w->zoomed = false;
+        apply_rect(hwnd, w->restore_rect, SIZE_RESTORED, true);
+      }
+      invalidate_window(hwnd);
+      break;
+    case SC_MOVE:
+      core().backend->begin_move_drag(hwnd, get_cursor_pos());
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
+  require_ui_thread("def_window_proc");
+  Window* window = find(hwnd);
+  if (!window) return 0;
+  switch (message) {
+    case WM_NCCREATE:
+      return 1;
+    case WM_CLOSE:
+      destroy_window(hwnd);
+      return 0;
+    case WM_SETTEXT: {
+      window->text = l ? reinterpret_cast<const char*>(l) : "";
+      core().backend->set_title(hwnd, window->text);
+      return 1;
+    }
+    case WM_GETTEXT: {
+      // wParam: size of the buffer at lParam, terminator included.
+      if (w <= 0 || !l) return 0;
+      const std::string& text = window->text;
+      std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(w) - 1);
+      // A cut text ends on a whole character.
+      while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+      std::memcpy(reinterpret_cast<char*>(l), text.data(), n);
+      reinterpret_cast<char*>(l)[n] = '\0';
+      return static_cast<Lresult>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<Lresult>(window->text.size());
+    case WM_SYSCOMMAND:
+      return sys_command(hwnd, w);
+    case WM_NCLBUTTONDOWN:
+      if (w == HTCAPTION)
+        core().backend->begin_move_drag(hwnd, get_cursor_pos());
+      else if (w >= HTLEFT && w <= HTBOTTOMRIGHT)
+        core().backend->begin_resize_drag(hwnd, static_cast<int>(w), get_cursor_pos());
+      return 0;
+    case WM_NCHITTEST: {
+      const gdi::Rect& r = window->rect;
+      const int x = get_x_lparam(l), y = get_y_lparam(l);
+      return x >= r.left && y >= r.top && x < r.right && y < r.bottom ? HTCLIENT : HTNOWHERE;
+    }
+    case WM_SETCURSOR:
+      if (static_cast<Lresult>(l & 0xFFFF) == HTCLIENT) set_cursor(window->class_cursor);
+      return 0;
+    case WM_NCACTIVATE:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return 1;  // MA_ACTIVATE
+    case WM_ACTIVATE:
+      if (w != WA_INACTIVE && get_focus() != hwnd) set_focus(hwnd);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace win

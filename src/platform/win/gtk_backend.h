@@ -1,0 +1,72 @@
+// The program's display: every window is an undecorated GtkWindow on the X11 backend
+// of GDK that paints the window's picture, and GDK's input becomes window messages.
+//
+// All of it runs on the UI thread except wake(). GTK is started once per process;
+// positions and sizes are device pixels (the window scale is fixed at 1).
+#pragma once
+
+#include "platform/win/backend.h"
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+struct _GtkWidget;
+struct _GdkCursor;
+
+namespace win {
+
+class GtkBackend final : public DisplayBackend {
+ public:
+  // Starts GTK if needed; throws std::runtime_error when no display can be opened.
+  GtkBackend();
+  ~GtkBackend() override;
+  GtkBackend(const GtkBackend&) = delete;
+  GtkBackend& operator=(const GtkBackend&) = delete;
+
+  void create(Hwnd hwnd, const NativeWindowInfo& info) override;
+  void destroy(Hwnd hwnd) override;
+  void show(Hwnd hwnd, bool visible, bool activate) override;
+  void move(Hwnd hwnd, const gdi::Rect& screen_rect) override;
+  void set_title(Hwnd hwnd, const std::string& title) override;
+  void set_styles(Hwnd hwnd, std::uint32_t style, std::uint32_t ex_style) override;
+  void presented(Hwnd hwnd, const gdi::Rect& area) override;
+  void set_region(Hwnd hwnd, const cairo_region_t* region) override;
+  void set_cursor(Hwnd hwnd, Cursor cursor) override;
+  void capture_changed(Hwnd) override;
+  void activate(Hwnd hwnd) override;
+  void set_topmost(Hwnd hwnd, bool topmost) override;
+  void begin_move_drag(Hwnd hwnd, Point screen) override;
+  void begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) override;
+  void minimize(Hwnd hwnd) override;
+
+  gdi::Rect work_area() override;
+  Point cursor_pos() override;
+  Clock::time_point now() override;
+
+  void poll() override;
+  void wait(std::optional<Clock::time_point> deadline) override;
+  void wake() override;
+
+  // The GtkWindow that shows a window; null when there is none.
+  _GtkWidget* native_window(Hwnd hwnd) const;
+
+  struct Native;  // one native window and what its event handlers need
+
+ private:
+  friend struct Native;
+  Native* find(Hwnd hwnd) const;
+  _GdkCursor* cursor_for(Cursor cursor);
+
+  std::unordered_map<Hwnd, std::unique_ptr<Native>> windows_;
+  struct CursorUnref {
+    void operator()(_GdkCursor* cursor) const;
+  };
+  std::map<Cursor, std::unique_ptr<_GdkCursor, CursorUnref>> cursors_;
+  std::uint32_t last_press_time_ = 0;  // X server time of the last button press
+};
+
+// The GTK display, or null when no display can be opened (the program tells the user).
+std::unique_ptr<DisplayBackend> make_gtk_backend();
+
+}  // namespace win

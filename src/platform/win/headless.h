@@ -1,0 +1,71 @@
+// A display without a screen, for tests: windows are pictures in memory, time is a
+// manual clock, and the test plays the user through the inject functions.
+#pragma once
+
+#include "platform/win/backend.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace win {
+
+class HeadlessBackend final : public DisplayBackend {
+ public:
+  explicit HeadlessBackend(gdi::Rect work_area = {0, 0, 1280, 800});
+
+  gdi::Rect work_area() override { return work_area_; }
+  Point cursor_pos() override { return cursor_; }
+  Clock::time_point now() override { return now_; }
+  void poll() override {}
+  void wait(std::optional<Clock::time_point> deadline) override;
+  void wake() override;
+
+  void begin_move_drag(Hwnd hwnd, Point) override { drags.push_back(hwnd); }
+  void begin_resize_drag(Hwnd hwnd, int hit, Point) override { resizes.push_back({hwnd, hit}); }
+  void set_cursor(Hwnd, Cursor cursor) override { shown_cursor = cursor; }
+  void presented(Hwnd, const gdi::Rect& area) override { presents.push_back(area); }
+
+  void set_cursor_pos(Point screen) { cursor_ = screen; }
+  void set_now(Clock::time_point t) { now_ = t; }
+
+  // What the program asked of the display, for tests to check.
+  std::vector<Hwnd> drags;
+  std::vector<std::pair<Hwnd, int>> resizes;
+  std::vector<gdi::Rect> presents;
+  Cursor shown_cursor = 0;
+
+ private:
+  gdi::Rect work_area_;
+  Point cursor_;
+  Clock::time_point now_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool woken_ = false;
+};
+
+// Test helpers: each reports input as the display would, then handles every message
+// that is ready, so its effects are visible when it returns.
+namespace headless {
+
+HeadlessBackend& backend();  // the headless backend in use (aborts when another is)
+void start();  // init with a fresh headless backend
+void move_mouse(Hwnd hwnd, int x, int y);
+void press(Hwnd hwnd, int x, int y, Button button = Button::left);
+void release(Hwnd hwnd, int x, int y, Button button = Button::left);
+void click(Hwnd hwnd, int x, int y, Button button = Button::left);
+void double_click(Hwnd hwnd, int x, int y);
+void leave(Hwnd hwnd);
+void key_press(int vk, const std::string& typed = {});
+void key_down(int vk, const std::string& typed = {});
+void key_up(int vk);
+void activate(Hwnd hwnd);
+void deactivate(Hwnd hwnd);
+// Moves the manual clock forward, firing every timer that falls due on the way in
+// order of due time.
+void advance(std::chrono::milliseconds ms);
+// The premultiplied 0xAARRGGBB pixel the window shows at a client point.
+std::uint32_t pixel(Hwnd hwnd, int x, int y);
+
+}  // namespace headless
+}  // namespace win

@@ -1,0 +1,354 @@
+// The UI thread's queue: posted messages and closures, messages sent by other
+// threads, WM_PAINT and WM_TIMER generated when nothing else is waiting.
+#include "platform/win/core.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace win {
+namespace detail {
+
+namespace {
+Core g_core_storage;
+std::atomic<bool> g_initialised = false;  // read by any thread through is_ui_thread
+}  // namespace
+
+Core& core() { return g_core_storage; }
+
+void require_ui_thread(const char* what) {
+  if (!g_initialised || std::this_thread::get_id() != core().ui_thread) {
+    std::fprintf(stderr, "win: %s called outside the UI thread\n", what);
+    std::abort();
+  }
+}
+
+void wake_ui() {
+  // Under the queue lock, so that shutdown cannot free the backend during a wake.
+  std::lock_guard lock(core().queue_mutex);
+  if (core().backend && !core().shutting_down) core().backend->wake();
+}
+
+void enqueue(Message m) {
+  {
+    std::lock_guard lock(core().queue_mutex);
+    if (core().shutting_down) return;
+    // Mouse moves are coalesced: a newer position replaces one not yet handled.
+    if (m.message == WM_MOUSEMOVE && !core().posted.empty()) {
+      Message& last = core().posted.back();
+      if (last.message == WM_MOUSEMOVE && last.hwnd == m.hwnd && !last.task) {
+        last = std::move(m);
+        return;
+      }
+    }
+    core().posted.push_back(std::move(m));
+  }
+  wake_ui();
+}
+
+Lresult deliver(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
+  Window* window = find(hwnd);
+  if (!window) return 0;
+  // Keep the procedure alive even if it replaces itself or destroys the window.
+  std::shared_ptr<const WindowProc> proc = window->proc;
+  if (!proc || !*proc) return def_window_proc(hwnd, message, w, l);
+  return (*proc)(hwnd, message, w, l);
+}
+
+void serve_sent_messages() {
+  for (;;) {
+    std::shared_ptr<SentMessage> s;
+    {
+      std::lock_guard lock(core().queue_mutex);
+      if (core().sent.empty()) return;
+      s = std::move(core().sent.front());
+      core().sent.pop_front();
+    }
+    Lresult result = 0;
+    if (s->task)
+      s->task();
+    else
+      result = deliver(s->hwnd, s->message, s->w, s->l);
+    {
+      std::lock_guard lock(core().queue_mutex);
+      s->result = result;
+      s->done = true;
+    }
+    core().sent_done.notify_all();
+  }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+void init(std::unique_ptr<DisplayBackend> backend) {
+  if (g_initialised) shutdown();
+  Core& c = core();
+  c.ui_thread = std::this_thread::get_id();
+  {
+    std::lock_guard lock(c.queue_mutex);
+    c.backend = std::move(backend);
+    c.shutting_down = false;
+    c.quit = false;
+    c.exit_code = 0;
+  }
+  g_initialised = true;
+}
+
+void shutdown() {
+  if (!g_initialised) return;
+  Core& c = core();
+  // Destroy top windows first: owned windows go with their owners.
+  while (true) {
+    Hwnd victim;
+    {
+      std::lock_guard lock(c.table_mutex);
+      if (c.windows.empty()) break;
+      victim = c.windows.begin()->second->hwnd;
+    }
+    destroy_window(victim);
+  }
+  {
+    std::lock_guard lock(c.queue_mutex);
+    c.shutting_down = true;
+    c.posted.clear();
+    for (auto& s : c.sent) s->done = true;
+    c.sent.clear();
+  }
+  c.sent_done.notify_all();
+  c.timers.clear();
+  c.classes.clear();
+  c.capture = c.focus = c.active = c.tracking_leave = c.pointer_window = Hwnd{};
+  c.keys_down.fill(false);
+  c.last_click = {};
+  c.cursor = IDC_ARROW;
+  c.backend.reset();
+  g_initialised = false;
+}
+
+bool is_initialised() { return g_initialised; }
+
+bool is_ui_thread() { return g_initialised && std::this_thread::get_id() == core().ui_thread; }
+
+DisplayBackend& backend() {
+  require_ui_thread("backend");
+  return *core().backend;
+}
+
+void notify_queue() { wake_ui(); }
+
+namespace {
+
+// Carries a message or closure to the UI thread and waits until it was handled.
+Lresult send_across(std::shared_ptr<SentMessage> s) {
+  Core& c = core();
+  {
+    std::unique_lock lock(c.queue_mutex);
+    if (c.shutting_down || !g_initialised) return 0;
+    c.sent.push_back(s);
+  }
+  wake_ui();
+  std::unique_lock lock(c.queue_mutex);
+  c.sent_done.wait(lock, [&] { return s->done; });
+  return s->result;
+}
+
+}  // namespace
+
+Lresult send_message(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
+  if (is_ui_thread()) return deliver(hwnd, message, w, l);
+  if (!is_window(hwnd)) return 0;
+  auto s = std::make_shared<SentMessage>();
+  s->hwnd = hwnd;
+  s->message = message;
+  s->w = w;
+  s->l = l;
+  return send_across(std::move(s));
+}
+
+void run_on_ui_thread(const std::function<void()>& fn) {
+  if (is_ui_thread()) {
+    fn();
+    return;
+  }
+  auto s = std::make_shared<SentMessage>();
+  s->task = fn;
+  send_across(std::move(s));
+}
+
+bool post_message(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
+  if (!is_window(hwnd)) return false;
+  Message m;
+  m.hwnd = hwnd;
+  m.message = message;
+  m.w = w;
+  m.l = l;
+  m.time = is_ui_thread() ? now() : Clock::time_point{};
+  enqueue(std::move(m));
+  return true;
+}
+
+void post_task(std::function<void()> task) {
+  Message m;
+  m.task = std::move(task);
+  enqueue(std::move(m));
+}
+
+void post_quit_message(int exit_code) {
+  {
+    std::lock_guard lock(core().queue_mutex);
+    core().quit = true;
+    core().exit_code = exit_code;
+  }
+  wake_ui();
+}
+
+bool quit_requested() {
+  std::lock_guard lock(core().queue_mutex);
+  return core().quit;
+}
+
+int quit_exit_code() {
+  std::lock_guard lock(core().queue_mutex);
+  return core().exit_code;
+}
+
+namespace {
+
+// Removes the first posted message. A WM_TIMER leaving the queue lets its timer
+// queue the next one, whether or not this one is dispatched.
+bool take_posted(Message& out) {
+  Core& c = core();
+  {
+    std::lock_guard lock(c.queue_mutex);
+    if (c.posted.empty()) return false;
+    out = std::move(c.posted.front());
+    c.posted.pop_front();
+  }
+  if (out.message == WM_TIMER && !out.task) {
+    for (auto& t : c.timers)
+      if (t.hwnd == out.hwnd && t.id == static_cast<TimerId>(out.w)) t.pending = false;
+  }
+  return true;
+}
+
+// Takes the next message if one is ready: posted ones first, then a quit, then a
+// pending WM_PAINT, then a due timer.
+bool take_ready(Message& out, bool& quit) {
+  Core& c = core();
+  serve_sent_messages();
+  c.backend->poll();
+  serve_sent_messages();
+  if (take_posted(out)) return true;
+  {
+    std::lock_guard lock(c.queue_mutex);
+    if (c.quit) {
+      quit = true;
+      out = Message{};
+      out.message = WM_QUIT;
+      out.w = c.exit_code;
+      return true;
+    }
+  }
+  for (Hwnd h : c.z_order) {
+    Window* w = find(h);
+    if (w && w->paint_pending) {
+      w->paint_pending = false;
+      out = Message{};
+      out.hwnd = h;
+      out.message = WM_PAINT;
+      return true;
+    }
+  }
+  queue_due_timers();
+  return take_posted(out);
+}
+
+}  // namespace
+
+bool peek_message(Message& out) {
+  require_ui_thread("peek_message");
+  bool quit = false;
+  if (!take_ready(out, quit)) return false;
+  if (quit) {
+    // Removing the quit message consumes it, as a message loop would.
+    std::lock_guard lock(core().queue_mutex);
+    core().quit = false;
+  }
+  return true;
+}
+
+bool get_message(Message& out) {
+  require_ui_thread("get_message");
+  for (;;) {
+    bool quit = false;
+    if (take_ready(out, quit)) {
+      if (quit) {
+        std::lock_guard lock(core().queue_mutex);
+        core().quit = false;
+        return false;
+      }
+      return true;
+    }
+    core().backend->wait(queue_due_timers());
+  }
+}
+
+Lresult dispatch_message(const Message& m) {
+  require_ui_thread("dispatch_message");
+  if (m.task) {
+    m.task();
+    return 0;
+  }
+  if (m.message == WM_TIMER) {
+    Core& c = core();
+    for (auto& t : c.timers) {
+      if (t.hwnd == m.hwnd && t.id == static_cast<TimerId>(m.w)) {
+        if (t.proc) {
+          auto proc = t.proc;  // the procedure may kill its own timer
+          (*proc)(m.hwnd, WM_TIMER, t.id, tick_count());
+          return 0;
+        }
+        break;
+      }
+    }
+  }
+  return deliver(m.hwnd, m.message, m.w, m.l);
+}
+
+int run_message_loop() {
+  Message m;
+  while (get_message(m)) dispatch_message(m);
+  return static_cast<int>(m.w);
+}
+
+bool pump_messages() {
+  require_ui_thread("pump_messages");
+  for (;;) {
+    if (quit_requested()) return false;
+    Message m;
+    bool quit = false;
+    if (!take_ready(m, quit)) return true;
+    if (quit) return false;
+    dispatch_message(m);
+  }
+}
+
+bool wait_pumping(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  require_ui_thread("wait_pumping");
+  // The limit is kept on the real clock so that a test's manual clock cannot stall it.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (done()) return true;
+    if (!pump_messages()) return done();
+    if (done()) return true;
+    const auto real_now = std::chrono::steady_clock::now();
+    if (real_now >= deadline) return false;
+    // Wake at least every few milliseconds: a worker may finish without posting.
+    auto next = now() + std::min<Clock::duration>(deadline - real_now, std::chrono::milliseconds(5));
+    if (auto due = queue_due_timers(); due && *due < next) next = *due;
+    core().backend->wait(next);
+  }
+}
+
+}  // namespace win

@@ -1,0 +1,484 @@
+// The window table: classes, creation and destruction, procedures, styles,
+// properties, text, geometry, visibility and what each window shows.
+#include "platform/win/core.h"
+
+#include <algorithm>
+
+namespace win {
+namespace detail {
+
+Window::~Window() {
+  if (region) cairo_region_destroy(region);
+}
+
+Window* find(Hwnd hwnd) {
+  if (!hwnd) return nullptr;
+  auto it = core().windows.find(hwnd.id);
+  return it == core().windows.end() ? nullptr : it->second.get();
+}
+
+namespace {
+
+void raise(Hwnd hwnd) {
+  auto& z = core().z_order;
+  z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
+  z.push_back(hwnd);
+}
+
+void resize_screen(Window& w) {
+  const int width = std::max(w.rect.width(), 1), height = std::max(w.rect.height(), 1);
+  if (w.screen && w.screen->width() == width && w.screen->height() == height) return;
+  auto fresh = gdi::create_dib_section(width, height);
+  if (w.screen) {
+    // Keep what was shown at the top left until the window repaints.
+    gdi::Dc from, to;
+    from.select_object(w.screen);
+    to.select_object(fresh);
+    gdi::bit_blt(to, 0, 0, width, height, from, 0, 0);
+  }
+  w.screen = std::move(fresh);
+}
+
+}  // namespace
+
+// Applies a new rectangle and tells the window (WM_MOVE, WM_SIZE) what changed.
+void apply_rect(Hwnd hwnd, const gdi::Rect& rect, Wparam size_kind, bool tell_backend) {
+  Window* w = find(hwnd);
+  if (!w) return;
+  const gdi::Rect old = w->rect;
+  w->rect = rect;
+  resize_screen(*w);
+  if (tell_backend) core().backend->move(hwnd, rect);
+  if (old.left != rect.left || old.top != rect.top) deliver(hwnd, WM_MOVE, 0, make_lparam(rect.left, rect.top));
+  if (old.width() != rect.width() || old.height() != rect.height() || size_kind != SIZE_RESTORED)
+    deliver(hwnd, WM_SIZE, size_kind, make_lparam(rect.width(), rect.height()));
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+bool register_class(const WindowClass& window_class) {
+  require_ui_thread("register_class");
+  if (window_class.name.empty() || core().classes.count(window_class.name)) return false;
+  core().classes.emplace(window_class.name, window_class);
+  return true;
+}
+
+bool is_class_registered(const std::string& name) {
+  require_ui_thread("is_class_registered");
+  return core().classes.count(name) != 0;
+}
+
+Hwnd create_window(std::uint32_t ex_style, const std::string& class_name, const std::string& text,
+                   std::uint32_t style, int x, int y, int width, int height, Hwnd owner) {
+  require_ui_thread("create_window");
+  Core& c = core();
+  auto cls = c.classes.find(class_name);
+  if (cls == c.classes.end()) return {};
+  auto window = std::make_unique<Window>();
+  Window& w = *window;
+  w.hwnd = Hwnd{c.next_hwnd++};
+  w.class_name = class_name;
+  w.class_style = cls->second.style;
+  w.class_cursor = cls->second.cursor;
+  w.proc = std::make_shared<const WindowProc>(cls->second.proc);
+  w.style = style & ~WS_VISIBLE;
+  w.ex_style = ex_style;
+  w.rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  w.restore_rect = w.rect;
+  w.owner = is_window(owner) ? owner : Hwnd{};
+  w.text = text;
+  resize_screen(w);
+  const Hwnd hwnd = w.hwnd;
+  {
+    std::lock_guard lock(c.table_mutex);
+    c.windows.emplace(hwnd.id, std::move(window));
+  }
+  c.z_order.push_back(hwnd);
+  c.backend->create(hwnd, NativeWindowInfo{w.style, w.ex_style, w.rect, w.text, w.owner});
+  if (!deliver(hwnd, WM_NCCREATE, 0, 0) && find(hwnd) && find(hwnd)->proc && *find(hwnd)->proc) {
+    // A procedure that refuses WM_NCCREATE refuses the window. (The default answers 1.)
+    destroy_window(hwnd);
+    return {};
+  }
+  if (deliver(hwnd, WM_CREATE, 0, 0) == -1) {
+    destroy_window(hwnd);
+    return {};
+  }
+  if (!find(hwnd)) return {};
+  if (style & WS_VISIBLE) show_window(hwnd, SW_SHOW);
+  return hwnd;
+}
+
+bool destroy_window(Hwnd hwnd) {
+  require_ui_thread("destroy_window");
+  Core& c = core();
+  Window* w = find(hwnd);
+  if (!w || w->destroying) return false;
+  w->destroying = true;
+  // Owned windows go first.
+  std::vector<Hwnd> owned;
+  for (auto& [id, other] : c.windows)
+    if (other->owner == hwnd) owned.push_back(other->hwnd);
+  for (Hwnd o : owned) destroy_window(o);
+  if (find(hwnd)->visible) show_window(hwnd, SW_HIDE);
+  deliver(hwnd, WM_DESTROY, 0, 0);
+  deliver(hwnd, WM_NCDESTROY, 0, 0);
+  drop_window_timers(hwnd);
+  drop_window_input(hwnd);
+  c.backend->destroy(hwnd);
+  c.z_order.erase(std::remove(c.z_order.begin(), c.z_order.end(), hwnd), c.z_order.end());
+  {
+    std::lock_guard lock(c.table_mutex);
+    c.windows.erase(hwnd.id);
+  }
+  {
+    // Messages still queued for it would reach nothing; threads waiting on a message
+    // sent to it get 0 now rather than whenever the queue is next served.
+    std::lock_guard lock(c.queue_mutex);
+    auto& q = c.posted;
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const Message& m) { return m.hwnd == hwnd && !m.task; }),
+            q.end());
+    auto& sent = c.sent;
+    sent.erase(std::remove_if(sent.begin(), sent.end(),
+                              [&](const std::shared_ptr<SentMessage>& s) {
+                                if (s->hwnd != hwnd || s->task) return false;
+                                s->done = true;
+                                return true;
+                              }),
+               sent.end());
+  }
+  c.sent_done.notify_all();
+  return true;
+}
+
+bool is_window(Hwnd hwnd) {
+  if (!hwnd) return false;
+  std::lock_guard lock(core().table_mutex);
+  return core().windows.count(hwnd.id) != 0;
+}
+
+WindowProc set_window_proc(Hwnd hwnd, WindowProc proc) {
+  require_ui_thread("set_window_proc");
+  Window* w = find(hwnd);
+  if (!w) return {};
+  WindowProc previous = w->proc ? *w->proc : WindowProc{};
+  w->proc = std::make_shared<const WindowProc>(std::move(proc));
+  return previous;
+}
+
+WindowProc get_window_proc(Hwnd hwnd) {
+  require_ui_thread("get_window_proc");
+  Window* w = find(hwnd);
+  return w && w->proc ? *w->proc : WindowProc{};
+}
+
+Lresult call_window_proc(const WindowProc& proc, Hwnd hwnd, Msg message, Wparam w, Lparam l) {
+  if (!proc) return def_window_proc(hwnd, message, w, l);
+  return proc(hwnd, message, w, l);
+}
+
+std::intptr_t get_window_long(Hwnd hwnd, int index) {
+  require_ui_thread("get_window_long");
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  if (index == GWL_STYLE) return w->style | (w->visible ? WS_VISIBLE : 0) | (w->zoomed ? WS_MAXIMIZE : 0);
+  if (index == GWL_EXSTYLE) return w->ex_style;
+  return 0;
+}
+
+std::intptr_t set_window_long(Hwnd hwnd, int index, std::intptr_t value) {
+  require_ui_thread("set_window_long");
+  Window* w = find(hwnd);
+  if (!w || (index != GWL_STYLE && index != GWL_EXSTYLE)) return 0;
+  const std::intptr_t previous = get_window_long(hwnd, index);
+  if (index == GWL_STYLE)
+    w->style = static_cast<std::uint32_t>(value) & ~(WS_VISIBLE | WS_MAXIMIZE);
+  else
+    w->ex_style = static_cast<std::uint32_t>(value);
+  core().backend->set_styles(hwnd, w->style, w->ex_style);
+  deliver(hwnd, WM_STYLECHANGED, index, 0);
+  return previous;
+}
+
+std::string get_class_name(Hwnd hwnd) {
+  require_ui_thread("get_class_name");
+  Window* w = find(hwnd);
+  return w ? w->class_name : std::string{};
+}
+
+Hwnd get_owner(Hwnd hwnd) {
+  require_ui_thread("get_owner");
+  Window* w = find(hwnd);
+  return w ? w->owner : Hwnd{};
+}
+
+bool set_prop(Hwnd hwnd, const std::string& name, std::intptr_t value) {
+  require_ui_thread("set_prop");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  w->props[name] = value;
+  return true;
+}
+
+std::intptr_t get_prop(Hwnd hwnd, const std::string& name) {
+  require_ui_thread("get_prop");
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  auto it = w->props.find(name);
+  return it == w->props.end() ? 0 : it->second;
+}
+
+std::intptr_t remove_prop(Hwnd hwnd, const std::string& name) {
+  require_ui_thread("remove_prop");
+  Window* w = find(hwnd);
+  if (!w) return 0;
+  auto it = w->props.find(name);
+  if (it == w->props.end()) return 0;
+  const auto value = it->second;
+  w->props.erase(it);
+  return value;
+}
+
+std::string get_window_text(Hwnd hwnd) {
+  require_ui_thread("get_window_text");
+  Window* w = find(hwnd);
+  return w ? w->text : std::string{};
+}
+
+bool set_window_text(Hwnd hwnd, const std::string& text) {
+  require_ui_thread("set_window_text");
+  return deliver(hwnd, WM_SETTEXT, 0, reinterpret_cast<Lparam>(text.c_str())) != 0;
+}
+
+gdi::Rect get_window_rect(Hwnd hwnd) {
+  require_ui_thread("get_window_rect");
+  Window* w = find(hwnd);
+  return w ? w->rect : gdi::Rect{};
+}
+
+gdi::Rect get_client_rect(Hwnd hwnd) {
+  const gdi::Rect r = get_window_rect(hwnd);
+  return {0, 0, r.width(), r.height()};
+}
+
+Point client_to_screen(Hwnd hwnd, Point p) {
+  const gdi::Rect r = get_window_rect(hwnd);
+  return {p.x + r.left, p.y + r.top};
+}
+
+Point screen_to_client(Hwnd hwnd, Point p) {
+  const gdi::Rect r = get_window_rect(hwnd);
+  return {p.x - r.left, p.y - r.top};
+}
+
+bool move_window(Hwnd hwnd, int x, int y, int width, int height, bool repaint) {
+  require_ui_thread("move_window");
+  if (!find(hwnd)) return false;
+  apply_rect(hwnd, {x, y, x + std::max(width, 0), y + std::max(height, 0)}, SIZE_RESTORED, true);
+  if (repaint) invalidate_window(hwnd);
+  return true;
+}
+
+bool set_window_pos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int height, std::uint32_t flags) {
+  require_ui_thread("set_window_pos");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  if (!(flags & SWP_NOZORDER)) {
+    if (insert_after == HWND_TOPMOST || insert_after == HWND_NOTOPMOST) {
+      const bool topmost = insert_after == HWND_TOPMOST;
+      w->ex_style = topmost ? (w->ex_style | WS_EX_TOPMOST) : (w->ex_style & ~WS_EX_TOPMOST);
+      core().backend->set_topmost(hwnd, topmost);
+    }
+    raise(hwnd);
+  }
+  gdi::Rect r = w->rect;
+  if (!(flags & SWP_NOMOVE)) r = {x, y, x + r.width(), y + r.height()};
+  if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(width, 0), r.bottom = r.top + std::max(height, 0);
+  if (!(r == w->rect)) apply_rect(hwnd, r, SIZE_RESTORED, true);
+  if (flags & SWP_SHOWWINDOW) show_window(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) show_window(hwnd, SW_HIDE);
+  return true;
+}
+
+bool show_window(Hwnd hwnd, int command) {
+  require_ui_thread("show_window");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  const bool was_visible = w->visible;
+  Core& c = core();
+  switch (command) {
+    case SW_HIDE:
+      if (!was_visible) return false;
+      w->visible = false;
+      deliver(hwnd, WM_SHOWWINDOW, 0, 0);
+      if ((w = find(hwnd))) c.backend->show(hwnd, false, false);
+      if (c.capture == hwnd) release_capture();
+      if (c.active == hwnd) {
+        // Activation passes to the top-most other visible window, if any.
+        Hwnd next;
+        for (auto it = c.z_order.rbegin(); it != c.z_order.rend(); ++it) {
+          Window* o = find(*it);
+          if (*it != hwnd && o && o->visible) {
+            next = *it;
+            break;
+          }
+        }
+        set_active_window(next);
+      }
+      return was_visible;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+      def_window_proc(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      return was_visible;
+    case SW_SHOWMAXIMIZED:
+      if (!was_visible) show_window(hwnd, SW_SHOW);
+      def_window_proc(hwnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+      return was_visible;
+    case SW_RESTORE:
+      if (!was_visible) show_window(hwnd, SW_SHOW);
+      def_window_proc(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+      return was_visible;
+    default: {
+      const bool activate = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE &&
+                            !(w->ex_style & WS_EX_NOACTIVATE);
+      if (!was_visible) {
+        w->visible = true;
+        raise(hwnd);
+        deliver(hwnd, WM_SHOWWINDOW, 1, 0);
+        if (!find(hwnd)) return false;
+        c.backend->show(hwnd, true, activate);
+        invalidate_window(hwnd);
+      }
+      if (activate) set_active_window(hwnd);
+      return was_visible;
+    }
+  }
+}
+
+bool is_window_visible(Hwnd hwnd) {
+  require_ui_thread("is_window_visible");
+  Window* w = find(hwnd);
+  return w && w->visible;
+}
+
+bool is_zoomed(Hwnd hwnd) {
+  require_ui_thread("is_zoomed");
+  Window* w = find(hwnd);
+  return w && w->zoomed;
+}
+
+bool is_iconic(Hwnd hwnd) {
+  require_ui_thread("is_iconic");
+  Window* w = find(hwnd);
+  return w && w->iconic;
+}
+
+bool enable_window(Hwnd hwnd, bool enable) {
+  require_ui_thread("enable_window");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  const bool was_disabled = !w->enabled;
+  if (w->enabled != enable) {
+    w->enabled = enable;
+    deliver(hwnd, WM_ENABLE, enable, 0);
+  }
+  return was_disabled;
+}
+
+bool is_window_enabled(Hwnd hwnd) {
+  require_ui_thread("is_window_enabled");
+  Window* w = find(hwnd);
+  return w && w->enabled;
+}
+
+Hwnd window_from_point(Point screen) {
+  require_ui_thread("window_from_point");
+  auto& z = core().z_order;
+  for (auto it = z.rbegin(); it != z.rend(); ++it) {
+    Window* w = find(*it);
+    if (!w || !w->visible || w->iconic) continue;
+    const gdi::Rect& r = w->rect;
+    if (screen.x < r.left || screen.y < r.top || screen.x >= r.right || screen.y >= r.bottom) continue;
+    if (w->region && !cairo_region_contains_point(w->region, screen.x - r.left, screen.y - r.top)) continue;
+    if (w->ex_style & WS_EX_TRANSPARENT) continue;
+    return *it;
+  }
+  return {};
+}
+
+void invalidate_window(Hwnd hwnd) {
+  require_ui_thread("invalidate_window");
+  if (Window* w = find(hwnd); w && w->visible) {
+    w->paint_pending = true;
+    wake_ui();
+  }
+}
+
+// ---- What a window shows -------------------------------------------------------------
+
+namespace {
+
+class WindowDcTarget final : public gdi::DcTarget {
+ public:
+  explicit WindowDcTarget(Hwnd hwnd) : hwnd_(hwnd) {}
+  cairo_surface_t* surface() override {
+    Window* w = find(hwnd_);
+    return w ? w->screen->surface() : nullptr;
+  }
+  void changed(const gdi::Rect& area) override {
+    Window* w = find(hwnd_);
+    if (!w) return;
+    w->layered_shown = false;
+    core().backend->presented(hwnd_, area);
+  }
+
+ private:
+  Hwnd hwnd_;
+};
+
+}  // namespace
+
+gdi::DcPtr get_dc(Hwnd hwnd) {
+  require_ui_thread("get_dc");
+  if (!find(hwnd)) return nullptr;
+  return std::make_unique<gdi::Dc>(std::make_shared<WindowDcTarget>(hwnd));
+}
+
+bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size) {
+  require_ui_thread("update_layered_window");
+  Window* w = find(hwnd);
+  if (!w || !(w->ex_style & WS_EX_LAYERED) || !source.surface()) return false;
+  gdi::Dc to;
+  to.select_object(w->screen);
+  const int width = std::min(size.width, w->screen->width()), height = std::min(size.height, w->screen->height());
+  gdi::bit_blt(to, 0, 0, width, height, source, 0, 0);
+  w->layered_shown = true;
+  core().backend->presented(hwnd, {0, 0, w->screen->width(), w->screen->height()});
+  return true;
+}
+
+bool set_window_region(Hwnd hwnd, const cairo_region_t* region) {
+  require_ui_thread("set_window_region");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  if (w->region) cairo_region_destroy(w->region);
+  w->region = region ? cairo_region_copy(region) : nullptr;
+  core().backend->set_region(hwnd, w->region);
+  return true;
+}
+
+gdi::BitmapPtr presented_bitmap(Hwnd hwnd) {
+  require_ui_thread("presented_bitmap");
+  Window* w = find(hwnd);
+  return w ? w->screen : nullptr;
+}
+
+bool is_layered_shown(Hwnd hwnd) {
+  require_ui_thread("is_layered_shown");
+  Window* w = find(hwnd);
+  return w && w->layered_shown;
+}
+
+}  // namespace win

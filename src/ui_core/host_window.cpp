@@ -1,0 +1,448 @@
+#include "ui_core/host_window.h"
+
+#include "ui_core/environment.h"
+#include "ui_core/image_draw.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+struct Packet {
+  Msg message;
+  Wparam w;
+  Lparam l;
+};
+
+constexpr std::uint32_t DEFAULT_BACKGROUND = 0x00F5F2EF;  // a light warm grey
+
+}  // namespace
+
+HostWindow::~HostWindow() {
+  if (hwnd && win::is_initialised() && win::is_window(hwnd)) on_ui_thread([this] { on_destroy(); });
+}
+
+void HostWindow::make_buffers(int width, int height) {
+  back_graphics.reset();
+  back_bitmap = gdi::create_dib_section(width, height);
+  back_dc = gdi::create_compatible_dc();
+  back_dc->select_object(back_bitmap);
+  if (gdip::create_from_hdc(*back_dc, back_graphics) == gdip::Status::Ok) {
+    back_graphics->set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
+    back_graphics->set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
+  }
+  background_bitmap = gdi::create_dib_section(width, height);
+  background_dc = gdi::create_compatible_dc();
+  background_dc->select_object(background_bitmap);
+}
+
+bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
+  return on_ui_thread([&] {
+    // A host serves one window for its whole attachment.
+    if (!window || !win::is_window(window) || (hwnd && win::is_window(hwnd))) return false;
+    const auto style = static_cast<std::uint32_t>(win::get_window_long(window, win::GWL_STYLE));
+
+    layered_alpha = o.layered_alpha.value_or(-1);
+    background_layout = o.background_layout.value_or(0);
+    border = o.border.value_or(1);
+    spare_option = o.spare_option.value_or(1);
+    frame_option = o.frame_option.value_or(7);
+    resizable = o.resizable.value_or((style & win::WS_THICKFRAME) != 0);
+    drag_anywhere_ = o.drag_anywhere.value_or(true);
+    if (o.skin_source_window) skin_source_window = *o.skin_source_window;
+    blur = o.blur && layered_alpha != -1 ? *o.blur : 0;
+    if (!o.blur && g_os_major_version == 6) blur = 1;
+    background_centre = o.background_centre;
+    hwnd = window;
+
+    int flags = 0;
+    std::uint32_t new_style = style;
+    if (!o.caption_flags || *o.caption_flags != 0) {
+      new_style |= win::WS_SYSMENU;
+      flags = o.caption_flags.value_or(0);
+      if (!o.caption_flags || (*o.caption_flags & CAPTION_DEFAULT_BUTTONS)) {
+        flags |= CAPTION_ICON | CAPTION_TITLE | CAPTION_CLOSE;
+        if (style & win::WS_MAXIMIZEBOX) flags |= CAPTION_MAXIMIZE;
+        if (style & win::WS_MINIMIZEBOX) flags |= CAPTION_MINIMIZE;
+      }
+    }
+    flags |= CAPTION_SHADOW;
+    caption_flags = flags;
+
+    new_style |= win::WS_POPUP;
+    win::set_prop(window, HOST_PROPERTY, reinterpret_cast<std::intptr_t>(this));
+    default_cursor = g_default_cursor;
+    new_style &= ~(win::WS_THICKFRAME | win::WS_DLGFRAME | win::WS_BORDER);
+    if (!(flags & CAPTION_MINIMIZE)) new_style &= ~win::WS_MINIMIZEBOX;
+    if (!(flags & CAPTION_MAXIMIZE)) new_style &= ~win::WS_MAXIMIZEBOX;
+    win::set_window_long(window, win::GWL_STYLE, new_style);
+
+    const gdi::Rect r = win::get_window_rect(window);
+    client_size = {r.width(), r.height()};
+    window_dc = win::get_dc(window);
+    make_buffers(client_size.width, client_size.height);
+    if (layered_alpha != -1)
+      win::set_window_long(window, win::GWL_EXSTYLE, win::get_window_long(window, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
+    redraw_queue.bind(window, this);
+    previous_window_proc =
+        win::set_window_proc(window, [this](Hwnd h, Msg m, Wparam w, Lparam l) { return window_proc(h, m, w, l); });
+
+    // The caption's icon, title and buttons are framework controls of their own;
+    // until those exist, a captioned window gets its caption flags and no controls.
+    const int kept_spare = spare_option;
+    spare_option = 0;
+    background_image = o.background_image;
+    background_colour = o.background_colour ? std::int64_t(*o.background_colour) : -1;
+    render();
+    if (layered_alpha != -1) redraw(RectF{0, 0, float(client_size.width), float(client_size.height)});
+    spare_option = kept_spare;
+    if (resizable) {
+      // The border resizes the window again, as the style says.
+      win::set_window_long(window, win::GWL_STYLE, win::get_window_long(window, win::GWL_STYLE) | win::WS_THICKFRAME);
+    }
+    return true;
+  });
+}
+
+Lresult HostWindow::previous(Hwnd window, Msg message, Wparam w, Lparam l) {
+  return win::call_window_proc(previous_window_proc, window, message, w, l);
+}
+
+void HostWindow::raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l) {
+  if (!handler) return;
+  const WindowEventHandler copy = handler;
+  copy(WindowEvent{hwnd, control, w, l, control ? control->type_id() : 0});
+}
+
+Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
+  if (message_hook) {
+    const MessageHook hook = message_hook;
+    const Lresult answer = hook(window, message, w, l);
+    if (answer != -1) return answer;
+  }
+  switch (message) {
+    case win::WM_DESTROY: {
+      // Tear down first, then let the window's own procedure see the message.
+      auto prev = previous_window_proc;
+      on_destroy();
+      return win::call_window_proc(prev, window, message, w, l);
+    }
+    case win::WM_SIZE:
+      on_size(w, l);
+      break;
+    case win::WM_ACTIVATE:
+      if (w == win::WA_INACTIVE) {
+        send_control_message(hovered_control, UIM_MOUSE_LEAVE, w, l);
+        // The hovered control learns of the next entry afresh.
+        hovered_control = nullptr;
+        if (capturing) {
+          send_control_message(pressed_control, UIM_FOCUS_LOST, w, l);
+          win::release_capture();
+          capturing = false;
+        }
+      } else if (pressed_control) {
+        send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
+      }
+      break;
+    case win::WM_PAINT:
+      redraw();
+      break;
+    case win::WM_CLOSE:
+      win::show_window(window, win::SW_HIDE);
+      break;
+    case win::WM_SETCURSOR:
+      if (win::hwnd_from(w) == window) {
+        const win::Cursor c = hovered_control && hovered_control->cursor() ? hovered_control->cursor() : default_cursor;
+        win::set_cursor(c ? c : win::IDC_ARROW);
+        return 1;
+      }
+      break;
+    case win::WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<win::MinMaxInfo*>(l);
+      const gdi::Rect work = win::get_work_area();
+      info->max_size = {work.width() + 14, work.height() + 14};
+      info->max_position = {work.left - 7, work.top - 7};
+      if (caption_flags == 0 || caption_flags == CAPTION_SHADOW) {
+        info->min_track_size = {21, 20};
+      } else {
+        int buttons = 0;
+        for (int bit : CAPTION_BUTTON_BITS)
+          if (caption_flags & bit) ++buttons;
+        info->min_track_size = {28 * buttons + ((caption_flags & CAPTION_CLOSE) ? 11 : 0) + 35 + 1, 38};
+      }
+      return 0;
+    }
+    case win::WM_STYLECHANGED: {
+      const auto style = win::get_window_long(window, win::GWL_STYLE);
+      if (style & (win::WS_DLGFRAME | win::WS_BORDER))
+        win::set_window_long(window, win::GWL_STYLE, style & ~std::intptr_t(win::WS_DLGFRAME | win::WS_BORDER));
+      break;
+    }
+    case win::WM_NCCALCSIZE:
+      if (w == 1) return 1;
+      break;
+    case win::WM_NCACTIVATE:
+      return 1;
+    case win::WM_TIMER: {
+      // A timer without a procedure whose id is a control of this window belongs to
+      // that control; any other timer belongs to the window.
+      ControlBase* control = control_from(w);
+      if (is_live_control(control) && control->window() == window) {
+        send_control_message(control, win::WM_TIMER, w, l);
+        return 0;
+      }
+      break;
+    }
+    case win::WM_SYSCHAR:
+      if (on_sys_char(w, l)) return 0;
+      break;
+    case win::WM_KEYDOWN:
+      on_key_down(w, l);
+      break;
+    case win::WM_KEYUP:
+    case win::WM_CHAR:
+    case win::WM_SYSKEYDOWN:
+    case win::WM_SYSKEYUP:
+    case win::WM_IME_COMPOSITION:
+    case win::WM_COMMAND:
+    case win::WM_MOUSEWHEEL:
+      send_control_message(focused_control, message, w, l);
+      break;
+    case win::WM_MOUSEMOVE:
+      if (!tracking_mouse_leave) tracking_mouse_leave = win::track_mouse_event(window, win::TME_LEAVE);
+      on_mouse(message, w, l);
+      break;
+    case win::WM_LBUTTONDOWN:
+    case win::WM_LBUTTONUP:
+    case win::WM_RBUTTONDOWN:
+    case win::WM_RBUTTONUP:
+      on_mouse(message, w, l);
+      break;
+    case win::WM_LBUTTONDBLCLK:
+      win::send_message(window, win::WM_LBUTTONDOWN, DOUBLE_CLICK_MARKER, l);
+      return 0;
+    case win::WM_MOUSELEAVE:
+      tracking_mouse_leave = false;
+      // The pointer left while a press held the capture: the press ends without a click.
+      if (capturing) finish_press_without_click();
+      if (hovered_control) {
+        ControlBase* left = hovered_control;
+        send_control_message(left, UIM_MOUSE_LEAVE, w, l);
+        raise(on_mouse_leave, left, 0, 0);
+        hovered_control = nullptr;
+      }
+      break;
+    case UIM_PACKED_MESSAGE: {
+      const auto* packet = reinterpret_cast<const Packet*>(l);
+      ControlBase* control = control_from(w);
+      if (!packet || !is_live_control(control)) return 0;
+      return send_control_message(control, packet->message, packet->w, packet->l);
+    }
+    case UIM_SET_ACCELERATOR:
+      return set_accelerator(control_from(w), static_cast<int>(l));
+    case UIM_FOCUS_GAINED:
+      if (l && is_live_control(control_from(l))) set_focus(control_from(l), false);
+      break;
+    case UIM_PRESENT:
+      if (layered_alpha != -1) win::update_layered_window(window, *back_dc, client_size);
+      break;
+    case UIM_REDRAW_RECT: {
+      if (l) queue_redraw(*reinterpret_cast<const RectF*>(l), static_cast<int>(w));
+      if (w == REDRAW_NOW) return 0;
+      break;
+    }
+    case UIM_MOVED: {
+      ControlBase* control = control_from(w);
+      if (!is_live_control(control)) return 1;
+      send_control_message(control, UIM_MOVED, 0, 0);
+      if (l == 1) on_moved(control, true);
+      return 1;
+    }
+    default:
+      break;
+  }
+  return previous(window, message, w, l);
+}
+
+void HostWindow::on_moved(ControlBase* control, bool) {
+  // While busy, both rectangles are kept and composed once the window is free.
+  render_rect(control->old_rect(), true);
+  render_rect(control->current_rect(), true);
+}
+
+void HostWindow::set_focus(ControlBase* control, bool cue) {
+  on_ui_thread([&] {
+    if (!is_live_control(control) || control->host() != this) return;
+    if (control->disabled() || !control->visible() || !control->focusable() ||
+        control->type_id() == TYPE_TITLE_BAR_BUTTON)
+      return;
+    if (focused_control == control) return;
+    ControlBase* old = focused_control;
+    focused_control = control;
+    keyboard_cue_control = nullptr;
+    forward_control_message(old, UIM_FOCUS_LOST, 0, to_param(control));
+    if (cue) keyboard_cue_control = control;
+    forward_control_message(control, UIM_FOCUS_GAINED, 0, to_param(old));
+  });
+}
+
+int HostWindow::set_accelerator(ControlBase* control, int key) {
+  auto it = std::find_if(accelerators.begin(), accelerators.end(),
+                         [&](const AcceleratorEntry& e) { return e.control == control; });
+  if (key != 0) {
+    if (it != accelerators.end())
+      it->key = key;
+    else
+      accelerators.push_back({control, key});
+  } else if (it != accelerators.end()) {
+    accelerators.erase(it);
+  }
+  return 1;
+}
+
+void HostWindow::forget_control(ControlBase* control) {
+  if (pressed_control == control) {
+    pressed_control = nullptr;
+    capturing = false;
+  }
+  if (focused_control == control) focused_control = nullptr;
+  if (hovered_control == control) hovered_control = nullptr;
+  if (keyboard_cue_control == control) keyboard_cue_control = nullptr;
+  // A destroyed control keeps no mnemonic or tooltip that could reach it later.
+  std::erase_if(accelerators, [&](const AcceleratorEntry& e) { return e.control == control; });
+  update_tooltip(control, {});
+}
+
+void HostWindow::update_tooltip(ControlBase*, const std::string&) {
+  // Tooltips are shown by the window's tooltip window, which comes with the caption.
+}
+
+bool HostWindow::drag_anywhere(std::optional<bool> value) {
+  if (value) drag_anywhere_ = *value;
+  return drag_anywhere_;
+}
+
+void HostWindow::on_size(Wparam, Lparam l) {
+  const int width = low_word(l) & 0xFFFF, height = high_word(l) & 0xFFFF;
+  if (width <= 0 || height <= 0 || (width == client_size.width && height == client_size.height)) return;
+  client_size = {width, height};
+  make_buffers(width, height);
+  render();
+  if (on_resized) on_resized(hwnd, width, height);
+}
+
+void HostWindow::on_destroy() {
+  if (!hwnd) return;
+  const Hwnd window = hwnd;
+  redraw_queue.clear();
+  // Controls go with their window; their objects stay with their owners.
+  while (ControlBase* c = first_control) c->destroy();
+  if (win::is_window(window)) {
+    win::set_window_proc(window, previous_window_proc);
+    win::remove_prop(window, HOST_PROPERTY);
+  }
+  focused_control = hovered_control = pressed_control = keyboard_cue_control = nullptr;
+  capturing = false;
+  accelerators.clear();
+  back_graphics.reset();
+  window_dc.reset();
+  back_dc.reset();
+  background_dc.reset();
+  back_bitmap.reset();
+  background_bitmap.reset();
+  hwnd = {};
+}
+
+// ---- Composition -------------------------------------------------------------------
+
+void HostWindow::queue_redraw(const RectF& area, int mode) { redraw_queue.enqueue(area, mode); }
+
+void HostWindow::set_busy(bool value) {
+  busy = value;
+  if (busy || dirty_while_busy_.empty()) return;
+  auto pending = std::move(dirty_while_busy_);
+  dirty_while_busy_.clear();
+  for (const RectF& r : pending) render_rect(r, true);
+}
+
+void HostWindow::render() {
+  if (!hwnd || !back_dc) return;
+  set_busy(true);
+  const gdi::Rect all{0, 0, client_size.width, client_size.height};
+  if (layered_alpha != -1) {
+    gdi::Dc& bg = *background_dc;
+    cairo_t* cr = cairo_create(bg.surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  } else {
+    gdi::fill_rect(*background_dc, all,
+                   background_colour >= 0 ? static_cast<std::uint32_t>(background_colour) : DEFAULT_BACKGROUND);
+  }
+  if (background_image) {
+    std::unique_ptr<gdip::Graphics> g;
+    if (gdip::create_from_hdc(*background_dc, g) == gdip::Status::Ok)
+      gdip::draw_image_rect(*g, *background_image, 0, 0, float(client_size.width), float(client_size.height));
+  }
+  gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
+  for (ControlBase* c = first_control; c; c = c->next_sibling())
+    if (c->visible()) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
+  dirty_while_busy_.clear();
+  busy = false;
+  draw_control_tree(first_control, rect_to_float_rect(all));
+  present_rect(rect_to_float_rect(all));
+}
+
+void HostWindow::render_rect(const RectF& area, bool present) {
+  if (!hwnd || !back_dc || !back_graphics) return;
+  if (busy) {
+    dirty_while_busy_.push_back(area);
+    return;
+  }
+  gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+  const gdi::Rect r = float_rect_to_rect(area);
+  gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
+  draw_control_tree(first_control, area);
+  gdip::reset_clip(*back_graphics);
+  if (present) present_rect(area);
+}
+
+void HostWindow::draw_control_tree(ControlBase* first, const RectF& area) {
+  gdip::Graphics& g = *back_graphics;
+  for (ControlBase* c = first; c; c = c->next_sibling()) {
+    if (!c->visible()) continue;
+    const RectF r = c->current_rect();
+    if (!rects_intersect(area, r)) continue;
+    gdip::RectF bounds;
+    gdip::get_visible_clip_bounds(g, bounds);
+    if (gdip::Bitmap* bitmap = c->bitmap()) {
+      int alpha = c->alpha();
+      if (c->disabled() && send_control_message(c, UIM_QUERY_DISABLED_LOOK, 0, 1) == -1) alpha /= 2;
+      draw_image_with_alpha(g, *bitmap, r, alpha);
+    }
+    if (c->first_child()) {
+      gdip::set_clip_rect(g, r.x, r.y, r.width, r.height, gdip::CombineMode::Intersect);
+      draw_control_tree(c->first_child(), area);
+      gdip::set_clip_rect(g, bounds.x, bounds.y, bounds.width, bounds.height, gdip::CombineMode::Replace);
+    }
+  }
+}
+
+void HostWindow::present_rect(const RectF& area) {
+  if (busy || !hwnd) return;
+  if (layered_alpha != -1) {
+    win::update_layered_window(hwnd, *back_dc, client_size);
+    return;
+  }
+  const gdi::Rect r = float_rect_to_rect(area);
+  gdi::bit_blt(*window_dc, r.left, r.top, r.width(), r.height(), *back_dc, r.left, r.top);
+}
+
+RectF HostWindow::redraw(std::optional<RectF> area) {
+  const RectF r = area.value_or(RectF{0, 0, float(client_size.width), float(client_size.height)});
+  present_rect(r);
+  return r;
+}
+
+}  // namespace ui

@@ -1,0 +1,170 @@
+// The window side of the framework: one object per top-level window whose client
+// area the framework draws. attach takes over an ordinary window (frameless, its
+// procedure subclassed), gives it back buffers and a redraw queue; from then on the
+// window procedure offers each message to the message hook, handles what the
+// framework needs, routes input to the controls and passes the rest on.
+#pragma once
+
+#include "platform/gdip/gdip.h"
+#include "ui_core/control_base.h"
+#include "ui_core/redraw_queue.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui {
+
+// Caption flag bits.
+constexpr int CAPTION_ICON = 1;
+constexpr int CAPTION_TITLE = 2;
+constexpr int CAPTION_CLOSE = 4;
+constexpr int CAPTION_MAXIMIZE = 8;
+constexpr int CAPTION_MINIMIZE = 16;
+constexpr int CAPTION_SHADOW = 512;
+constexpr int CAPTION_DEFAULT_BUTTONS = 1024;  // read only by attach
+constexpr int CAPTION_BUTTON_BITS[] = {4, 8, 16, 32, 64, 128, 256};
+
+// attach's options; an option left empty takes its default.
+struct AttachOptions {
+  std::shared_ptr<gdip::Image> background_image;
+  std::optional<std::uint32_t> background_colour;  // 0x00BBGGRR
+  std::optional<int> caption_flags;
+  std::optional<int> layered_alpha;
+  std::optional<int> background_layout;
+  std::optional<int> frame_option;
+  std::optional<int> spare_option;
+  std::optional<bool> resizable;
+  std::optional<bool> drag_anywhere;
+  std::optional<int> border;
+  std::optional<int> blur;
+  RectF background_centre{};
+  std::optional<Hwnd> skin_source_window;
+};
+
+struct AcceleratorEntry {
+  ControlBase* control;
+  int key;
+};
+
+class HostWindow {
+ public:
+  HostWindow() = default;
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  // Takes over the window; false for no window or when this host already serves one.
+  bool attach(Hwnd window, const AttachOptions& options = {});
+  Lresult window_proc(Hwnd window, Msg message, Wparam w, Lparam l);
+
+  // Moves the focus to a visible, enabled, focusable control that is not a title-bar
+  // button; cue shows the keyboard focus cue on it.
+  void set_focus(ControlBase* control, bool cue = false);
+  int set_accelerator(ControlBase* control, int key);
+  void queue_redraw(const RectF& area, int mode);
+  // Presents an area of the back buffer as it is (all of it when none is given).
+  RectF redraw(std::optional<RectF> area = {});
+  // Renders the whole window: the background, then every control on it, then presents.
+  void render();
+  bool drag_anywhere(std::optional<bool> value = {});
+  void set_default_cursor(win::Cursor cursor) { default_cursor = cursor; }
+  void update_tooltip(ControlBase* control, const std::string& text);
+
+  void set_message_hook(MessageHook hook) { message_hook = std::move(hook); }
+  void set_mouse_down_handler(WindowEventHandler h) { on_mouse_down = std::move(h); }
+  void set_mouse_up_handler(WindowEventHandler h) { on_mouse_up = std::move(h); }
+  void set_click_handler(WindowEventHandler h) { on_click = std::move(h); }
+  void set_double_click_handler(WindowEventHandler h) { on_double_click = std::move(h); }
+  void set_right_down_handler(WindowEventHandler h) { on_right_down = std::move(h); }
+  void set_right_up_handler(WindowEventHandler h) { on_right_up = std::move(h); }
+  void set_mouse_enter_handler(WindowEventHandler h) { on_mouse_enter = std::move(h); }
+  void set_mouse_leave_handler(WindowEventHandler h) { on_mouse_leave = std::move(h); }
+  void set_focus_gained_handler(WindowEventHandler h) { on_focus_gained = std::move(h); }
+  void set_focus_lost_handler(WindowEventHandler h) { on_focus_lost = std::move(h); }
+  void set_resized_handler(std::function<void(Hwnd, int, int)> h) { on_resized = std::move(h); }
+
+  // Clears every reference to a control that is being destroyed.
+  void forget_control(ControlBase* control);
+
+  // Composes one area of the back buffer from the background and the controls, and
+  // presents it when asked. While the window is busy the area is kept and composed
+  // when the window is free again.
+  void render_rect(const RectF& area, bool present);
+  void present_rect(const RectF& area);
+  // Marks the window busy (a full render or an animation) or free again; areas asked
+  // for meanwhile are composed when it is free.
+  void set_busy(bool busy);
+
+  // ---- State, read by the framework's routing and composition ---------------------
+  Hwnd hwnd;
+  win::WindowProc previous_window_proc;
+  ControlBase* focused_control = nullptr;
+  ControlBase* hovered_control = nullptr;
+  ControlBase* pressed_control = nullptr;
+  bool capturing = false;
+  bool busy = false;
+  gdi::DcPtr window_dc;
+  gdi::DcPtr back_dc;
+  gdi::BitmapPtr back_bitmap;
+  std::unique_ptr<gdip::Graphics> back_graphics;
+  gdi::DcPtr background_dc;
+  gdi::BitmapPtr background_bitmap;
+  Hwnd skin_source_window;
+  std::shared_ptr<gdip::Image> background_image;
+  std::int64_t background_colour = -1;
+  ControlBase* first_control = nullptr;
+  ControlBase* last_control = nullptr;
+  int caption_flags = 0;
+  int frame_option = 7;
+  int layered_alpha = -1;
+  int background_layout = 0;
+  std::int64_t frame_colour = -1;
+  bool resizable = false;
+  bool drag_anywhere_ = true;
+  int border = 1;
+  int close_animation = 0;
+  win::Size client_size;
+  ControlBase* keyboard_cue_control = nullptr;
+  int blur = 0;
+  int spare_option = 1;
+  win::Cursor default_cursor = 0;
+  RectF background_centre{};
+  bool tracking_mouse_leave = false;
+  std::vector<AcceleratorEntry> accelerators;
+  RedrawQueue redraw_queue;
+
+  MessageHook message_hook;
+  WindowEventHandler on_mouse_down, on_mouse_up, on_click, on_double_click, on_right_down, on_right_up,
+      on_mouse_enter, on_mouse_leave, on_focus_gained, on_focus_lost;
+  std::function<void(Hwnd, int, int)> on_resized;
+
+ private:
+  Lresult previous(Hwnd window, Msg message, Wparam w, Lparam l);
+  void make_buffers(int width, int height);
+  void on_size(Wparam w, Lparam l);
+  void on_destroy();
+  void on_moved(ControlBase* control, bool redraw);
+  void draw_control_tree(ControlBase* first, const RectF& area);
+  void raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l);
+  // Input routing.
+  void on_mouse(Msg message, Wparam w, Lparam l);
+  void on_key_down(Wparam w, Lparam l);
+  bool on_sys_char(Wparam w, Lparam l);
+  void finish_press_without_click();
+
+  std::vector<RectF> dirty_while_busy_;
+  friend class HostInput;
+};
+
+// Whether the control is one the window's routing may still reach.
+bool is_live_control(const ControlBase* control);
+
+// Hit-tests a sibling list from its top-most control down, descending into children:
+// the top-most visible, enabled control containing the point, or null.
+ControlBase* hit_test_control_tree(ControlBase* last, int x, int y);
+
+// When the keyboard focus is on another window, moves it to this one.
+void take_keyboard_focus(Hwnd window);
+
+}  // namespace ui

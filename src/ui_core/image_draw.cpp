@@ -1,0 +1,25 @@
+#include "ui_core/image_draw.h"
+
+namespace ui {
+
+void draw_image_rect(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect) {
+  gdip::draw_image_rect(graphics, image, rect.x, rect.y, rect.width, rect.height);
+}
+
+void draw_image_with_alpha(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, int alpha) {
+  if (alpha == 255) {
+    draw_image_rect(graphics, image, rect);
+    return;
+  }
+  std::unique_ptr<gdip::ImageAttributes> attributes;
+  if (gdip::create_image_attributes(attributes) != gdip::Status::Ok) return;
+  gdip::ColorMatrix matrix{};
+  for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
+  matrix.m[3][3] = static_cast<float>(alpha) / 255.0f;
+  gdip::set_image_attributes_color_matrix(*attributes, gdip::ColorAdjustType::Bitmap, true, &matrix, nullptr,
+                                          gdip::ColorMatrixFlags::Default);
+  gdip::draw_image_rect_rect(graphics, image, rect.x, rect.y, rect.width, rect.height, 0, 0, rect.width,
+                             rect.height, gdip::Unit::Pixel, attributes.get());
+}
+
+}  // namespace ui

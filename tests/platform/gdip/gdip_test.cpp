@@ -1,0 +1,392 @@
+#include "platform/gdip/gdip.h"
+
+#include "platform/gdi/gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gdip {
+namespace {
+
+constexpr Argb RED = 0xFFFF0000;
+constexpr Argb GREEN = 0xFF00FF00;
+constexpr Argb BLUE = 0xFF0000FF;
+constexpr Argb WHITE = 0xFFFFFFFF;
+
+// Rows of straight ARGB pixels as the bytes of a 32bppARGB bitmap (B, G, R, A).
+std::vector<std::uint8_t> argb_bytes(const std::vector<Argb>& pixels) {
+  std::vector<std::uint8_t> bytes;
+  for (Argb p : pixels)
+    for (int shift : {0, 8, 16, 24}) bytes.push_back(static_cast<std::uint8_t>(p >> shift));
+  return bytes;
+}
+
+std::unique_ptr<Bitmap> make_bitmap(int width, int height, const std::vector<Argb>& pixels = {}) {
+  std::unique_ptr<Bitmap> bitmap;
+  const auto bytes = argb_bytes(pixels);
+  EXPECT_EQ(create_bitmap_from_scan0(width, height, width * 4, PIXEL_FORMAT_32BPP_ARGB,
+                                     pixels.empty() ? nullptr : bytes.data(), bitmap),
+            Status::Ok);
+  return bitmap;
+}
+
+Argb pixel(const Bitmap& bitmap, int x, int y) {
+  Argb c = 0;
+  EXPECT_EQ(bitmap_get_pixel(bitmap, x, y, c), Status::Ok);
+  return c;
+}
+
+std::vector<Argb> row(const Bitmap& bitmap, int y) {
+  std::vector<Argb> r;
+  for (int x = 0; x < bitmap.width(); ++x) r.push_back(pixel(bitmap, x, y));
+  return r;
+}
+
+// A transparent bitmap with a graphics on it.
+class GdipCanvas : public ::testing::Test {
+ protected:
+  void open(int width, int height) {
+    bitmap_ = make_bitmap(width, height);
+    ASSERT_EQ(get_image_graphics_context(*bitmap_, graphics_), Status::Ok);
+  }
+  void SetUp() override { open(10, 10); }
+
+  std::unique_ptr<Bitmap> bitmap_;
+  std::unique_ptr<Graphics> graphics_;
+};
+
+TEST(GdipBitmap, CreateFromScan0ChecksItsArguments) {
+  const std::vector<std::uint8_t> bytes(64);
+  struct Case {
+    int width, height, stride, format;
+    const std::uint8_t* scan0;
+  } cases[] = {
+      {0, 4, 16, PIXEL_FORMAT_32BPP_ARGB, nullptr},  {4, 0, 16, PIXEL_FORMAT_32BPP_ARGB, nullptr},
+      {-3, 4, 16, PIXEL_FORMAT_32BPP_ARGB, nullptr}, {4, 4, 12, PIXEL_FORMAT_32BPP_ARGB, bytes.data()},
+      {4, 4, 0, PIXEL_FORMAT_32BPP_ARGB, bytes.data()}, {4, 4, 16, 0x30101, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Bitmap> out;
+    EXPECT_EQ(create_bitmap_from_scan0(c.width, c.height, c.stride, c.format, c.scan0, out),
+              Status::InvalidParameter)
+        << c.width << "x" << c.height << " stride " << c.stride;
+    EXPECT_EQ(out, nullptr);
+  }
+}
+
+TEST(GdipBitmap, CreateFromScan0ReadsEachFormat) {
+  // Straight ARGB in, the same values out (the semi-transparent one survives the
+  // premultiplied storage exactly).
+  auto argb = make_bitmap(2, 1, {0x80FF0000, 0xFF123456});
+  EXPECT_EQ(row(*argb, 0), (std::vector<Argb>{0x80FF0000, 0xFF123456}));
+
+  // 24-bit rows are B, G, R triples; a negative stride walks upwards from scan0.
+  const std::uint8_t rgb[] = {0x01, 0x02, 0x03, 0, 0, 0, 0x0A, 0x0B, 0x0C, 0, 0, 0};
+  std::unique_ptr<Bitmap> up;
+  ASSERT_EQ(create_bitmap_from_scan0(1, 2, -6, PIXEL_FORMAT_24BPP_RGB, rgb + 6, up), Status::Ok);
+  EXPECT_EQ(row(*up, 0), std::vector<Argb>{0xFF0C0B0A});
+  EXPECT_EQ(row(*up, 1), std::vector<Argb>{0xFF030201});
+
+  // Without pixels: transparent with alpha, opaque black without.
+  std::unique_ptr<Bitmap> rgb32;
+  ASSERT_EQ(create_bitmap_from_scan0(1, 1, 0, PIXEL_FORMAT_32BPP_RGB, nullptr, rgb32), Status::Ok);
+  EXPECT_EQ(pixel(*rgb32, 0, 0), 0xFF000000u);
+  EXPECT_EQ(pixel(*make_bitmap(1, 1), 0, 0), 0u);
+}
+
+TEST(GdipBitmap, ClonesAreDeepAndAreasMustLieInside) {
+  auto src = make_bitmap(3, 2, {RED, GREEN, BLUE, 0x80FFFFFF, WHITE, 0x00000000});
+  std::unique_ptr<Image> copy;
+  ASSERT_EQ(clone_image(*src, copy), Status::Ok);
+  ASSERT_EQ(bitmap_set_pixel(*src, 0, 0, BLUE), Status::Ok);
+  EXPECT_EQ(pixel(static_cast<Bitmap&>(*copy), 0, 0), RED);
+
+  std::unique_ptr<Bitmap> area;
+  ASSERT_EQ(clone_bitmap_area(1, 0, 2, 2, PIXEL_FORMAT_32BPP_ARGB, *src, area), Status::Ok);
+  EXPECT_EQ(row(*area, 0), (std::vector<Argb>{GREEN, BLUE}));
+  EXPECT_EQ(row(*area, 1), (std::vector<Argb>{WHITE, 0x00000000}));
+
+  // Converting to a format without alpha keeps the colour and makes it opaque.
+  ASSERT_EQ(clone_bitmap_area(0, 1, 1, 1, PIXEL_FORMAT_24BPP_RGB, *src, area), Status::Ok);
+  EXPECT_EQ(pixel(*area, 0, 0), WHITE);
+  int format = 0;
+  get_image_pixel_format(*area, format);
+  EXPECT_EQ(format, PIXEL_FORMAT_24BPP_RGB);
+
+  for (auto [x, y, w, h] : {std::array{2, 0, 2, 1}, {-1, 0, 1, 1}, {0, 1, 1, 2}, {0, 0, 0, 1}}) {
+    std::unique_ptr<Bitmap> out;
+    EXPECT_EQ(clone_bitmap_area_i(x, y, w, h, PIXEL_FORMAT_32BPP_ARGB, *src, out), Status::InvalidParameter);
+    EXPECT_EQ(out, nullptr);
+  }
+  Argb c;
+  EXPECT_EQ(bitmap_get_pixel(*src, 3, 0, c), Status::InvalidParameter);
+  EXPECT_EQ(bitmap_set_pixel(*src, 0, -1, RED), Status::InvalidParameter);
+}
+
+TEST_F(GdipCanvas, ClearAndFillChangeOnlyPixelsInsideTheClip) {
+  graphics_clear(*graphics_, BLUE);
+  ASSERT_EQ(set_clip_rect(*graphics_, 2, 3, 4, 5, CombineMode::Replace), Status::Ok);
+  // Clearing replaces, so a transparent colour makes the pixels transparent.
+  graphics_clear(*graphics_, 0x00000000);
+  EXPECT_EQ(pixel(*bitmap_, 2, 3), 0u);
+  EXPECT_EQ(pixel(*bitmap_, 5, 7), 0u);
+  for (auto [x, y] : {std::pair{1, 3}, {6, 3}, {2, 2}, {2, 8}}) EXPECT_EQ(pixel(*bitmap_, x, y), BLUE) << x << "," << y;
+
+  std::unique_ptr<SolidBrush> brush;
+  ASSERT_EQ(create_solid_fill(GREEN, brush), Status::Ok);
+  ASSERT_EQ(fill_rectangle(*graphics_, *brush, 0, 0, 10, 10), Status::Ok);
+  EXPECT_EQ(pixel(*bitmap_, 2, 3), GREEN);
+  EXPECT_EQ(pixel(*bitmap_, 5, 7), GREEN);
+  for (auto [x, y] : {std::pair{1, 3}, {6, 3}, {2, 2}, {2, 8}}) EXPECT_EQ(pixel(*bitmap_, x, y), BLUE) << x << "," << y;
+
+  reset_clip(*graphics_);
+  set_solid_fill_color(*brush, RED);
+  fill_rectangle_i(*graphics_, *brush, 0, 0, 1, 1);
+  EXPECT_EQ(pixel(*bitmap_, 0, 0), RED);
+  EXPECT_EQ(pixel(*bitmap_, 1, 0), BLUE);
+}
+
+TEST_F(GdipCanvas, CompositingModeDecidesBetweenBlendingAndReplacing) {
+  std::unique_ptr<SolidBrush> half_red;
+  create_solid_fill(0x80FF0000, half_red);
+  for (auto [mode, expected] : {std::pair{CompositingMode::SourceOver, 0xFF80007Fu},
+                                {CompositingMode::SourceCopy, 0x80FF0000u}}) {
+    graphics_clear(*graphics_, BLUE);
+    ASSERT_EQ(set_compositing_mode(*graphics_, mode), Status::Ok);
+    fill_rectangle(*graphics_, *half_red, 0, 0, 1, 1);
+    EXPECT_EQ(pixel(*bitmap_, 0, 0), expected) << static_cast<int>(mode);
+  }
+}
+
+TEST_F(GdipCanvas, ClipAndRegionCombineModes) {
+  // A = {0, 0, 6, 6} combined with B = {4, 4, 6, 6}; probes only in A, in both, only
+  // in B, and in neither.
+  const RectF a{0, 0, 6, 6}, b{4, 4, 6, 6};
+  const std::pair<int, int> probes[] = {{1, 1}, {5, 5}, {8, 8}, {1, 8}};
+  struct Case {
+    CombineMode mode;
+    bool inside[4];
+    RectF bounds;
+  } cases[] = {
+      {CombineMode::Replace, {false, true, true, false}, {4, 4, 6, 6}},
+      {CombineMode::Intersect, {false, true, false, false}, {4, 4, 2, 2}},
+      {CombineMode::Union, {true, true, true, false}, {0, 0, 10, 10}},
+      {CombineMode::Xor, {true, false, true, false}, {0, 0, 10, 10}},
+      {CombineMode::Exclude, {true, false, false, false}, {0, 0, 6, 6}},
+      {CombineMode::Complement, {false, false, true, false}, {4, 4, 6, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    reset_clip(*graphics_);
+    graphics_clear(*graphics_, 0);
+    set_clip_rect(*graphics_, a.x, a.y, a.width, a.height, CombineMode::Replace);
+    ASSERT_EQ(set_clip_rect(*graphics_, b.x, b.y, b.width, b.height, c.mode), Status::Ok);
+    graphics_clear(*graphics_, WHITE);
+    RectF bounds;
+    get_clip_bounds(*graphics_, bounds);
+    EXPECT_EQ(bounds, c.bounds);
+
+    std::unique_ptr<Region> region;
+    create_region_rect(a, region);
+    ASSERT_EQ(combine_region_rect(*region, b, c.mode), Status::Ok);
+    get_region_bounds(*region, bounds);
+    EXPECT_EQ(bounds, c.bounds);
+
+    for (int i = 0; i < 4; ++i) {
+      const auto [x, y] = probes[i];
+      EXPECT_EQ(pixel(*bitmap_, x, y), c.inside[i] ? WHITE : 0u) << "pixel " << x << "," << y;
+      bool visible = false;
+      is_visible_region_point(*region, x + 0.5f, y + 0.5f, visible);
+      EXPECT_EQ(visible, c.inside[i]) << "region point " << x << "," << y;
+    }
+  }
+  std::unique_ptr<Region> region;
+  create_region(region);
+  EXPECT_EQ(combine_region_rect(*region, a, static_cast<CombineMode>(6)), Status::InvalidParameter);
+}
+
+TEST_F(GdipCanvas, ClipWithAHoleMadeFromAnInfiniteRegion) {
+  std::unique_ptr<Region> region;
+  ASSERT_EQ(create_region(region), Status::Ok);
+  bool flag = false;
+  is_infinite_region(*region, flag);
+  EXPECT_TRUE(flag);
+  combine_region_rect(*region, {2, 2, 3, 3}, CombineMode::Exclude);
+  is_infinite_region(*region, flag);
+  EXPECT_FALSE(flag);
+
+  ASSERT_EQ(set_clip_region(*graphics_, *region, CombineMode::Replace), Status::Ok);
+  graphics_clear(*graphics_, WHITE);
+  EXPECT_EQ(pixel(*bitmap_, 3, 3), 0u);
+  EXPECT_EQ(pixel(*bitmap_, 1, 3), WHITE);
+  EXPECT_EQ(pixel(*bitmap_, 9, 9), WHITE);
+}
+
+TEST_F(GdipCanvas, VisibleClipBoundsStayInsideTheTarget) {
+  open(10, 8);
+  RectF bounds;
+  get_visible_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{0, 0, 10, 8}));
+
+  set_clip_rect(*graphics_, -5, 4, 30, 30, CombineMode::Replace);
+  get_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{-5, 4, 30, 30}));
+  get_visible_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{0, 4, 10, 4}));
+
+  set_clip_rect(*graphics_, 20, 20, 5, 5, CombineMode::Replace);
+  get_visible_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{0, 0, 0, 0}));
+}
+
+TEST_F(GdipCanvas, DrawImageRectScalesTheWholeImageAndRectRectAPart) {
+  auto quad = make_bitmap(2, 2, {RED, GREEN, BLUE, WHITE});
+  set_interpolation_mode(*graphics_, InterpolationMode::NearestNeighbor);
+  ASSERT_EQ(draw_image_rect(*graphics_, *quad, 0, 0, 4, 4), Status::Ok);
+  EXPECT_EQ(row(*bitmap_, 1), (std::vector<Argb>{RED, RED, GREEN, GREEN, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(row(*bitmap_, 2), (std::vector<Argb>{BLUE, BLUE, WHITE, WHITE, 0, 0, 0, 0, 0, 0}));
+
+  // Unscaled part: exact pixels, nothing beyond the destination.
+  auto strip = make_bitmap(4, 1, {RED, GREEN, BLUE, WHITE});
+  graphics_clear(*graphics_, 0);
+  ASSERT_EQ(draw_image_rect_rect(*graphics_, *strip, 1, 0, 2, 1, 1, 0, 2, 1, Unit::Pixel, nullptr), Status::Ok);
+  EXPECT_EQ(row(*bitmap_, 0), (std::vector<Argb>{0, GREEN, BLUE, 0, 0, 0, 0, 0, 0, 0}));
+
+  // Scaled with filtering, the edges repeat the part's own edge pixels: no colour
+  // bleeds in from beside the source rectangle or fades to transparent.
+  set_interpolation_mode(*graphics_, InterpolationMode::HighQualityBilinear);
+  graphics_clear(*graphics_, 0);
+  draw_image_rect_rect(*graphics_, *strip, 0, 0, 8, 1, 1, 0, 2, 1, Unit::Pixel, nullptr);
+  EXPECT_EQ(pixel(*bitmap_, 0, 0), GREEN);
+  EXPECT_EQ(pixel(*bitmap_, 7, 0), BLUE);
+  EXPECT_EQ(pixel(*bitmap_, 8, 0), 0u);
+
+  EXPECT_EQ(draw_image_rect_rect(*graphics_, *strip, 0, 0, 1, 1, 0, 0, 1, 1, Unit::Point, nullptr),
+            Status::NotImplemented);
+}
+
+TEST_F(GdipCanvas, NegativeSourceSizesDrawMirrored) {
+  auto across = make_bitmap(3, 1, {RED, GREEN, BLUE});
+  ASSERT_EQ(draw_image_rect_rect(*graphics_, *across, 0, 0, 3, 1, 3, 0, -3, 1, Unit::Pixel, nullptr), Status::Ok);
+  EXPECT_EQ(row(*bitmap_, 0), (std::vector<Argb>{BLUE, GREEN, RED, 0, 0, 0, 0, 0, 0, 0}));
+
+  // A source starting at y 3 with height -2 shows rows 2 and 1, upside down.
+  auto down = make_bitmap(1, 4, {RED, GREEN, BLUE, WHITE});
+  ASSERT_EQ(draw_image_rect_rect(*graphics_, *down, 5, 0, 1, 2, 0, 3, 1, -2, Unit::Pixel, nullptr), Status::Ok);
+  EXPECT_EQ(pixel(*bitmap_, 5, 0), BLUE);
+  EXPECT_EQ(pixel(*bitmap_, 5, 1), GREEN);
+  EXPECT_EQ(pixel(*bitmap_, 5, 2), 0u);
+}
+
+TEST_F(GdipCanvas, AnImageDrawnOntoItselfShowsItsOriginalPixels) {
+  std::unique_ptr<Bitmap> strip = make_bitmap(3, 1, {RED, GREEN, BLUE});
+  ASSERT_EQ(get_image_graphics_context(*strip, graphics_), Status::Ok);
+  ASSERT_EQ(draw_image(*graphics_, *strip, 1, 0), Status::Ok);
+  EXPECT_EQ(row(*strip, 0), (std::vector<Argb>{RED, RED, GREEN}));
+}
+
+ColorMatrix identity() {
+  ColorMatrix m{};
+  for (int i = 0; i < 5; ++i) m.m[i][i] = 1;
+  return m;
+}
+
+TEST_F(GdipCanvas, AlphaMatrixDrawsAtThatAlpha) {
+  auto red = make_bitmap(1, 1, {RED});
+  std::unique_ptr<ImageAttributes> attributes;
+  ASSERT_EQ(create_image_attributes(attributes), Status::Ok);
+  // alpha / 255 reproduces alpha exactly; a factor of 0.5 gives 128 (127.5 rounded up).
+  for (auto [factor, alpha] : {std::pair{127 / 255.0f, 127u}, {0.5f, 128u}, {1 / 255.0f, 1u}, {254 / 255.0f, 254u}}) {
+    ColorMatrix m = identity();
+    m.m[3][3] = factor;
+    ASSERT_EQ(set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &m, nullptr,
+                                                ColorMatrixFlags::Default),
+              Status::Ok);
+    graphics_clear(*graphics_, 0);
+    ASSERT_EQ(draw_image_rect_rect(*graphics_, *red, 0, 0, 1, 1, 0, 0, 1, 1, Unit::Pixel, attributes.get()),
+              Status::Ok);
+    EXPECT_EQ(pixel(*bitmap_, 0, 0), (alpha << 24) | 0xFF0000) << factor;
+  }
+}
+
+TEST_F(GdipCanvas, GeneralColourMatrixIsAppliedPerPixel) {
+  auto src = make_bitmap(3, 1, {0xFF112233, 0x80402010, 0xFF808080});
+  ColorMatrix swap{};
+  swap.m[0][2] = swap.m[2][0] = swap.m[1][1] = swap.m[3][3] = swap.m[4][4] = 1;
+  std::unique_ptr<ImageAttributes> attributes;
+  create_image_attributes(attributes);
+  // Set on the default type, which applies to bitmaps when nothing is set for them.
+  ASSERT_EQ(set_image_attributes_color_matrix(*attributes, ColorAdjustType::Default, true, &swap, nullptr,
+                                              ColorMatrixFlags::Default),
+            Status::Ok);
+  ASSERT_EQ(draw_image_rect_rect(*graphics_, *src, 0, 0, 3, 1, 0, 0, 3, 1, Unit::Pixel, attributes.get()),
+            Status::Ok);
+  EXPECT_EQ(pixel(*bitmap_, 0, 0), 0xFF332211u);
+  const Argb half = pixel(*bitmap_, 1, 0);  // straight values survive premultiplying within 1
+  EXPECT_EQ(half >> 24, 0x80u);
+  EXPECT_NEAR(static_cast<int>((half >> 16) & 0xFF), 0x10, 1);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 0x40, 1);
+
+  // A translation row adds to a channel; SkipGrays leaves grey pixels alone.
+  ColorMatrix more_red = identity();
+  more_red.m[4][0] = 0.2f;
+  set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &more_red, nullptr,
+                                    ColorMatrixFlags::SkipGrays);
+  graphics_clear(*graphics_, 0);
+  draw_image_rect_rect(*graphics_, *src, 0, 0, 3, 1, 0, 0, 3, 1, Unit::Pixel, attributes.get());
+  EXPECT_EQ(pixel(*bitmap_, 0, 0), 0xFF442233u);  // 0x11 + 0.2 * 255
+  EXPECT_EQ(pixel(*bitmap_, 2, 0), 0xFF808080u);
+
+  EXPECT_EQ(set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, nullptr, nullptr,
+                                              ColorMatrixFlags::Default),
+            Status::InvalidParameter);
+  EXPECT_EQ(set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &swap, nullptr,
+                                              ColorMatrixFlags::AltGray),
+            Status::InvalidParameter);
+}
+
+// A window's picture that records the areas reported as changed.
+class RecordingTarget : public gdi::DcTarget {
+ public:
+  RecordingTarget() : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20)) {}
+  cairo_surface_t* surface() override { return surface_.get(); }
+  void changed(const gdi::Rect& area) override { areas.push_back(area); }
+  std::vector<gdi::Rect> areas;
+
+ private:
+  SurfacePtr surface_;
+};
+
+TEST(GdipGraphicsOnDc, DrawingOnAWindowReportsTheAreasDrawn) {
+  auto target = std::make_shared<RecordingTarget>();
+  gdi::Dc dc(target);
+  std::unique_ptr<Graphics> graphics;
+  ASSERT_EQ(create_from_hdc(dc, graphics), Status::Ok);
+  std::unique_ptr<SolidBrush> brush;
+  create_solid_fill(RED, brush);
+
+  fill_rectangle(*graphics, *brush, 1.5f, 2.25f, 2, 2);  // partly covered pixels count
+  set_clip_rect(*graphics, 0, 0, 10, 10, CombineMode::Replace);
+  fill_rectangle(*graphics, *brush, 5, 5, 10, 10);  // cut by the clip
+  graphics_clear(*graphics, BLUE);
+  reset_clip(*graphics);
+  auto image = make_bitmap(4, 4);
+  draw_image(*graphics, *image, 18, 17);  // cut by the window's edge
+  fill_rectangle(*graphics, *brush, 30, 30, 5, 5);  // entirely outside: no report
+
+  EXPECT_EQ(target->areas, (std::vector<gdi::Rect>{{1, 2, 4, 5}, {5, 5, 10, 10}, {0, 0, 10, 10}, {18, 17, 20, 20}}));
+  cairo_surface_flush(target->surface());
+  const auto* data = cairo_image_surface_get_data(target->surface());
+  EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(data + 5 * cairo_image_surface_get_stride(target->surface()) + 5 * 4),
+            BLUE);
+
+  gdi::Dc empty;
+  EXPECT_EQ(create_from_hdc(empty, graphics), Status::InvalidParameter);
+}
+
+}  // namespace
+}  // namespace gdip
