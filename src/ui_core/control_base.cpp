@@ -249,8 +249,7 @@ void ControlBase::repaint() { send_message(win::WM_PAINT, 0, 0); }
 
 void ControlBase::invalidate() {
   // The rectangle travels by value: the control may move before the window renders.
-  const RectF area = on_ui_thread([&] { return rect_; });
-  const Hwnd window = window_;
+  const auto [window, area] = on_ui_thread([&] { return std::pair{window_, rect_}; });
   if (!window) return;
   win::post_task([window, area] {
     RectF copy = area;

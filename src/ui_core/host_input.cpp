@@ -31,13 +31,23 @@ void toggle_maximize(Hwnd window) {
   win::post_message(window, win::WM_SYSCOMMAND, win::is_zoomed(window) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
 }
 
+// Sends UIM_CLICK (click_w, click_l) to the control, then raises the window's click
+// event (w, l). The control's handler may destroy it, so its type is read first.
+void click_control(HostWindow& host, ControlBase* c, Wparam click_w, Lparam click_l, Wparam w, Lparam l) {
+  const int type = c ? c->type_id() : 0;
+  send_control_message(c, UIM_CLICK, click_w, click_l);
+  if (!host.on_click) return;
+  const WindowEventHandler handler = host.on_click;
+  handler(WindowEvent{host.hwnd, c, w, l, type});
+}
+
 }  // namespace
 
 void HostWindow::finish_press_without_click() {
   ControlBase* pressed = pressed_control;
-  win::release_capture();
   capturing = false;
   pressed_control = nullptr;
+  if (win::get_capture() == hwnd) win::release_capture();
   if (pressed && pressed->visible()) {
     send_control_message(pressed, UIM_MOUSE_LEAVE, 0, 0);
     raise(on_mouse_leave, pressed, 0, 0);
@@ -55,11 +65,11 @@ void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
     send_control_message(pressed, message, to_param(pressed), l);
     if (message != win::WM_LBUTTONUP) return;
     raise(on_mouse_up, nullptr, w, l);
+    capturing = false;  // the capture change that follows is expected
     win::release_capture();
     ControlBase* r = hit_test_control_tree(last_control, x, y);
     if (r == pressed) {
-      send_control_message(r, UIM_CLICK, to_param(pressed), l);
-      raise(on_click, r, w, l);
+      click_control(*this, r, to_param(pressed), l, w, l);
     } else if (pressed && pressed->visible()) {
       send_control_message(pressed, UIM_MOUSE_LEAVE, w, to_param(r));
       raise(on_mouse_leave, pressed, w, l);
@@ -69,7 +79,8 @@ void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
     }
     capturing = false;
     pressed_control = nullptr;
-    hovered_control = r;
+    // A click handler may have destroyed the control.
+    hovered_control = is_live_control(r) ? r : nullptr;
     return;
   }
 
@@ -101,7 +112,7 @@ void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
       } else if (r) {
         // A control that takes no capture lets the press drag the window.
         if (is_double && (caption_flags & CAPTION_TITLE) && (caption_flags & CAPTION_MAXIMIZE) &&
-            r->tag() == "caption-title") {
+            r == title_label) {
           toggle_maximize(window);
           start_caption_drag(window);
         }
@@ -159,8 +170,7 @@ void HostWindow::on_key_down(Wparam w, Lparam l) {
   if (w == win::VK_RETURN || w == win::VK_SPACE) {
     ControlBase* f = focused_control;
     if (f && f->visible() && !f->disabled()) {
-      send_control_message(f, UIM_CLICK, 0, 0);
-      raise(on_click, f, 0, 0);
+      click_control(*this, f, 0, 0, 0, 0);
     }
   }
 }
@@ -172,8 +182,7 @@ bool HostWindow::on_sys_char(Wparam w, Lparam l) {
     if (w > 0xFF || fold(entry.key) != fold(static_cast<int>(w))) continue;
     ControlBase* c = entry.control;
     if (!c->visible() || c->disabled()) continue;
-    send_control_message(c, UIM_CLICK, 0, 0);
-    raise(on_click, c, w, l);
+    click_control(*this, c, 0, 0, w, l);
     return true;
   }
   return false;

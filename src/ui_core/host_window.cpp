@@ -137,9 +137,9 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
         // The hovered control learns of the next entry afresh.
         hovered_control = nullptr;
         if (capturing) {
+          capturing = false;
           send_control_message(pressed_control, UIM_FOCUS_LOST, w, l);
           win::release_capture();
-          capturing = false;
         }
       } else if (pressed_control) {
         send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
@@ -163,7 +163,9 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       const gdi::Rect work = win::get_work_area();
       info->max_size = {work.width() + 14, work.height() + 14};
       info->max_position = {work.left - 7, work.top - 7};
-      if (caption_flags == 0 || caption_flags == CAPTION_SHADOW) {
+      // Attach always sets the shadow bit, so an attached window takes the caption
+      // formula even without caption buttons (36 x 38).
+      if (caption_flags == 0) {
         info->min_track_size = {21, 20};
       } else {
         int buttons = 0;
@@ -184,14 +186,16 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       break;
     case win::WM_NCACTIVATE:
       return 1;
+    case win::WM_CAPTURECHANGED:
+      // Another window took the mouse in the middle of a press: the press ends
+      // without a click.
+      if (capturing && win::hwnd_from(l) != window) finish_press_without_click();
+      break;
     case win::WM_TIMER: {
       // A timer without a procedure whose id is a control of this window belongs to
       // that control; any other timer belongs to the window.
       ControlBase* control = control_from(w);
-      if (is_live_control(control) && control->window() == window) {
-        send_control_message(control, win::WM_TIMER, w, l);
-        return 0;
-      }
+      if (is_live_control(control) && control->window() == window) send_control_message(control, win::WM_TIMER, w, l);
       break;
     }
     case win::WM_SYSCHAR:
@@ -224,8 +228,8 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       return 0;
     case win::WM_MOUSELEAVE:
       tracking_mouse_leave = false;
-      // The pointer left while a press held the capture: the press ends without a click.
-      if (capturing) finish_press_without_click();
+      // A press keeps its capture until the button is released.
+      if (!capturing) win::release_capture();
       if (hovered_control) {
         ControlBase* left = hovered_control;
         send_control_message(left, UIM_MOUSE_LEAVE, w, l);
@@ -304,7 +308,11 @@ int HostWindow::set_accelerator(ControlBase* control, int key) {
 void HostWindow::forget_control(ControlBase* control) {
   if (pressed_control == control) {
     pressed_control = nullptr;
-    capturing = false;
+    // The press ends with its control, and the window lets the mouse go.
+    if (capturing) {
+      capturing = false;
+      if (win::is_ui_thread() && win::get_capture() == hwnd) win::release_capture();
+    }
   }
   if (focused_control == control) focused_control = nullptr;
   if (hovered_control == control) hovered_control = nullptr;

@@ -126,6 +126,7 @@ class HostWindow {
   int close_animation = 0;
   win::Size client_size;
   ControlBase* keyboard_cue_control = nullptr;
+  ControlBase* title_label = nullptr;  // the caption's title, once the window has one
   int blur = 0;
   int spare_option = 1;
   win::Cursor default_cursor = 0;

@@ -35,6 +35,8 @@ class DisplayBackend {
   virtual void capture_changed(Hwnd /*new capture or 0*/) {}
   virtual void activate(Hwnd) {}
   virtual void set_topmost(Hwnd, bool) {}
+  // Puts the window above the program's other windows.
+  virtual void raise(Hwnd) {}
   // The user's press on the window's caption starts a move; on an edge (HT* code), a resize.
   virtual void begin_move_drag(Hwnd, Point /*screen*/) {}
   virtual void begin_resize_drag(Hwnd, int /*hit_code*/, Point /*screen*/) {}

@@ -1,1 +1,679 @@
-namespace win {}
+// GTK3 display: native windows, their painting, and GDK input turned into messages.
+#include "platform/win/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include <gdk/gdkx.h>  // last: the X11 headers define short macros
+
+namespace win {
+namespace {
+
+// GTK starts once per process; a later backend reuses it.
+bool start_gtk() {
+  static const bool started = [] {
+    // Only the X11 backend honours the positions the program gives its windows.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    // Pictures, positions and sizes are device pixels.
+    if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display))
+      gdk_x11_display_set_window_scale(display, 1);
+    return true;
+  }();
+  return started;
+}
+
+// ---- Keys ---------------------------------------------------------------------------
+
+constexpr int VK_SNAPSHOT = 0x2C;
+constexpr int VK_LWIN = 0x5B;
+constexpr int VK_APPS = 0x5D;
+constexpr int VK_NUMPAD0 = 0x60;
+constexpr int VK_MULTIPLY = 0x6A;
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_DECIMAL = 0x6E;
+constexpr int VK_DIVIDE = 0x6F;
+constexpr int VK_NUMLOCK = 0x90;
+constexpr int VK_SCROLL = 0x91;
+constexpr int VK_OEM_1 = 0xBA;       // ;:
+constexpr int VK_OEM_PLUS = 0xBB;    // =+
+constexpr int VK_OEM_COMMA = 0xBC;   // ,<
+constexpr int VK_OEM_MINUS = 0xBD;   // -_
+constexpr int VK_OEM_PERIOD = 0xBE;  // .>
+constexpr int VK_OEM_2 = 0xBF;       // /?
+constexpr int VK_OEM_3 = 0xC0;       // `~
+constexpr int VK_OEM_4 = 0xDB;       // [{
+constexpr int VK_OEM_5 = 0xDC;       // \|
+constexpr int VK_OEM_6 = 0xDD;       // ]}
+constexpr int VK_OEM_7 = 0xDE;       // '"
+constexpr int VK_PACKET = 0xE7;      // a key known only by the character it types
+
+constexpr std::pair<guint, int> KEY_TABLE[] = {
+    {GDK_KEY_Return, VK_RETURN},      {GDK_KEY_KP_Enter, VK_RETURN},     {GDK_KEY_Tab, VK_TAB},
+    {GDK_KEY_ISO_Left_Tab, VK_TAB},   {GDK_KEY_Escape, VK_ESCAPE},       {GDK_KEY_space, VK_SPACE},
+    {GDK_KEY_KP_Space, VK_SPACE},     {GDK_KEY_BackSpace, VK_BACK},      {GDK_KEY_Delete, VK_DELETE},
+    {GDK_KEY_KP_Delete, VK_DELETE},   {GDK_KEY_Insert, VK_INSERT},       {GDK_KEY_KP_Insert, VK_INSERT},
+    {GDK_KEY_Left, VK_LEFT},          {GDK_KEY_KP_Left, VK_LEFT},        {GDK_KEY_Right, VK_RIGHT},
+    {GDK_KEY_KP_Right, VK_RIGHT},     {GDK_KEY_Up, VK_UP},               {GDK_KEY_KP_Up, VK_UP},
+    {GDK_KEY_Down, VK_DOWN},          {GDK_KEY_KP_Down, VK_DOWN},        {GDK_KEY_Home, VK_HOME},
+    {GDK_KEY_KP_Home, VK_HOME},       {GDK_KEY_End, VK_END},             {GDK_KEY_KP_End, VK_END},
+    {GDK_KEY_Page_Up, VK_PRIOR},      {GDK_KEY_KP_Page_Up, VK_PRIOR},    {GDK_KEY_Page_Down, VK_NEXT},
+    {GDK_KEY_KP_Page_Down, VK_NEXT},  {GDK_KEY_Shift_L, VK_SHIFT},       {GDK_KEY_Shift_R, VK_SHIFT},
+    {GDK_KEY_Control_L, VK_CONTROL},  {GDK_KEY_Control_R, VK_CONTROL},   {GDK_KEY_Alt_L, VK_MENU},
+    {GDK_KEY_Alt_R, VK_MENU},         {GDK_KEY_Meta_L, VK_MENU},         {GDK_KEY_Meta_R, VK_MENU},
+    {GDK_KEY_Super_L, VK_LWIN},       {GDK_KEY_Super_R, VK_LWIN},        {GDK_KEY_Menu, VK_APPS},
+    {GDK_KEY_Caps_Lock, VK_CAPITAL},  {GDK_KEY_Num_Lock, VK_NUMLOCK},    {GDK_KEY_Scroll_Lock, VK_SCROLL},
+    {GDK_KEY_Pause, VK_PAUSE},        {GDK_KEY_Print, VK_SNAPSHOT},      {GDK_KEY_KP_Multiply, VK_MULTIPLY},
+    {GDK_KEY_KP_Add, VK_ADD},         {GDK_KEY_KP_Subtract, VK_SUBTRACT}, {GDK_KEY_KP_Decimal, VK_DECIMAL},
+    {GDK_KEY_KP_Divide, VK_DIVIDE},   {GDK_KEY_semicolon, VK_OEM_1},     {GDK_KEY_equal, VK_OEM_PLUS},
+    {GDK_KEY_comma, VK_OEM_COMMA},    {GDK_KEY_minus, VK_OEM_MINUS},     {GDK_KEY_period, VK_OEM_PERIOD},
+    {GDK_KEY_slash, VK_OEM_2},        {GDK_KEY_grave, VK_OEM_3},         {GDK_KEY_bracketleft, VK_OEM_4},
+    {GDK_KEY_backslash, VK_OEM_5},    {GDK_KEY_bracketright, VK_OEM_6},  {GDK_KEY_apostrophe, VK_OEM_7},
+};
+
+// The virtual-key code of a key symbol; 0 when it has none.
+int virtual_key(guint keyval) {
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z) return 'A' + static_cast<int>(keyval - GDK_KEY_a);
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z) return static_cast<int>(keyval);
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9) return static_cast<int>(keyval);
+  if (keyval >= GDK_KEY_KP_0 && keyval <= GDK_KEY_KP_9) return VK_NUMPAD0 + static_cast<int>(keyval - GDK_KEY_KP_0);
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F24) return VK_F1 + static_cast<int>(keyval - GDK_KEY_F1);
+  for (const auto& [sym, vk] : KEY_TABLE)
+    if (sym == keyval) return vk;
+  return 0;
+}
+
+// A virtual-key code names the key, not what it types: Shift+1 is '1', not '!'. The
+// key's unshifted symbol is looked up in the current layout group, then in the first
+// (a Latin one on most systems, as Windows' codes for letters expect).
+int key_code(const GdkEventKey* event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  const auto num_lock = static_cast<GdkModifierType>(event->state & GDK_MOD2_MASK);  // decides the keypad
+  for (const int group : {static_cast<int>(event->group), 0}) {
+    guint keyval = 0;
+    if (gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, num_lock, group, &keyval, nullptr,
+                                            nullptr, nullptr))
+      if (const int vk = virtual_key(keyval)) return vk;
+  }
+  return virtual_key(event->keyval);
+}
+
+// The text a key types; control characters type nothing.
+std::string typed_text(guint keyval) {
+  const gunichar c = gdk_keyval_to_unicode(keyval);
+  if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return {};
+  char utf8[8];
+  return std::string(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+}
+
+// ---- Pointer ------------------------------------------------------------------------
+
+// The window under the pointer and the point in its client coordinates. The X server
+// keeps sending the pressed window the pointer until the release (an implicit grab);
+// the window system decides itself where such a point goes, so a point outside the
+// event's window is reported for the window of ours that is there, or as a screen
+// point over no window.
+std::pair<Hwnd, Point> pointer_target(Hwnd hwnd, double x, double y, double x_root, double y_root) {
+  const Point client{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+  const gdi::Rect r = get_client_rect(hwnd);
+  if (client.x >= 0 && client.y >= 0 && client.x < r.right && client.y < r.bottom) return {hwnd, client};
+  const Point screen{static_cast<int>(std::floor(x_root)), static_cast<int>(std::floor(y_root))};
+  const Hwnd other = window_from_point(screen);
+  return other ? std::pair{other, screen_to_client(other, screen)} : std::pair{Hwnd{}, screen};
+}
+
+// A press whose release went to the window manager (a move or resize it ran) would
+// leave the button down in the window system; the next pointer event settles it.
+void release_missed_buttons(guint state, double x_root, double y_root) {
+  static constexpr struct {
+    Button button;
+    int vk;
+    guint mask;
+  } BUTTONS[] = {{Button::left, VK_LBUTTON, GDK_BUTTON1_MASK},
+                 {Button::middle, VK_MBUTTON, GDK_BUTTON2_MASK},
+                 {Button::right, VK_RBUTTON, GDK_BUTTON3_MASK}};
+  for (const auto& b : BUTTONS)
+    if (!(state & b.mask) && get_key_state(b.vk) < 0)
+      input::mouse_button({}, {static_cast<int>(x_root), static_cast<int>(y_root)}, b.button, false);
+}
+
+const char* cursor_name(Cursor cursor) {
+  switch (cursor) {
+    case IDC_IBEAM: return "text";
+    case IDC_WAIT: return "wait";
+    case IDC_CROSS: return "crosshair";
+    case IDC_SIZENWSE: return "nwse-resize";
+    case IDC_SIZENESW: return "nesw-resize";
+    case IDC_SIZEWE: return "ew-resize";
+    case IDC_SIZENS: return "ns-resize";
+    case IDC_SIZEALL: return "move";
+    case IDC_NO: return "not-allowed";
+    case IDC_HAND: return "pointer";
+    default: return "default";
+  }
+}
+
+// How long a window waits for the window system to confirm the geometry it asked for
+// before it takes what the window system reports instead.
+constexpr guint SETTLE_MS = 250;
+
+}  // namespace
+
+// ---- A native window ------------------------------------------------------------------
+
+struct WidgetDestroy {
+  void operator()(GtkWidget* widget) const { gtk_widget_destroy(widget); }
+};
+
+struct GtkBackend::Native {
+  GtkBackend& backend;
+  Hwnd hwnd;
+  Hwnd owner;
+  std::uint32_t ex_style = 0;
+  std::unique_ptr<GtkWidget, WidgetDestroy> widget;
+  Cursor cursor = -1;  // the cursor set on the GdkWindow; -1 none yet
+  bool want_iconic = false;
+
+  // Geometry the program asked for and the X server has not confirmed yet. Reports
+  // on the way there are stale and not passed on; see configured().
+  std::vector<gdi::Rect> requested;
+  gdi::Rect native_rect;  // the last geometry the X server reported
+  guint settle_source = 0;
+
+  Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
+  ~Native();
+  Native(const Native&) = delete;
+  Native& operator=(const Native&) = delete;
+
+  GtkWindow* window() const { return GTK_WINDOW(widget.get()); }
+  void apply_ex_style(std::uint32_t ex);
+  void request_geometry(const gdi::Rect& rect);
+  void configured(const gdi::Rect& rect);
+  void stop_settling();
+
+  static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self);
+  static gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean on_settled(gpointer self);
+};
+
+GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
+    : backend(b), hwnd(h), owner(info.owner), widget(gtk_window_new(GTK_WINDOW_TOPLEVEL)), native_rect(info.rect) {
+  GtkWidget* w = widget.get();
+  GtkWindow* win = window();
+  gtk_window_set_decorated(win, FALSE);
+  gtk_widget_set_app_paintable(w, TRUE);
+  GdkScreen* screen = gtk_widget_get_screen(w);
+  GdkVisual* rgba = gdk_screen_get_rgba_visual(screen);
+  gtk_widget_set_visual(w, rgba ? rgba : gdk_screen_get_system_visual(screen));
+  gtk_window_set_title(win, "");
+  if (Native* o = backend.find(owner)) {
+    gtk_window_set_transient_for(win, o->window());
+    if (info.style & WS_POPUP) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
+  }
+  // The window may be made as small as the program likes.
+  gtk_widget_set_size_request(w, 1, 1);
+  const int width = std::max(info.rect.width(), 1), height = std::max(info.rect.height(), 1);
+  gtk_window_set_default_size(win, width, height);
+  gtk_window_resize(win, width, height);
+  gtk_window_move(win, info.rect.left, info.rect.top);
+  apply_ex_style(info.ex_style);
+
+  gtk_widget_add_events(w, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                               GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK |
+                               GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
+                               GDK_STRUCTURE_MASK);
+  g_signal_connect(w, "draw", G_CALLBACK(on_draw), this);
+  g_signal_connect(w, "button-press-event", G_CALLBACK(on_button), this);
+  g_signal_connect(w, "button-release-event", G_CALLBACK(on_button), this);
+  g_signal_connect(w, "motion-notify-event", G_CALLBACK(on_motion), this);
+  g_signal_connect(w, "enter-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(w, "leave-notify-event", G_CALLBACK(on_crossing), this);
+  g_signal_connect(w, "scroll-event", G_CALLBACK(on_scroll), this);
+  g_signal_connect(w, "key-press-event", G_CALLBACK(on_key), this);
+  g_signal_connect(w, "key-release-event", G_CALLBACK(on_key), this);
+  g_signal_connect(w, "focus-in-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(w, "focus-out-event", G_CALLBACK(on_focus), this);
+  g_signal_connect(w, "configure-event", G_CALLBACK(on_configure), this);
+  g_signal_connect(w, "window-state-event", G_CALLBACK(on_window_state), this);
+  g_signal_connect(w, "delete-event", G_CALLBACK(on_delete), this);
+}
+
+GtkBackend::Native::~Native() {
+  stop_settling();
+  // Nothing reaches this object while GTK takes the window down.
+  g_signal_handlers_disconnect_matched(widget.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+}
+
+void GtkBackend::Native::apply_ex_style(std::uint32_t ex) {
+  ex_style = ex;
+  GtkWindow* win = window();
+  // As on Windows, tool windows and owned windows stay out of the taskbar unless they
+  // ask to be there.
+  const bool skip = (ex & WS_EX_TOOLWINDOW) || (owner && !(ex & WS_EX_APPWINDOW));
+  gtk_window_set_skip_taskbar_hint(win, skip);
+  gtk_window_set_skip_pager_hint(win, skip);
+  gtk_window_set_keep_above(win, (ex & WS_EX_TOPMOST) != 0);
+  gtk_window_set_accept_focus(win, !(ex & WS_EX_NOACTIVATE));
+}
+
+void GtkBackend::Native::request_geometry(const gdi::Rect& rect) {
+  GtkWindow* win = window();
+  gtk_window_move(win, rect.left, rect.top);
+  gtk_window_resize(win, std::max(rect.width(), 1), std::max(rect.height(), 1));
+  // An unmapped window reports its geometry when it is mapped; a request for the
+  // geometry it has (or will have) already may not be answered at all.
+  const gdi::Rect& expected = requested.empty() ? native_rect : requested.back();
+  if (!gtk_widget_get_mapped(widget.get()) || rect == expected) return;
+  requested.push_back(rect);
+  if (requested.size() > 16) requested.erase(requested.begin());
+}
+
+// The X server reports a window's geometry after every change, the program's own
+// included. While requests are outstanding, the reports on their way are stale (GDK
+// reads a top-level's position when it handles the report, so they show the latest
+// position with an earlier size): passing them on would resize the window back and
+// forth under the program. A report that matches a request
+// settles the requests up to it; one that the window system decided itself (a move
+// by the user, a window manager's placement) is passed on, at the latest when the
+// outstanding requests went unanswered for SETTLE_MS.
+void GtkBackend::Native::configured(const gdi::Rect& rect) {
+  native_rect = rect;
+  if (!requested.empty()) {
+    auto match = std::find(requested.begin(), requested.end(), rect);
+    if (match != requested.end()) requested.erase(requested.begin(), match + 1);
+    if (!requested.empty()) {
+      stop_settling();
+      settle_source = g_timeout_add(SETTLE_MS, on_settled, this);
+      return;
+    }
+    stop_settling();
+  }
+  input::window_configured(hwnd, rect);
+}
+
+void GtkBackend::Native::stop_settling() {
+  if (settle_source) g_source_remove(settle_source);
+  settle_source = 0;
+}
+
+gboolean GtkBackend::Native::on_settled(gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  n->settle_source = 0;
+  n->requested.clear();
+  input::window_configured(n->hwnd, n->native_rect);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean GtkBackend::Native::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  // A plain window is opaque: its picture goes over black, so premultiplied pixels
+  // show their colour bytes and alpha is ignored. A layered window shows its alpha.
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, (n->ex_style & WS_EX_LAYERED) ? 0 : 1);
+  cairo_paint(cr);
+  if (gdi::BitmapPtr picture = presented_bitmap(n->hwnd)) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, picture->surface(), 0, 0);
+    cairo_paint(cr);
+  }
+  return TRUE;
+}
+
+gboolean GtkBackend::Native::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  // GDK's own double and triple clicks are not passed on: the window system makes
+  // double clicks itself from the presses.
+  if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+  Button button;
+  switch (event->button) {
+    case 1: button = Button::left; break;
+    case 2: button = Button::middle; break;
+    case 3: button = Button::right; break;
+    default: return FALSE;
+  }
+  const bool down = event->type == GDK_BUTTON_PRESS;
+  if (down) n->backend.last_press_time_ = event->time;
+  const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
+  input::mouse_button(over, at, button, down);
+  return TRUE;
+}
+
+gboolean GtkBackend::Native::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  release_missed_buttons(event->state, event->x_root, event->y_root);
+  const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
+  input::mouse_move(over, at);
+  return TRUE;
+}
+
+gboolean GtkBackend::Native::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+  if (event->type == GDK_LEAVE_NOTIFY) {
+    input::pointer_left(n->hwnd);
+    return FALSE;
+  }
+  // Entering is a move to the point where the pointer came in.
+  release_missed_buttons(event->state, event->x_root, event->y_root);
+  const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
+  input::mouse_move(over, at);
+  return FALSE;
+}
+
+gboolean GtkBackend::Native::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  constexpr int WHEEL_DELTA = 120;
+  int delta = 0;
+  if (event->direction == GDK_SCROLL_UP)
+    delta = WHEEL_DELTA;
+  else if (event->direction == GDK_SCROLL_DOWN)
+    delta = -WHEEL_DELTA;
+  else if (event->direction == GDK_SCROLL_SMOOTH)
+    delta = static_cast<int>(std::lround(-event->delta_y * WHEEL_DELTA));
+  if (delta == 0) return FALSE;
+  const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
+  input::mouse_wheel(over, at, delta);
+  return TRUE;
+}
+
+gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer) {
+  const bool down = event->type == GDK_KEY_PRESS;
+  // With Control held a key is a command, not text.
+  const std::string typed = down && !(event->state & GDK_CONTROL_MASK) ? typed_text(event->keyval) : std::string{};
+  int vk = key_code(event);
+  if (!vk && !typed.empty()) vk = VK_PACKET;
+  if (!vk) return FALSE;
+  input::key(vk, down, typed);
+  return TRUE;
+}
+
+gboolean GtkBackend::Native::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+  input::activation(static_cast<Native*>(self)->hwnd, event->in != 0);
+  return FALSE;  // GTK keeps its own record of the focus
+}
+
+gboolean GtkBackend::Native::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+  // GDK gives a top-level's position in root coordinates.
+  static_cast<Native*>(self)->configured(
+      {event->x, event->y, event->x + event->width, event->y + event->height});
+  return FALSE;  // GTK sizes the window from it too
+}
+
+// The user minimized or restored the window through the window system (a taskbar,
+// a key): the window hears it as the system command Windows would send.
+gboolean GtkBackend::Native::on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  if (!(event->changed_mask & GDK_WINDOW_STATE_ICONIFIED)) return FALSE;
+  const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  if (iconified == n->want_iconic) return FALSE;
+  n->want_iconic = iconified;
+  post_message(n->hwnd, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
+  return FALSE;
+}
+
+gboolean GtkBackend::Native::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+  input::close_requested(static_cast<Native*>(self)->hwnd);
+  return TRUE;  // the program decides whether the window closes
+}
+
+// ---- The backend ----------------------------------------------------------------------
+
+void GtkBackend::CursorUnref::operator()(GdkCursor* cursor) const {
+  if (cursor) g_object_unref(cursor);
+}
+
+GtkBackend::GtkBackend() {
+  if (!start_gtk()) throw std::runtime_error("cannot open the X display");
+}
+
+GtkBackend::~GtkBackend() {
+  windows_.clear();
+  cursors_.clear();
+}
+
+GtkBackend::Native* GtkBackend::find(Hwnd hwnd) const {
+  auto it = windows_.find(hwnd);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+GtkWidget* GtkBackend::native_window(Hwnd hwnd) const {
+  Native* n = find(hwnd);
+  return n ? n->widget.get() : nullptr;
+}
+
+void GtkBackend::create(Hwnd hwnd, const NativeWindowInfo& info) {
+  windows_[hwnd] = std::make_unique<Native>(*this, hwnd, info);
+  set_title(hwnd, info.title);
+}
+
+void GtkBackend::destroy(Hwnd hwnd) { windows_.erase(hwnd); }
+
+void GtkBackend::show(Hwnd hwnd, bool visible, bool activate) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  if (!visible) {
+    gtk_widget_hide(n->widget.get());
+    return;
+  }
+  n->want_iconic = false;
+  gtk_window_set_focus_on_map(n->window(), activate);
+  if (activate)
+    gtk_window_present_with_time(n->window(), gtk_get_current_event_time());
+  else
+    gtk_widget_show(n->widget.get());
+}
+
+void GtkBackend::move(Hwnd hwnd, const gdi::Rect& screen_rect) {
+  if (Native* n = find(hwnd)) n->request_geometry(screen_rect);
+}
+
+void GtkBackend::set_title(Hwnd hwnd, const std::string& title) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  // GTK takes only valid UTF-8; a stray byte becomes U+FFFD.
+  gchar* valid = g_utf8_make_valid(title.c_str(), static_cast<gssize>(title.size()));
+  gtk_window_set_title(n->window(), valid);
+  g_free(valid);
+}
+
+void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  const bool layered_changed = (n->ex_style ^ ex_style) & WS_EX_LAYERED;
+  n->apply_ex_style(ex_style);
+  if (layered_changed) gtk_widget_queue_draw(n->widget.get());
+}
+
+void GtkBackend::presented(Hwnd hwnd, const gdi::Rect& area) {
+  Native* n = find(hwnd);
+  if (n && !area.empty()) gtk_widget_queue_draw_area(n->widget.get(), area.left, area.top, area.width(), area.height());
+}
+
+void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  // GTK keeps its own copy; it only takes a non-const pointer.
+  auto* shape = const_cast<cairo_region_t*>(region);
+  gtk_widget_shape_combine_region(n->widget.get(), shape);
+  gtk_widget_input_shape_combine_region(n->widget.get(), shape);
+}
+
+GdkCursor* GtkBackend::cursor_for(Cursor cursor) {
+  auto it = cursors_.find(cursor);
+  if (it != cursors_.end()) return it->second.get();
+  GdkDisplay* display = gdk_display_get_default();
+  GdkCursor* made = cursor == 0 ? gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR)
+                                : gdk_cursor_new_from_name(display, cursor_name(cursor));
+  if (!made && cursor != 0) made = gdk_cursor_new_from_name(display, "default");
+  return cursors_.emplace(cursor, made).first->second.get();
+}
+
+void GtkBackend::set_cursor(Hwnd hwnd, Cursor cursor) {
+  GdkCursor* shape = cursor_for(cursor);
+  auto apply = [&](Native& n) {
+    GdkWindow* gdk_window = gtk_widget_get_window(n.widget.get());
+    if (!gdk_window || n.cursor == cursor) return;
+    gdk_window_set_cursor(gdk_window, shape);
+    n.cursor = cursor;
+  };
+  // Over none of our windows (a captured pointer outside them), every window takes it.
+  if (Native* n = find(hwnd)) {
+    apply(*n);
+    return;
+  }
+  for (auto& [h, n] : windows_) apply(*n);
+}
+
+// The capture needs no grab of its own: while a button is held the X server keeps
+// sending the pointer to the pressed window, and the window system routes what comes
+// in to the capture window. Grabbing the pointer outside a press would take it away
+// from every other application.
+void GtkBackend::capture_changed(Hwnd) {}
+
+void GtkBackend::activate(Hwnd hwnd) {
+  Native* n = find(hwnd);
+  // Presenting shows a window; activating a hidden one only changes what the program
+  // considers active.
+  if (n && gtk_widget_get_visible(n->widget.get()))
+    gtk_window_present_with_time(n->window(), gtk_get_current_event_time());
+}
+
+void GtkBackend::raise(Hwnd hwnd) {
+  if (Native* n = find(hwnd))
+    if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(n->window()))) gdk_window_raise(gdk);
+}
+
+void GtkBackend::set_topmost(Hwnd hwnd, bool topmost) {
+  if (Native* n = find(hwnd)) {
+    n->ex_style = topmost ? (n->ex_style | WS_EX_TOPMOST) : (n->ex_style & ~WS_EX_TOPMOST);
+    gtk_window_set_keep_above(n->window(), topmost);
+  }
+}
+
+namespace {
+
+// The time of the press that starts a drag: the window manager checks it against its
+// own record of the pointer.
+guint32 press_time(std::uint32_t last_press) {
+  const guint32 t = gtk_get_current_event_time();
+  return t != GDK_CURRENT_TIME ? t : last_press;
+}
+
+}  // namespace
+
+void GtkBackend::begin_move_drag(Hwnd hwnd, Point screen) {
+  if (Native* n = find(hwnd))
+    gtk_window_begin_move_drag(n->window(), 1, screen.x, screen.y, press_time(last_press_time_));
+}
+
+void GtkBackend::begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  GdkWindowEdge edge;
+  switch (hit_code) {
+    case HTLEFT: edge = GDK_WINDOW_EDGE_WEST; break;
+    case HTRIGHT: edge = GDK_WINDOW_EDGE_EAST; break;
+    case HTTOP: edge = GDK_WINDOW_EDGE_NORTH; break;
+    case HTTOPLEFT: edge = GDK_WINDOW_EDGE_NORTH_WEST; break;
+    case HTTOPRIGHT: edge = GDK_WINDOW_EDGE_NORTH_EAST; break;
+    case HTBOTTOM: edge = GDK_WINDOW_EDGE_SOUTH; break;
+    case HTBOTTOMLEFT: edge = GDK_WINDOW_EDGE_SOUTH_WEST; break;
+    case HTBOTTOMRIGHT: edge = GDK_WINDOW_EDGE_SOUTH_EAST; break;
+    default: return;
+  }
+  // The window manager runs the resize, so it learns the sizes the window accepts,
+  // which the window tells as it would at the start of a sizing loop.
+  const gdi::Rect work = work_area();
+  MinMaxInfo info;
+  info.max_size = {work.width(), work.height()};
+  info.max_position = {work.left, work.top};
+  info.min_track_size = {1, 1};
+  info.max_track_size = {32767, 32767};
+  send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
+  if (!(n = find(hwnd))) return;
+  GdkGeometry geometry{};
+  geometry.min_width = std::max(info.min_track_size.x, 1);
+  geometry.min_height = std::max(info.min_track_size.y, 1);
+  geometry.max_width = std::max(info.max_track_size.x, geometry.min_width);
+  geometry.max_height = std::max(info.max_track_size.y, geometry.min_height);
+  gtk_window_set_geometry_hints(n->window(), nullptr, &geometry,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  gtk_window_begin_resize_drag(n->window(), edge, 1, screen.x, screen.y, press_time(last_press_time_));
+}
+
+void GtkBackend::minimize(Hwnd hwnd) {
+  if (Native* n = find(hwnd)) {
+    n->want_iconic = true;
+    gtk_window_iconify(n->window());
+  }
+}
+
+gdi::Rect GtkBackend::work_area() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return {};
+  GdkRectangle r;
+  gdk_monitor_get_workarea(monitor, &r);
+  return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+Point GtkBackend::cursor_pos() {
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  Point p;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &p.x, &p.y);
+  return p;
+}
+
+Clock::time_point GtkBackend::now() { return Clock::now(); }
+
+void GtkBackend::poll() {
+  GMainContext* context = g_main_context_default();
+  // Bounded, so that a source that is always ready cannot keep the queue waiting.
+  for (int i = 0; i < 256 && g_main_context_pending(context); ++i) g_main_context_iteration(context, FALSE);
+}
+
+void GtkBackend::wait(std::optional<Clock::time_point> deadline) {
+  GMainContext* context = g_main_context_default();
+  struct SourceRelease {
+    void operator()(GSource* s) const {
+      g_source_destroy(s);
+      g_source_unref(s);
+    }
+  };
+  std::unique_ptr<GSource, SourceRelease> timeout;
+  if (deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+    if (left <= 0) {
+      poll();
+      return;
+    }
+    timeout.reset(g_timeout_source_new(static_cast<guint>(std::min<long long>(left, G_MAXINT))));
+    g_source_set_callback(timeout.get(), [](gpointer) -> gboolean { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+    g_source_attach(timeout.get(), context);
+  }
+  g_main_context_iteration(context, TRUE);
+}
+
+void GtkBackend::wake() { g_main_context_wakeup(g_main_context_default()); }
+
+std::unique_ptr<DisplayBackend> make_gtk_backend() {
+  if (!start_gtk()) return nullptr;
+  return std::make_unique<GtkBackend>();
+}
+
+}  // namespace win

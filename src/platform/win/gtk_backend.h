@@ -36,6 +36,7 @@ class GtkBackend final : public DisplayBackend {
   void capture_changed(Hwnd) override;
   void activate(Hwnd hwnd) override;
   void set_topmost(Hwnd hwnd, bool topmost) override;
+  void raise(Hwnd hwnd) override;
   void begin_move_drag(Hwnd hwnd, Point screen) override;
   void begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) override;
   void minimize(Hwnd hwnd) override;
@@ -51,10 +52,8 @@ class GtkBackend final : public DisplayBackend {
   // The GtkWindow that shows a window; null when there is none.
   _GtkWidget* native_window(Hwnd hwnd) const;
 
-  struct Native;  // one native window and what its event handlers need
-
  private:
-  friend struct Native;
+  struct Native;  // one native window and what its event handlers need
   Native* find(Hwnd hwnd) const;
   _GdkCursor* cursor_for(Cursor cursor);
 

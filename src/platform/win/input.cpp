@@ -288,14 +288,16 @@ void key(int vk, bool down, const std::string& typed) {
   c.keys_down[vk] = down;
   const Hwnd target = c.focus ? c.focus : c.active;
   if (!find(target)) return;
-  // With Alt held, and for Alt itself, keys are system keys.
-  const bool alt = c.keys_down[VK_MENU] || vk == VK_MENU;
+  // Keys pressed with Alt held, and Alt itself, are system keys; the context bit says
+  // whether Alt is down.
+  const bool alt = c.keys_down[VK_MENU];
+  const bool system = alt || vk == VK_MENU;
   Lparam l = 1 | (alt ? (1 << 29) : 0);
   if (repeat) l |= 1 << 30;
   if (!down) l |= static_cast<Lparam>(0xC0000000u);
   Message m;
   m.hwnd = target;
-  m.message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  m.message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
   m.w = vk;
   m.l = l;
   m.time = now();

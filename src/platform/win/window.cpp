@@ -292,6 +292,7 @@ bool set_window_pos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int h
       core().backend->set_topmost(hwnd, topmost);
     }
     raise(hwnd);
+    core().backend->raise(hwnd);
   }
   gdi::Rect r = w->rect;
   if (!(flags & SWP_NOMOVE)) r = {x, y, x + r.width(), y + r.height()};

@@ -1,0 +1,426 @@
+// The GTK display on a real X server (Xvfb): what windows show on the screen, and
+// what the user does at the display arriving as window messages.
+#include "platform/win/gtk_backend.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "support/x11_display.h"  // after gtest: X11 defines macros like None
+
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using win::Hwnd;
+using namespace test_support;
+
+constexpr auto PATIENCE = 10s;  // bound of every wait for the X server
+
+struct Logged {
+  win::Msg message;
+  win::Wparam w;
+  win::Lparam l;
+  bool operator==(const Logged&) const = default;
+};
+
+void PrintTo(const Logged& m, std::ostream* os) {
+  *os << "{0x" << std::hex << m.message << std::dec << ", w=" << m.w << ", (" << win::get_x_lparam(m.l) << ","
+      << win::get_y_lparam(m.l) << ")}";
+}
+
+// What a native window itself holds, with its alpha channel.
+Pixbuf window_pixels(GdkWindow* window) {
+  return Pixbuf(gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window)));
+}
+
+class GtkBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The accessibility bridge keeps a D-Bus connection for the life of the process.
+    setenv("NO_AT_BRIDGE", "1", 0);
+    auto backend = win::make_gtk_backend();
+    ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
+    gtk_ = static_cast<win::GtkBackend*>(backend.get());
+    win::init(std::move(backend));
+    win::WindowClass cls;
+    cls.name = "GtkBackendTest";
+    cls.style = win::CS_DBLCLKS;
+    cls.proc = [this](Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) -> win::Lresult {
+      if (m == win::WM_PAINT) {
+        if (auto it = painters_.find(h); it != painters_.end()) it->second(*win::get_dc(h));
+        return 0;
+      }
+      const bool input = (m >= win::WM_KEYDOWN && m <= win::WM_SYSCHAR) ||
+                         (m >= win::WM_LBUTTONDOWN && m <= win::WM_MOUSEWHEEL) || m == win::WM_MOVE ||
+                         m == win::WM_SIZE;
+      if (input) log_.push_back({m, w, l});
+      return win::def_window_proc(h, m, w, l);
+    };
+    ASSERT_TRUE(win::register_class(cls));
+  }
+
+  void TearDown() override { win::shutdown(); }
+
+  Hwnd create(int x, int y, int width, int height, std::function<void(gdi::Dc&)> painter = {},
+              std::uint32_t ex_style = 0) {
+    const Hwnd h = win::create_window(ex_style, "GtkBackendTest", "test", win::WS_POPUP, x, y, width, height);
+    if (painter) painters_[h] = std::move(painter);
+    win::show_window(h, win::SW_SHOW);
+    return h;
+  }
+
+  GdkWindow* gdk_window(Hwnd h) const {
+    GtkWidget* widget = gtk_->native_window(h);
+    return widget ? gtk_widget_get_window(widget) : nullptr;
+  }
+
+  // The X server has mapped the window.
+  bool mapped(Hwnd h) const {
+    GdkWindow* g = gdk_window(h);
+    return g && !(gdk_window_get_state(g) & GDK_WINDOW_STATE_WITHDRAWN);
+  }
+
+  // The window's geometry as the X server last reported it.
+  gdi::Rect native_rect(Hwnd h) const {
+    int x = 0, y = 0;
+    GdkWindow* g = gdk_window(h);
+    gdk_window_get_origin(g, &x, &y);
+    return {x, y, x + gdk_window_get_width(g), y + gdk_window_get_height(g)};
+  }
+
+  std::vector<Logged> logged(std::initializer_list<win::Msg> kinds) const {
+    std::vector<Logged> out;
+    for (const auto& m : log_)
+      if (std::find(kinds.begin(), kinds.end(), m.message) != kinds.end()) out.push_back(m);
+    return out;
+  }
+
+  win::GtkBackend* gtk_ = nullptr;
+  std::map<Hwnd, std::function<void(gdi::Dc&)>> painters_;
+  std::vector<Logged> log_;
+};
+
+constexpr std::uint32_t BACKGROUND = 0x204080;  // 0xRRGGBB of fill_rect's 0x00BBGGRR 0x804020
+constexpr std::uint32_t RED = 0xFF0000;
+
+// A plain window at (100, 100), 200 x 150: background colour, a red rectangle at
+// client (20, 30)-(120, 90), and its top-left 10 x 10 left transparent.
+void paint_plain(gdi::Dc& dc) {
+  gdi::fill_rect(dc, {10, 0, 200, 150}, 0x804020);
+  gdi::fill_rect(dc, {0, 10, 10, 150}, 0x804020);
+  gdi::fill_rect(dc, {20, 30, 120, 90}, 0x0000FF);
+}
+
+TEST_F(GtkBackendTest, WindowsShowTheirPicturesAtTheirScreenPlaces) {
+  const Hwnd plain = create(100, 100, 200, 150, paint_plain);
+  // A layered window showing half-transparent green.
+  const Hwnd layered = create(340, 100, 120, 80, {}, win::WS_EX_LAYERED);
+  auto picture = gdi::create_dib_section(120, 80);
+  {
+    cairo_t* cr = cairo_create(picture->surface());
+    cairo_set_source_rgba(cr, 0, 1, 0, 0.5);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  gdi::Dc source;
+  source.select_object(picture);
+  ASSERT_TRUE(win::update_layered_window(layered, source, {120, 80}));
+
+  const bool shown = win::wait_pumping(
+      [&] {
+        if (!mapped(plain) || !mapped(layered)) return false;
+        Pixbuf a = screenshot(120, 130, 1, 1), b = screenshot(400, 140, 1, 1);
+        return a && b && rgb(a, 0, 0) == RED && rgb(b, 0, 0) != 0;
+      },
+      PATIENCE);
+
+  Pixbuf shot = screenshot(0, 0, 640, 400);
+  ASSERT_TRUE(shot);
+  gdk_pixbuf_save(shot.get(), "gtk_backend_screenshot.png", "png", nullptr, nullptr);
+  ASSERT_TRUE(shown) << "the windows never showed; see gtk_backend_screenshot.png";
+
+  // The picture is where the window is, pixel for pixel.
+  EXPECT_EQ(rgb(shot, 120, 130), RED);
+  EXPECT_EQ(rgb(shot, 219, 189), RED);
+  EXPECT_EQ(rgb(shot, 119, 129), BACKGROUND);
+  EXPECT_EQ(rgb(shot, 220, 190), BACKGROUND);
+  EXPECT_EQ(rgb(shot, 299, 249), BACKGROUND);
+  EXPECT_NE(rgb(shot, 300, 250), BACKGROUND);
+  EXPECT_NE(rgb(shot, 99, 99), BACKGROUND);
+  EXPECT_EQ(rgb(shot, 400, 140), 0x008000u);
+
+  // The windows hold an alpha channel (Xvfb shows it without blending). A plain
+  // window is opaque, black where nothing was painted; a layered one keeps its alpha.
+  Pixbuf plain_pixels = window_pixels(gdk_window(plain)), layered_pixels = window_pixels(gdk_window(layered));
+  ASSERT_TRUE(plain_pixels && layered_pixels);
+  ASSERT_TRUE(gdk_pixbuf_get_has_alpha(plain_pixels.get())) << "the windows have no alpha visual";
+  EXPECT_EQ(argb(plain_pixels, 5, 5), 0xFF000000u);
+  EXPECT_EQ(argb(plain_pixels, 50, 50), 0xFFFF0000u);
+  const std::uint32_t green = argb(layered_pixels, 60, 40);
+  EXPECT_NEAR(green >> 24, 0x80, 1);
+  EXPECT_EQ(green & 0xFFFFFF, 0x00FF00u);
+}
+
+// A click made at the display reaches the window as messages at client coordinates;
+// the second press of a double click is the window system's double click, not a third
+// press from GTK's own double-click events.
+TEST_F(GtkBackendTest, DisplayClicksBecomeMouseMessages) {
+  const Hwnd h = create(700, 120, 200, 150, [](gdi::Dc& dc) { gdi::fill_rect(dc, {0, 0, 200, 150}, 0x00FF00); });
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && native_rect(h) == win::get_window_rect(h); }, PATIENCE));
+
+  ServerGrab grab;
+  Display* x = grab.display();
+  XTestFakeMotionEvent(x, -1, 737, 162, CurrentTime);
+  for (int i = 0; i < 2; ++i) {
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  }
+  XTestFakeButtonEvent(x, 4, True, CurrentTime);  // the wheel turned away from the user
+  XTestFakeButtonEvent(x, 4, False, CurrentTime);
+  XFlush(x);
+  win::wait_pumping([&] { return !logged({win::WM_MOUSEWHEEL}).empty(); }, PATIENCE);
+  EXPECT_EQ(win::get_cursor_pos(), (win::Point{737, 162}));
+  GdkWindow* root = gdk_get_default_root_window();
+  EXPECT_EQ(win::get_work_area(), (gdi::Rect{0, 0, gdk_window_get_width(root), gdk_window_get_height(root)}));
+
+  const win::Lparam at = win::make_lparam(37, 42);
+  const std::vector<Logged> expected = {
+      {win::WM_LBUTTONDOWN, win::MK_LBUTTON, at},
+      {win::WM_LBUTTONUP, 0, at},
+      {win::WM_LBUTTONDBLCLK, win::MK_LBUTTON, at},
+      {win::WM_LBUTTONUP, 0, at},
+      {win::WM_MOUSEWHEEL, win::make_lparam(0, 120), win::make_lparam(737, 162)},
+  };
+  EXPECT_EQ(logged({win::WM_LBUTTONDOWN, win::WM_LBUTTONUP, win::WM_LBUTTONDBLCLK, win::WM_RBUTTONDOWN,
+                    win::WM_MBUTTONDOWN, win::WM_MOUSEWHEEL}),
+            expected);
+}
+
+// A window region cuts the window: outside it the desktop shows and clicks pass
+// through; without a region the whole window is back.
+TEST_F(GtkBackendTest, WindowRegionShapesPictureAndInput) {
+  const Hwnd h = create(100, 300, 160, 100, [](gdi::Dc& dc) { gdi::fill_rect(dc, {0, 0, 160, 100}, 0xFFFFFF); });
+  const cairo_rectangle_int_t left_half{0, 0, 80, 100};
+  cairo_region_t* region = cairo_region_create_rectangle(&left_half);
+  win::set_window_region(h, region);
+  cairo_region_destroy(region);
+  auto white_at = [](int x, int y) {
+    Pixbuf p = screenshot(x, y, 1, 1);
+    return p && rgb(p, 0, 0) == 0xFFFFFF;
+  };
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && white_at(140, 350); }, PATIENCE));
+  EXPECT_FALSE(white_at(220, 350));
+
+  // A click outside the region, then one inside.
+  ServerGrab grab;
+  Display* x = grab.display();
+  for (const int screen_x : {220, 140}) {
+    XTestFakeMotionEvent(x, -1, screen_x, 350, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  }
+  XFlush(x);
+  ASSERT_TRUE(win::wait_pumping([&] { return !logged({win::WM_LBUTTONUP}).empty(); }, PATIENCE));
+  EXPECT_EQ(logged({win::WM_LBUTTONDOWN}),
+            (std::vector<Logged>{{win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::make_lparam(40, 50)}}));
+
+  win::set_window_region(h, nullptr);
+  EXPECT_TRUE(win::wait_pumping([&] { return white_at(220, 350); }, PATIENCE));
+}
+
+// Pressing on a window's caption lets the window system move the window with the
+// pointer; the window learns its new place, and the button is up again afterwards
+// although its release went to the move.
+TEST_F(GtkBackendTest, CaptionDragMovesTheWindow) {
+  const Hwnd h = create(900, 400, 120, 60);
+  win::set_window_proc(h, [this, base = win::get_window_proc(h)](Hwnd w, win::Msg m, win::Wparam wp, win::Lparam l) {
+    if (m == win::WM_LBUTTONDOWN) return win::def_window_proc(w, win::WM_NCLBUTTONDOWN, win::HTCAPTION, l);
+    return base(w, m, wp, l);
+  });
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && native_rect(h) == win::get_window_rect(h); }, PATIENCE));
+
+  ServerGrab grab;
+  Display* x = grab.display();
+  XTestFakeMotionEvent(x, -1, 930, 420, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  ASSERT_TRUE(win::wait_pumping([&] { return win::get_key_state(win::VK_LBUTTON) < 0; }, PATIENCE));
+  win::pump_messages();  // the press starts the move
+  XTestFakeMotionEvent(x, -1, 980, 450, CurrentTime);
+  XFlush(x);
+  EXPECT_TRUE(win::wait_pumping([&] { return win::get_window_rect(h).left == 950; }, PATIENCE));
+  EXPECT_EQ(win::get_window_rect(h), (gdi::Rect{950, 430, 1070, 490}));
+  EXPECT_EQ(native_rect(h), (gdi::Rect{950, 430, 1070, 490}));
+
+  // The release ends the move; the pointer moves on over the window.
+  XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  int step = 0;
+  EXPECT_TRUE(win::wait_pumping(
+      [&] {
+        XTestFakeMotionEvent(x, -1, 990 + step++ % 2, 460, CurrentTime);
+        XFlush(x);
+        return win::get_key_state(win::VK_LBUTTON) >= 0;
+      },
+      PATIENCE));
+  EXPECT_EQ(win::get_window_rect(h).left, 950);
+}
+
+// Keys arrive with the code of the key and the text it types. The events are given
+// to the window directly: without a window manager, X keyboard focus is not dependable,
+// and the window never takes it, so that other windows taking it do not matter here.
+TEST_F(GtkBackendTest, KeysBecomeKeyAndCharacterMessages) {
+  const Hwnd h = create(700, 320, 100, 60, {}, win::WS_EX_NOACTIVATE);
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h); }, PATIENCE));
+  win::set_focus(h);
+
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
+  auto send = [&](KeySym sym, guint state, GdkEventType type) {
+    GdkEvent* e = gdk_event_new(type);
+    e->key.window = GDK_WINDOW(g_object_ref(gdk_window(h)));
+    e->key.send_event = TRUE;
+    e->key.state = state;
+    e->key.hardware_keycode = XKeysymToKeycode(x, sym);
+    gdk_keymap_translate_keyboard_state(keymap, e->key.hardware_keycode, static_cast<GdkModifierType>(state), 0,
+                                        &e->key.keyval, nullptr, nullptr, nullptr);
+    gdk_event_set_device(e, keyboard);
+    gtk_widget_event(gtk_->native_window(h), e);
+    gdk_event_free(e);
+  };
+
+  struct Case {
+    const char* name;
+    KeySym key;
+    guint state;
+    int vk;
+    win::Wparam typed;  // 0: no character
+  };
+  const Case cases[] = {
+      {"letter", XK_a, 0, 'A', 'a'},
+      {"shifted letter", XK_a, GDK_SHIFT_MASK, 'A', 'A'},
+      {"shifted digit", XK_1, GDK_SHIFT_MASK, '1', '!'},
+      {"shifted punctuation", XK_slash, GDK_SHIFT_MASK, 0xBF, '?'},
+      {"control letter", XK_a, GDK_CONTROL_MASK, 'A', 0},
+      {"return", XK_Return, 0, win::VK_RETURN, 0},
+      {"escape", XK_Escape, 0, win::VK_ESCAPE, 0},
+      {"function key", XK_F5, 0, win::VK_F1 + 4, 0},
+      {"arrow", XK_Left, 0, win::VK_LEFT, 0},
+      {"shift itself", XK_Shift_L, 0, win::VK_SHIFT, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    send(c.key, c.state, GDK_KEY_PRESS);
+    send(c.key, c.state, GDK_KEY_RELEASE);
+    win::pump_messages();
+    std::vector<win::Msg> messages;
+    std::vector<win::Wparam> params;
+    for (const auto& m : log_) {
+      messages.push_back(m.message);
+      params.push_back(m.w);
+    }
+    if (c.typed) {
+      EXPECT_EQ(messages, (std::vector<win::Msg>{win::WM_KEYDOWN, win::WM_CHAR, win::WM_KEYUP}));
+      EXPECT_EQ(params, (std::vector<win::Wparam>{c.vk, c.typed, c.vk}));
+    } else {
+      EXPECT_EQ(messages, (std::vector<win::Msg>{win::WM_KEYDOWN, win::WM_KEYUP}));
+      EXPECT_EQ(params, (std::vector<win::Wparam>{c.vk, c.vk}));
+    }
+  }
+}
+
+// The program's own moves are not reported back to it as the X server confirms them;
+// a move made by the window system itself reaches the window.
+TEST_F(GtkBackendTest, WindowSystemMovesReachTheWindowWithoutEchoes) {
+  const Hwnd h = create(100, 450, 150, 100);
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && native_rect(h) == win::get_window_rect(h); }, PATIENCE));
+  log_.clear();
+
+  win::move_window(h, 130, 470, 150, 100);
+  win::move_window(h, 160, 480, 180, 120);
+  win::move_window(h, 190, 490, 200, 130);
+  const gdi::Rect final_rect{190, 490, 390, 620};
+  ASSERT_TRUE(win::wait_pumping([&] { return native_rect(h) == final_rect; }, PATIENCE))
+      << "the window never reached its place";
+  win::pump_messages();
+  EXPECT_EQ(win::get_window_rect(h), final_rect);
+  const std::vector<Logged> own_changes = {
+      {win::WM_MOVE, 0, win::make_lparam(130, 470)}, {win::WM_MOVE, 0, win::make_lparam(160, 480)},
+      {win::WM_SIZE, win::SIZE_RESTORED, win::make_lparam(180, 120)}, {win::WM_MOVE, 0, win::make_lparam(190, 490)},
+      {win::WM_SIZE, win::SIZE_RESTORED, win::make_lparam(200, 130)}};
+  EXPECT_EQ(logged({win::WM_MOVE, win::WM_SIZE}), own_changes);
+
+  // As a window manager would.
+  log_.clear();
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XMoveWindow(x, GDK_WINDOW_XID(gdk_window(h)), 300, 500);
+  XFlush(x);
+  EXPECT_TRUE(win::wait_pumping([&] { return win::get_window_rect(h).left == 300; }, PATIENCE));
+  EXPECT_EQ(win::get_window_rect(h), (gdi::Rect{300, 500, 500, 630}));
+  EXPECT_EQ(logged({win::WM_MOVE, win::WM_SIZE}),
+            (std::vector<Logged>{{win::WM_MOVE, 0, win::make_lparam(300, 500)}}));
+}
+
+// Ends the UI thread's wait after a long time if nothing else did, and records that
+// it had to: a wait that should have ended by itself shows as a failure, not a hang.
+class Rescue {
+ public:
+  Rescue()
+      : thread_([this](std::stop_token stop) {
+          std::mutex mutex;
+          std::unique_lock lock(mutex);
+          std::condition_variable_any().wait_for(lock, stop, PATIENCE, [] { return false; });
+          if (stop.stop_requested()) return;
+          needed_ = true;
+          g_main_context_wakeup(nullptr);
+        }) {}
+  bool needed() const { return needed_; }
+
+ private:
+  std::atomic<bool> needed_{false};
+  std::jthread thread_;
+};
+
+// The UI thread sleeps in the display's wait: a timer falling due ends it, and so does
+// a message posted by another thread.
+TEST_F(GtkBackendTest, WaitsEndForTimersAndOtherThreads) {
+  const Hwnd h = win::create_window(0, "GtkBackendTest", "", win::WS_POPUP, 0, 0, 10, 10);
+  win::Message m;
+  {
+    Rescue rescue;
+    win::set_timer(h, 1, 30);
+    ASSERT_TRUE(win::get_message(m));
+    EXPECT_EQ(m.message, win::WM_TIMER);
+    EXPECT_FALSE(rescue.needed());
+    win::kill_timer(h, 1);
+  }
+  {
+    Rescue rescue;
+    std::jthread worker([h] {
+      std::this_thread::sleep_for(50ms);  // the UI thread is asleep by then
+      win::post_message(h, win::WM_APP, 7, 0);
+    });
+    ASSERT_TRUE(win::get_message(m));
+    EXPECT_EQ(m.message, win::WM_APP);
+    EXPECT_FALSE(rescue.needed());
+  }
+}
+
+}  // namespace
+

@@ -1,0 +1,238 @@
+// Mouse routing: hit-testing, hover, capture, clicks, double clicks and window drags.
+#include "ui_fixture.h"
+
+namespace zuvo_test {
+namespace {
+
+using win::headless::click;
+using win::headless::move_mouse;
+using win::headless::press;
+using win::headless::release;
+
+using MouseRouting = UiFixture;
+
+struct HitCase {
+  const char* name;
+  const char* hidden;    // control made invisible, "" for none
+  const char* disabled;  // control disabled, "" for none
+  win::Point point;
+  const char* hit;  // "" for none
+};
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
+
+class HitTest : public UiFixture, public ::testing::WithParamInterface<HitCase> {};
+
+// back {10,10,100,80} holds inner {20,20,30,30} and outside {0,0,8,8} (beyond its
+// parent); front {60,40,80,60} lies on top of back.
+TEST_P(HitTest, FindsTheTopMostVisibleEnabledControl) {
+  const HitCase& t = GetParam();
+  std::map<std::string, ProbeControl*> by_name;
+  by_name["back"] = &make_control(hwnd, {10, 10, 100, 80}, "back");
+  by_name["inner"] = &make_control(by_name["back"], {20, 20, 30, 30}, "inner");
+  by_name["outside"] = &make_control(by_name["back"], {0, 0, 8, 8}, "outside");
+  by_name["front"] = &make_control(hwnd, {60, 40, 80, 60}, "front");
+  if (*t.hidden) by_name[t.hidden]->visible(false);
+  if (*t.disabled) by_name[t.disabled]->disabled(true);
+
+  ui::ControlBase* hit = ui::hit_test_control_tree(host.last_control, t.point.x, t.point.y);
+  EXPECT_EQ(hit, *t.hit ? by_name[t.hit] : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MouseRouting, HitTest,
+    ::testing::Values(HitCase{"Parent", "", "", {15, 15}, "back"},
+                      HitCase{"Child", "", "", {25, 25}, "inner"},
+                      HitCase{"TopMostOfTwo", "", "", {70, 50}, "front"},
+                      HitCase{"LeftAndTopEdgesInside", "", "", {60, 40}, "front"},
+                      HitCase{"RightAndBottomEdgesOutside", "", "", {140, 100}, ""},
+                      HitCase{"ChildOutsideItsParent", "", "", {4, 4}, ""},
+                      HitCase{"HiddenFallsThrough", "front", "", {70, 50}, "back"},
+                      HitCase{"DisabledFallsThrough", "", "front", {70, 50}, "back"},
+                      HitCase{"HiddenChildFallsToItsParent", "inner", "", {25, 25}, "back"},
+                      HitCase{"HiddenParentHidesItsChildren", "back", "", {25, 25}, ""},
+                      HitCase{"DisabledParentHidesItsChildren", "", "back", {25, 25}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MouseRouting, PressAndReleaseOnAControlClickIt) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  std::vector<ui::WindowEvent> clicks;
+  host.set_click_handler([&](const ui::WindowEvent& e) { clicks.push_back(e); });
+  move_mouse(hwnd, 20, 20);
+  a.received.clear();
+
+  click(hwnd, 20, 20);
+
+  EXPECT_EQ(a.messages(), (std::vector<win::Msg>{ui::UIM_QUERY_CAPTURE, ui::UIM_FOCUS_GAINED, win::WM_LBUTTONDOWN,
+                                                 win::WM_LBUTTONUP, ui::UIM_CLICK}));
+  EXPECT_EQ(a.last(win::WM_LBUTTONUP).w, ui::to_param(&a));
+  EXPECT_EQ(a.last(ui::UIM_CLICK).w, ui::to_param(&a));
+  EXPECT_EQ(a.last(ui::UIM_CLICK).l, at(20, 20));
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].window, hwnd);
+  EXPECT_EQ(clicks[0].control, &a);
+  EXPECT_EQ(clicks[0].type_id, ui::TYPE_PLAIN_BUTTON);
+  EXPECT_EQ(host.focused_control, &a);
+  EXPECT_FALSE(host.capturing);
+  EXPECT_EQ(win::get_capture(), win::Hwnd{});
+}
+
+TEST_F(MouseRouting, ReleaseElsewhereMovesTheHoverWithoutAClick) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30}, "a");
+  ProbeControl& b = make_control(hwnd, {100, 10, 50, 30}, "b");
+  int clicks = 0;
+  host.set_click_handler([&](const ui::WindowEvent&) { ++clicks; });
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+  a.received.clear();
+  b.received.clear();
+
+  move_mouse(hwnd, 110, 20);
+  release(hwnd, 110, 20);
+
+  // The pressed control has every mouse message, with its own handle as wParam.
+  EXPECT_EQ(a.messages(), (std::vector<win::Msg>{win::WM_MOUSEMOVE, win::WM_LBUTTONUP, ui::UIM_MOUSE_LEAVE}));
+  EXPECT_EQ(a.last(win::WM_MOUSEMOVE).w, ui::to_param(&a));
+  EXPECT_EQ(a.last(ui::UIM_MOUSE_LEAVE).l, ui::to_param(&b));
+  EXPECT_EQ(b.messages(), std::vector<win::Msg>{ui::UIM_MOUSE_ENTER});
+  EXPECT_EQ(b.last(ui::UIM_MOUSE_ENTER).l, ui::to_param(&a));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(host.hovered_control, &b);
+
+  move_mouse(hwnd, 115, 20);  // already the hovered control: no second entry
+  EXPECT_EQ(b.count(ui::UIM_MOUSE_ENTER), 1);
+}
+
+TEST_F(MouseRouting, DoubleClickClicksTwiceAndReportsOneDoubleClick) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  int double_bindings = 0;
+  a.bind_event(win::WM_LBUTTONDBLCLK, [&](const ui::ControlEvent&) { ++double_bindings; });
+  std::vector<ui::WindowEvent> doubles;
+  host.set_double_click_handler([&](const ui::WindowEvent& e) { doubles.push_back(e); });
+  move_mouse(hwnd, 20, 20);
+
+  win::headless::double_click(hwnd, 20, 20);
+
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 2);
+  EXPECT_EQ(a.count(win::WM_LBUTTONDBLCLK), 0);
+  ASSERT_EQ(a.count(win::WM_LBUTTONDOWN), 2);
+  EXPECT_EQ(a.last(win::WM_LBUTTONDOWN).w, ui::DOUBLE_CLICK_MARKER);
+  EXPECT_EQ(double_bindings, 1);
+  ASSERT_EQ(doubles.size(), 1u);
+  EXPECT_EQ(doubles[0].control, &a);
+}
+
+struct PressCase {
+  const char* name;
+  bool on_control;
+  bool focusable;
+  std::optional<win::Lresult> capture_answer;
+  bool drag_anywhere;
+  bool drags;
+  bool captures;
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class PressWithoutCapture : public UiFixture, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressWithoutCapture, DragsTheWindowWhenAllowed) {
+  const PressCase& t = GetParam();
+  ProbeControl& c = make_control(hwnd, {10, 10, 50, 30}, "c", t.focusable, ui::TYPE_TEXT_LABEL);
+  if (t.capture_answer) c.answers[ui::UIM_QUERY_CAPTURE] = *t.capture_answer;
+  host.drag_anywhere(t.drag_anywhere);
+  const win::Point p = t.on_control ? win::Point{20, 20} : win::Point{150, 100};
+
+  press(hwnd, p.x, p.y);
+
+  EXPECT_EQ(win::headless::backend().drags.size(), t.drags ? 1u : 0u);
+  EXPECT_EQ(host.capturing, t.captures);
+  EXPECT_EQ(host.pressed_control, t.captures ? &c : nullptr);
+  EXPECT_EQ(c.count(win::WM_LBUTTONDOWN), t.on_control ? 1 : 0);
+  release(hwnd, p.x, p.y);
+  EXPECT_EQ(c.count(ui::UIM_CLICK), t.captures ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MouseRouting, PressWithoutCapture,
+    ::testing::Values(PressCase{"LabelDragsTheWindow", true, false, std::nullopt, true, true, false},
+                      PressCase{"LabelWithoutDragAnywhere", true, false, std::nullopt, false, false, false},
+                      PressCase{"CaptureAnswerTakesThePress", true, false, 0, true, false, true},
+                      PressCase{"FocusableControlTakesThePress", true, true, std::nullopt, true, false, true},
+                      PressCase{"EmptyAreaDragsTheWindow", false, false, std::nullopt, true, true, false},
+                      PressCase{"EmptyAreaWithoutDragAnywhere", false, false, std::nullopt, false, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MouseRouting, PressKeepsTheMouseUntilReleasedOutsideTheWindow) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+
+  win::headless::leave(hwnd);
+  EXPECT_TRUE(host.capturing);
+  EXPECT_EQ(win::get_capture(), hwnd);
+
+  // The button comes up over no window of ours.
+  win::headless::backend().set_cursor_pos({0, 0});
+  win::input::mouse_button(win::Hwnd{}, {0, 0}, win::Button::left, false);
+  win::pump_messages();
+
+  ASSERT_EQ(a.count(win::WM_LBUTTONUP), 1);
+  EXPECT_EQ(a.last(win::WM_LBUTTONUP).w, ui::to_param(&a));
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
+  EXPECT_EQ(a.count(ui::UIM_MOUSE_LEAVE), 1);
+  EXPECT_FALSE(host.capturing);
+  EXPECT_EQ(host.hovered_control, nullptr);
+  EXPECT_EQ(win::get_capture(), win::Hwnd{});
+}
+
+TEST_F(MouseRouting, DeactivationLeavesTheHoveredControlUntilTheMouseComesBack) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  move_mouse(hwnd, 20, 20);
+  a.received.clear();
+
+  win::headless::deactivate(hwnd);
+  EXPECT_EQ(a.messages(), std::vector<win::Msg>{ui::UIM_MOUSE_LEAVE});
+  EXPECT_EQ(host.hovered_control, nullptr);
+
+  move_mouse(hwnd, 22, 22);
+  EXPECT_EQ(a.count(ui::UIM_MOUSE_ENTER), 1);
+  EXPECT_EQ(host.hovered_control, &a);
+}
+
+TEST_F(MouseRouting, DeactivationEndsAPressWithoutAClick) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+  ASSERT_TRUE(host.capturing);
+
+  win::headless::deactivate(hwnd);
+  EXPECT_EQ(a.count(ui::UIM_FOCUS_LOST), 1);
+  EXPECT_FALSE(host.capturing);
+  EXPECT_EQ(win::get_capture(), win::Hwnd{});
+
+  release(hwnd, 20, 20);
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
+}
+
+TEST_F(MouseRouting, AControlDeletedByItsOwnClickIsForgotten) {
+  auto doomed = std::make_unique<ProbeControl>("doomed");
+  ASSERT_TRUE(doomed->create(hwnd, {10, 10, 50, 30}, ui::TYPE_PLAIN_BUTTON, true));
+  doomed->bind_event(ui::UIM_CLICK, [&](const ui::ControlEvent&) { doomed.reset(); });
+  ProbeControl& other = make_control(hwnd, {100, 10, 50, 30});
+  std::vector<int> clicked_types;
+  host.set_click_handler([&](const ui::WindowEvent& e) { clicked_types.push_back(e.type_id); });
+  move_mouse(hwnd, 20, 20);
+
+  click(hwnd, 20, 20);
+  ASSERT_EQ(doomed, nullptr);
+  EXPECT_EQ(clicked_types, std::vector<int>{ui::TYPE_PLAIN_BUTTON});  // the window still hears of the click
+  EXPECT_EQ(host.hovered_control, nullptr);
+
+  move_mouse(hwnd, 110, 20);  // must not touch the deleted control
+  ASSERT_EQ(other.count(ui::UIM_MOUSE_ENTER), 1);
+  EXPECT_EQ(other.last(ui::UIM_MOUSE_ENTER).l, 0);
+}
+
+}  // namespace
+}  // namespace zuvo_test
