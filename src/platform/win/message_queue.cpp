@@ -25,7 +25,7 @@ void require_ui_thread(const char* what) {
 void wake_ui() {
   // Under the queue lock, so that shutdown cannot free the backend during a wake.
   std::lock_guard lock(core().queue_mutex);
-  if (core().backend && !core().shutting_down) core().backend->wake();
+  if (!core().shutting_down && core().backend) core().backend->wake();
 }
 
 void enqueue(Message m) {
@@ -144,7 +144,8 @@ Lresult send_across(std::shared_ptr<SentMessage> s) {
   Core& c = core();
   {
     std::unique_lock lock(c.queue_mutex);
-    if (c.shutting_down || !g_initialised) return 0;
+    // Checked under the queue lock: a window destroyed from here on releases this send.
+    if (c.shutting_down || !g_initialised || (!s->task && !is_window(s->hwnd))) return 0;
     c.sent.push_back(s);
   }
   wake_ui();
@@ -157,7 +158,6 @@ Lresult send_across(std::shared_ptr<SentMessage> s) {
 
 Lresult send_message(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
   if (is_ui_thread()) return deliver(hwnd, message, w, l);
-  if (!is_window(hwnd)) return 0;
   auto s = std::make_shared<SentMessage>();
   s->hwnd = hwnd;
   s->message = message;

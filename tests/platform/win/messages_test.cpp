@@ -142,32 +142,42 @@ TEST_F(MessageTest, ManyWorkersSendingAtOnceAllGetTheirAnswers) {
 
 struct ReleaseCase {
   const char* name;
+  Lresult (*call)(Hwnd);  // what a worker asks of the UI thread
   void (*end)(Hwnd);
   friend std::ostream& operator<<(std::ostream& os, const ReleaseCase& c) { return os << c.name; }
 };
 
-class WaitingSender : public MessageTest, public ::testing::WithParamInterface<ReleaseCase> {};
+Lresult send_to(Hwnd h) { return send_message(h, WM_USER + 8, 1, 1); }
+Lresult set_timer_on(Hwnd h) { return static_cast<Lresult>(set_timer(h, 1, 10)); }
+
+class WaitingWorker : public MessageTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
 // The UI thread does not serve the queue here: the waiting worker must be answered by
 // the end of the window (or of the window system) itself.
-TEST_P(WaitingSender, IsAnsweredZeroWhenItsWindowEndsBeforeBeingServed) {
-  auto answer = std::async(std::launch::async, [h = hwnd] { return send_message(h, WM_USER + 8, 1, 1); });
+TEST_P(WaitingWorker, IsAnsweredZeroWhenTheTargetEndsBeforeBeingServed) {
+  const ReleaseCase& c = GetParam();
+  auto answer = std::async(std::launch::async, [h = hwnd, call = c.call] { return call(h); });
+  struct EndAll {
+    ~EndAll() { shutdown(); }  // even on failure, before the future waits for the worker
+  } end_all;
   for (int i = 0; i < 30000 && !send_is_waiting(); ++i) std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(send_is_waiting());
 
-  GetParam().end(hwnd);
+  c.end(hwnd);
 
   ASSERT_EQ(answer.wait_for(NO_HANG), std::future_status::ready);
   EXPECT_EQ(answer.get(), 0);
   EXPECT_TRUE(seen.empty());
-  // Later sends to it do not wait at all.
-  EXPECT_EQ(std::async(std::launch::async, [h = hwnd] { return send_message(h, WM_USER + 8, 1, 1); }).get(), 0);
+  // Later calls do not wait at all.
+  EXPECT_EQ(std::async(std::launch::async, [h = hwnd, call = c.call] { return call(h); }).get(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, WaitingSender,
-                         ::testing::Values(ReleaseCase{"WindowDestroyed", [](Hwnd h) { destroy_window(h); }},
-                                           ReleaseCase{"Shutdown", [](Hwnd) { shutdown(); }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, WaitingWorker,
+    ::testing::Values(ReleaseCase{"SendThenWindowDestroyed", send_to, [](Hwnd h) { destroy_window(h); }},
+                      ReleaseCase{"SendThenShutdown", send_to, [](Hwnd) { shutdown(); }},
+                      ReleaseCase{"UiThreadCallThenShutdown", set_timer_on, [](Hwnd) { shutdown(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace win

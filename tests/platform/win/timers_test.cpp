@@ -124,6 +124,17 @@ INSTANTIATE_TEST_SUITE_P(Handlers, KillInHandler,
                          ::testing::Values(KillCase{"TimerProcedure", true}, KillCase{"WindowProcedure", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TimerTest, KillingATimerDropsItsTickAlreadyQueued) {
+  set_timer(hwnd, 1, 10);
+  set_timer(hwnd, 2, 10);  // falls due together with 1, so its tick is queued behind
+  on_tick = [](Hwnd h, TimerId id) {
+    if (id == 1) kill_timer(h, 2);
+  };
+
+  headless::advance(20ms);
+  EXPECT_EQ(ticks, (std::vector<Tick>{{hwnd, 1, 10}, {hwnd, 1, 20}}));
+}
+
 TEST_F(TimerTest, WorkerThreadSetsAndKillsThroughTheUiThread) {
   std::atomic<int> step = 0;
   TimerId set_result = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -163,7 +164,8 @@ class Maximize : public WindowTest, public ::testing::WithParamInterface<Maximiz
 
 TEST_P(Maximize, UsesTheMinMaxAnswerAndRestoresTheOldRectangle) {
   const MaximizeCase c = GetParam();
-  const Hwnd h = make(100, 50, 200, 120);
+  const Hwnd h = make(0, 0, 10, 10);
+  move_window(h, 100, 50, 200, 120);  // the rectangle to come back to
   subclass(h, [c](const WindowProc& previous, Hwnd hw, Msg m, Wparam w, Lparam l) -> Lresult {
     const Lresult r = call_window_proc(previous, hw, m, w, l);
     if (m == WM_GETMINMAXINFO && c.procedure_limits) {
