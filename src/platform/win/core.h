@@ -112,8 +112,10 @@ void wake_ui();
 void enqueue(Message m);
 // Serves messages sent by other threads (UI thread).
 void serve_sent_messages();
-// Fires due timers into the queue; returns the next due time.
-std::optional<Clock::time_point> queue_due_timers();
+// Puts a WM_TIMER in the queue for every due timer; true when it queued one.
+bool queue_due_timers();
+// When the next timer falls due (timers whose message waits in the queue excluded).
+std::optional<Clock::time_point> next_timer_due();
 void drop_window_timers(Hwnd hwnd);
 void drop_window_input(Hwnd hwnd);
 Lresult deliver(Hwnd hwnd, Msg message, Wparam w, Lparam l);

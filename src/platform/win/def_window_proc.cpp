@@ -9,17 +9,6 @@ using namespace detail;
 
 namespace {
 
-MinMaxInfo query_min_max(Hwnd hwnd) {
-  const gdi::Rect work = get_work_area();
-  MinMaxInfo info;
-  info.max_size = {work.width(), work.height()};
-  info.max_position = {work.left, work.top};
-  info.min_track_size = {1, 1};
-  info.max_track_size = {32767, 32767};
-  deliver(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
-  return info;
-}
-
 Lresult sys_command(Hwnd hwnd, Wparam command) {
   Window* w = find(hwnd);
   if (!w) return 0;
@@ -69,6 +58,18 @@ Lresult sys_command(Hwnd hwnd, Wparam command) {
 }
 
 }  // namespace
+
+MinMaxInfo query_min_max(Hwnd hwnd) {
+  require_ui_thread("query_min_max");
+  const gdi::Rect work = get_work_area();
+  MinMaxInfo info;
+  info.max_size = {work.width(), work.height()};
+  info.max_position = {work.left, work.top};
+  info.min_track_size = {1, 1};
+  info.max_track_size = {32767, 32767};
+  deliver(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
+  return info;
+}
 
 Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
   require_ui_thread("def_window_proc");

@@ -597,13 +597,7 @@ void GtkBackend::begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) {
   }
   // The window manager runs the resize, so it learns the sizes the window accepts,
   // which the window tells as it would at the start of a sizing loop.
-  const gdi::Rect work = work_area();
-  MinMaxInfo info;
-  info.max_size = {work.width(), work.height()};
-  info.max_position = {work.left, work.top};
-  info.min_track_size = {1, 1};
-  info.max_track_size = {32767, 32767};
-  send_message(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<Lparam>(&info));
+  const MinMaxInfo info = query_min_max(hwnd);
   if (!(n = find(hwnd))) return;
   GdkGeometry geometry{};
   geometry.min_width = std::max(info.min_track_size.x, 1);

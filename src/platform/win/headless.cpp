@@ -112,9 +112,7 @@ void advance(std::chrono::milliseconds ms) {
   pump_messages();
   for (;;) {
     // Step to the earliest timer due before the target, fire it, and look again.
-    std::optional<Clock::time_point> next;
-    for (const auto& t : detail::core().timers)
-      if (!t.pending && (!next || t.due < *next)) next = t.due;
+    const std::optional<Clock::time_point> next = detail::next_timer_due();
     if (!next || *next > target) break;
     if (*next > b.now()) b.set_now(*next);
     // A pending quit stops dispatching; the timers wait for the caller's loop.

@@ -213,15 +213,6 @@ void mouse_move(Hwnd over, Point client) {
   Point at;
   const Hwnd target = mouse_target(over, client, at);
   if (!target) return;
-  if (!core().capture) {
-    // The cursor is chosen before the move is handled, as the pointer enters.
-    Message m;
-    m.hwnd = target;
-    m.message = WM_SETCURSOR;
-    m.w = to_param(target);
-    m.l = make_lparam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE));
-    enqueue(std::move(m));
-  }
   post_mouse(target, WM_MOUSEMOVE, mouse_key_flags(), at);
 }
 

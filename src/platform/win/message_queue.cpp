@@ -98,7 +98,7 @@ void init(std::unique_ptr<DisplayBackend> backend) {
 void shutdown() {
   if (!g_initialised) return;
   Core& c = core();
-  // Destroy top windows first: owned windows go with their owners.
+  // Every window goes, each with the windows it owns.
   while (true) {
     Hwnd victim;
     {
@@ -229,6 +229,10 @@ bool take_posted(Message& out) {
     for (auto& t : c.timers)
       if (t.hwnd == out.hwnd && t.id == static_cast<TimerId>(out.w)) t.pending = false;
   }
+  // As the pointer moves over a window that holds no capture, the window first
+  // chooses the cursor.
+  if (out.message == WM_MOUSEMOVE && !out.task && !c.capture)
+    deliver(out.hwnd, WM_SETCURSOR, to_param(out.hwnd), make_lparam(static_cast<int>(HTCLIENT), static_cast<int>(WM_MOUSEMOVE)));
   return true;
 }
 
@@ -290,7 +294,8 @@ bool get_message(Message& out) {
       }
       return true;
     }
-    core().backend->wait(queue_due_timers());
+    // A timer falling due meanwhile has a deadline in the past: the wait returns at once.
+    core().backend->wait(next_timer_due());
   }
 }
 
@@ -346,7 +351,7 @@ bool wait_pumping(const std::function<bool()>& done, std::chrono::milliseconds t
     if (real_now >= deadline) return false;
     // Wake at least every few milliseconds: a worker may finish without posting.
     auto next = now() + std::min<Clock::duration>(deadline - real_now, std::chrono::milliseconds(5));
-    if (auto due = queue_due_timers(); due && *due < next) next = *due;
+    if (auto due = next_timer_due(); due && *due < next) next = *due;
     core().backend->wait(next);
   }
 }

@@ -7,20 +7,13 @@
 namespace win {
 namespace detail {
 
-std::optional<Clock::time_point> queue_due_timers() {
+bool queue_due_timers() {
   Core& c = core();
-  if (c.timers.empty()) return std::nullopt;
   const auto t_now = now();
   // Fire in order of due time, then of setting.
   std::vector<Timer*> due;
-  std::optional<Clock::time_point> next;
-  for (auto& t : c.timers) {
-    if (t.pending) continue;
-    if (t.due <= t_now)
-      due.push_back(&t);
-    else if (!next || t.due < *next)
-      next = t.due;
-  }
+  for (auto& t : c.timers)
+    if (!t.pending && t.due <= t_now) due.push_back(&t);
   std::sort(due.begin(), due.end(), [](const Timer* a, const Timer* b) {
     return a->due != b->due ? a->due < b->due : a->order < b->order;
   });
@@ -37,10 +30,13 @@ std::optional<Clock::time_point> queue_due_timers() {
     std::lock_guard lock(c.queue_mutex);
     c.posted.push_back(std::move(m));
   }
-  if (!due.empty()) {
-    for (auto& t : c.timers)
-      if (!t.pending && (!next || t.due < *next)) next = t.due;
-  }
+  return !due.empty();
+}
+
+std::optional<Clock::time_point> next_timer_due() {
+  std::optional<Clock::time_point> next;
+  for (const auto& t : core().timers)
+    if (!t.pending && (!next || t.due < *next)) next = t.due;
   return next;
 }
 

@@ -85,6 +85,8 @@ bool enable_window(Hwnd hwnd, bool enable);
 bool is_window_enabled(Hwnd hwnd);
 // The top-most visible window at a screen point.
 Hwnd window_from_point(Point screen);
+// WM_GETMINMAXINFO: the window's answer, starting from the work area and no limits.
+MinMaxInfo query_min_max(Hwnd hwnd);
 // Schedules a WM_PAINT for the window (sent when its queue is otherwise empty).
 void invalidate_window(Hwnd hwnd);
 

@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 {DOWN, UP, DBL, UP, DOWN, UP, DBL, UP}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Moves that pile up while the program is busy arrive as one, at the latest place,
+// and the window chooses the cursor as that move is taken.
+TEST_F(InputTest, PiledUpMovesArriveAsOneAfterTheCursorChoice) {
+  for (int x = 10; x <= 50; x += 10) input::mouse_move(twin, {x, 20});
+  pump_messages();
+  std::vector<Msg> order;
+  for (const Seen& s : seen)
+    if (s.message == WM_SETCURSOR || s.message == WM_MOUSEMOVE) order.push_back(s.message);
+  EXPECT_EQ(order, (std::vector<Msg>{WM_SETCURSOR, WM_MOUSEMOVE}));
+  EXPECT_EQ(mouse_events(), (std::vector<Event>{{twin, WM_MOUSEMOVE, 50, 20}}));
+}
+
 TEST_F(InputTest, CaptureRoutesTheMouseOutsideTheWindow) {
   headless::press(a, 10, 10);
   set_capture(a);

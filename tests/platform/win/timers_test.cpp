@@ -1,4 +1,5 @@
 // Window timers on the headless manual clock.
+#include "platform/win/backend.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 
@@ -198,6 +199,49 @@ TEST_F(TimerTest, PendingQuitStopsTicksButNotTheClock) {
   EXPECT_EQ(elapsed_ms(), 100);
   EXPECT_EQ(ticks.size(), 1u);
   EXPECT_EQ(run_message_loop(), 4);
+}
+
+}  // namespace
+}  // namespace win
+
+namespace win {
+namespace {
+
+// A display whose clock moves a little at every look, as a real one does between the
+// moment the queue is found empty and the moment the loop goes to sleep.
+class TickingBackend final : public DisplayBackend {
+ public:
+  gdi::Rect work_area() override { return {0, 0, 800, 600}; }
+  Point cursor_pos() override { return {}; }
+  Clock::time_point now() override { return now_ += std::chrono::milliseconds(1); }
+  void poll() override {}
+  void wait(std::optional<Clock::time_point> deadline) override {
+    // A wait without a deadline while a timer runs would sleep through it.
+    if (!deadline) ++waits_without_deadline;
+    now_ = std::max(now_, deadline.value_or(now_));
+  }
+  void wake() override {}
+  int waits_without_deadline = 0;
+
+ private:
+  Clock::time_point now_{std::chrono::hours(1)};
+};
+
+TEST(TimerWait, TheLoopNeverSleepsThroughAnOnlyTimer) {
+  auto owned = std::make_unique<TickingBackend>();
+  TickingBackend& display = *owned;
+  init(std::move(owned));
+  register_class({"zuvo.test.ticking", {}});
+  const Hwnd hwnd = create_window(0, "zuvo.test.ticking", "", WS_POPUP, 0, 0, 10, 10);
+  set_timer(hwnd, 7, 10);
+  for (int i = 0; i < 20; ++i) {
+    Message m;
+    ASSERT_TRUE(get_message(m));
+    EXPECT_EQ(m.message, WM_TIMER);
+    EXPECT_EQ(m.w, 7);
+  }
+  EXPECT_EQ(display.waits_without_deadline, 0);
+  shutdown();
 }
 
 }  // namespace
