@@ -1,6 +1,7 @@
 #include "ui_core/control_base.h"
 
 #include "ui_core/host_window.h"
+#include "ui_core/redraw_queue.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -15,11 +16,23 @@ std::unordered_set<const ControlBase*> g_live_controls;
 
 bool differs(float a, float b) { return std::fabs(a - b) > RECT_TOLERANCE; }
 
-struct Packet {
-  Msg message;
-  Wparam w;
-  Lparam l;
-};
+// Has the window render an area at once (UI thread).
+void redraw_now(Hwnd window, RectF area) {
+  if (window) win::send_message(window, UIM_REDRAW_RECT, REDRAW_NOW, reinterpret_cast<Lparam>(&area));
+}
+
+// The same when the UI thread reaches the queued task. The area travels by value: the
+// control may move or go before then.
+void post_redraw(Hwnd window, const RectF& area) {
+  if (window) win::post_task([window, area] { redraw_now(window, area); });
+}
+
+// Delivers a message to a control through its window's procedure and waits for the
+// control's answer.
+Lresult deliver_packed(Hwnd window, ControlBase* control, Msg message, Wparam w, Lparam l) {
+  PackedMessage packet{message, w, l};
+  return win::send_message(window, UIM_PACKED_MESSAGE, to_param(control), reinterpret_cast<Lparam>(&packet));
+}
 
 }  // namespace
 
@@ -105,6 +118,7 @@ void ControlBase::destroy() {
     invalidate();
     destroy_tree();
     handle_message(win::WM_DESTROY, 0, 0);
+    win::kill_timer(window_, own_timer_id());
     win::kill_timer(window_, transition_timer_id());
     host_->forget_control(this);
     unlink();
@@ -166,9 +180,18 @@ void ControlBase::unlink() {
   });
 }
 
+bool ControlBase::accepts_parent(const ControlBase* parent) const {
+  if (!parent) return true;
+  if (!is_live_control(parent) || parent->host_ != host_) return false;
+  // A control cannot go under itself or under one of its descendants.
+  for (const ControlBase* p = parent; p; p = p->parent_)
+    if (p == this) return false;
+  return true;
+}
+
 void ControlBase::set_parent(ControlBase* parent) {
   on_ui_thread([&] {
-    if (!host_ || parent_ == parent) return;
+    if (!host_ || parent_ == parent || !accepts_parent(parent)) return;
     unlink();
     parent_ = parent;
     auto [first, last] = sibling_list();
@@ -248,12 +271,13 @@ bool ControlBase::has_focus() {
 void ControlBase::repaint() { send_message(win::WM_PAINT, 0, 0); }
 
 void ControlBase::invalidate() {
-  // The rectangle travels by value: the control may move before the window renders.
-  const auto [window, area] = on_ui_thread([&] { return std::pair{window_, rect_}; });
-  if (!window) return;
-  win::post_task([window, area] {
-    RectF copy = area;
-    win::send_message(window, UIM_REDRAW_RECT, 1, reinterpret_cast<Lparam>(&copy));
+  if (!win::is_initialised() || win::is_ui_thread()) {
+    post_redraw(window_, rect_);
+    return;
+  }
+  // A worker may not read the fields; the UI thread reads them when it gets here.
+  win::post_task([this] {
+    if (is_live_control(this)) redraw_now(window_, rect_);
   });
 }
 
@@ -351,18 +375,14 @@ int ControlBase::transition_style(std::optional<int> value) {
 }
 
 Lresult ControlBase::send_message(Msg message, Wparam w, Lparam l) {
-  const Hwnd window = on_ui_thread([&] { return window_; });
-  Packet packet{message, w, l};
-  return win::send_message(window, UIM_PACKED_MESSAGE, to_param(this), reinterpret_cast<Lparam>(&packet));
+  return deliver_packed(on_ui_thread([&] { return window_; }), this, message, w, l);
 }
 
 bool ControlBase::post_message(Msg message, Wparam w, Lparam l) {
-  const Hwnd window = on_ui_thread([&] { return window_; });
-  if (!win::is_window(window)) return false;
-  ControlBase* self = this;
-  win::post_task([window, self, message, w, l] {
-    Packet packet{message, w, l};
-    win::send_message(window, UIM_PACKED_MESSAGE, to_param(self), reinterpret_cast<Lparam>(&packet));
+  // Only the UI thread can tell at once whether the control has a window.
+  if (!win::is_initialised() || (win::is_ui_thread() && !win::is_window(window_))) return false;
+  win::post_task([this, message, w, l] {
+    if (is_live_control(this)) deliver_packed(window_, this, message, w, l);
   });
   return true;
 }
@@ -411,7 +431,9 @@ int ControlBase::height(std::optional<int> value) {
 
 Lresult send_control_message(ControlBase* control, Msg message, Wparam w, Lparam l) {
   if (!control) return 0;
+  const bool was_live = is_live_control(control);
   const Lresult answer = control->handle_message(message, w, l);
+  if (was_live && !is_live_control(control)) return answer;
   const bool double_click = message == win::WM_LBUTTONDOWN && w == DOUBLE_CLICK_MARKER;
   for (const auto& b : control->bindings()) {
     const bool matches = b.event_id == win::WM_LBUTTONDBLCLK ? double_click : b.event_id == message;

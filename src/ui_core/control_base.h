@@ -5,6 +5,10 @@
 // A control object lives in its owner's variable and is created on a window (or under
 // another control) by create; destroy unlinks it and clears it, and it can be created
 // again. Operations called from a worker thread run on the UI thread.
+//
+// Destruction: ~ControlBase destroys a control that is still created, but by then the
+// derived part of the object is gone, so the class's handle_message no longer sees the
+// WM_DESTROY. A class that handles WM_DESTROY calls destroy() in its own destructor.
 #pragma once
 
 #include "platform/gdip/gdip.h"
@@ -82,6 +86,9 @@ class ControlBase {
   Hwnd window() const { return window_; }
   ControlBase* parent() const { return parent_; }
   HostWindow* host() const { return host_; }
+  // Re-links the control last among the new parent's children (null: the window's
+  // top-level controls). Refused unless the parent is null or a created control of the
+  // same window that is neither this control nor one of its descendants.
   void set_parent(ControlBase* parent);
 
   RectF rect(std::optional<RectF> rect = {});
@@ -92,6 +99,9 @@ class ControlBase {
   bool focusable(std::optional<bool> value = {});
   bool has_focus();
   void repaint();
+  // Has the window recompose the control's area. Never waits: on the UI thread the
+  // area is the rectangle the control has now; from another thread it is read when the
+  // UI thread gets to it (nothing happens when the control is gone by then).
   void invalidate();
   void move(std::optional<int> left = {}, std::optional<int> top = {}, std::optional<int> width = {},
             std::optional<int> height = {}, bool redraw = true);
@@ -106,7 +116,8 @@ class ControlBase {
   int transition_style(std::optional<int> value = {});
   // Delivers a message to the control on its window's thread and returns the answer.
   Lresult send_message(Msg message, Wparam w, Lparam l);
-  // The same, later; false when the window is gone.
+  // The same, later, without waiting; dropped when the control is gone by then. False
+  // when the control has no window, which only the UI thread learns at once.
   bool post_message(Msg message, Wparam w, Lparam l);
   win::Cursor cursor(std::optional<win::Cursor> value = {});
   std::string tag(std::optional<std::string> text = {});
@@ -134,8 +145,10 @@ class ControlBase {
   // Free for the owner's use; the control never reads it.
   std::intptr_t stash = 0;
 
-  // Timer id of the control's transition timer on its window.
-  win::TimerId transition_timer_id() const { return reinterpret_cast<win::TimerId>(this) + 1; }
+  // Timer ids on the control's window: a timer named by the control itself delivers
+  // WM_TIMER to it; the transition timer drives its transitions.
+  win::TimerId own_timer_id() const { return reinterpret_cast<win::TimerId>(this); }
+  win::TimerId transition_timer_id() const { return own_timer_id() + 1; }
 
  private:
   void make_bitmap(int width, int height);
@@ -143,6 +156,7 @@ class ControlBase {
   // The sibling list the control belongs to: its parent's children or the window's
   // top-level controls.
   std::pair<ControlBase**, ControlBase**> sibling_list();
+  bool accepts_parent(const ControlBase* parent) const;
   void destroy_tree();
   void offset_descendants(int dx, int dy);
 
@@ -175,9 +189,16 @@ class ControlBase {
   int transition_style_ = 0;
 };
 
+// Whether the control is created and not yet destroyed (UI thread). Routing checks it
+// after every handler it calls, since a handler may destroy or delete any control.
+bool is_live_control(const ControlBase* control);
+// The control while it is live, else null.
+inline ControlBase* live_control(ControlBase* control) { return is_live_control(control) ? control : nullptr; }
+
 // The one way a message reaches a control: its class's handler first (its answer is
 // the answer), then the first binding whose event id matches (its result is dropped).
-// A WM_LBUTTONDBLCLK binding matches only the double-click form of WM_LBUTTONDOWN.
+// A WM_LBUTTONDBLCLK binding matches only the double-click form of WM_LBUTTONDOWN. A
+// control its handler destroyed or deleted fires no binding.
 Lresult send_control_message(ControlBase* control, Msg message, Wparam w, Lparam l);
 
 // Delivers a message to any control on its window's thread, waiting for the answer.

@@ -53,6 +53,14 @@ inline constexpr const char* HOST_PROPERTY = "Za_Vir_Adavovu";
 // Comparisons of float rectangles use this tolerance.
 constexpr float RECT_TOLERANCE = 1e-7f;
 
+// What UIM_PACKED_MESSAGE carries (its lParam is the packet's address): the message
+// to deliver to the control named by wParam, with its parameters.
+struct PackedMessage {
+  Msg message;
+  Wparam w;
+  Lparam l;
+};
+
 // Controls travel in message parameters as their addresses.
 inline Wparam to_param(const ControlBase* control) { return reinterpret_cast<Wparam>(control); }
 inline ControlBase* control_from(std::intptr_t param) { return reinterpret_cast<ControlBase*>(param); }

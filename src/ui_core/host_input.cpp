@@ -1,5 +1,9 @@
 // Mouse, focus and keyboard routing of a framework window: hit-testing, hover,
 // capture, clicks, window drags, Tab, Enter/Space and Alt mnemonics.
+//
+// Every handler the routing calls (a control's message, a window event, a message the
+// window sends itself) may destroy or delete any control. After each such call a
+// control kept in a local is checked with live_control before it is used again.
 #include "ui_core/host_window.h"
 
 #include <cctype>
@@ -31,120 +35,180 @@ void toggle_maximize(Hwnd window) {
   win::post_message(window, win::WM_SYSCOMMAND, win::is_zoomed(window) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
 }
 
-// Sends UIM_CLICK (click_w, click_l) to the control, then raises the window's click
-// event (w, l). The control's handler may destroy it, so its type is read first.
-void click_control(HostWindow& host, ControlBase* c, Wparam click_w, Lparam click_l, Wparam w, Lparam l) {
-  const int type = c ? c->type_id() : 0;
-  send_control_message(c, UIM_CLICK, click_w, click_l);
-  if (!host.on_click) return;
-  const WindowEventHandler handler = host.on_click;
-  handler(WindowEvent{host.hwnd, c, w, l, type});
-}
+// A double click on empty area this close to the top maximizes (or restores) a window
+// with a maximize button.
+constexpr int MAXIMIZE_BAND = 30;
 
 }  // namespace
+
+void HostWindow::raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l) {
+  if (!handler) return;
+  control = live_control(control);
+  const WindowEventHandler copy = handler;  // the handler may replace itself
+  copy(WindowEvent{hwnd, control, w, l, control ? control->type_id() : 0});
+}
+
+// Sends UIM_CLICK (click_w, click_l) to a live control, then raises the window's click
+// event (w, l). A control its click deleted is reported as null, with the type it had.
+void HostWindow::click(ControlBase* control, Wparam click_w, Lparam click_l, Wparam w, Lparam l) {
+  const int type = control->type_id();
+  send_control_message(control, UIM_CLICK, click_w, click_l);
+  if (!on_click) return;
+  const WindowEventHandler handler = on_click;
+  handler(WindowEvent{hwnd, live_control(control), w, l, type});
+}
 
 void HostWindow::finish_press_without_click() {
   ControlBase* pressed = pressed_control;
   capturing = false;
   pressed_control = nullptr;
+  if (hovered_control == pressed) hovered_control = nullptr;
   if (win::get_capture() == hwnd) win::release_capture();
+  pressed = live_control(pressed);
   if (pressed && pressed->visible()) {
     send_control_message(pressed, UIM_MOUSE_LEAVE, 0, 0);
     raise(on_mouse_leave, pressed, 0, 0);
   }
-  if (hovered_control == pressed) hovered_control = nullptr;
 }
 
 void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
   if (busy) return;
-  const int x = low_word(l), y = high_word(l);
-  const Hwnd window = hwnd;
-
   if (capturing) {
-    ControlBase* pressed = pressed_control;
-    send_control_message(pressed, message, to_param(pressed), l);
-    if (message != win::WM_LBUTTONUP) return;
-    raise(on_mouse_up, nullptr, w, l);
-    capturing = false;  // the capture change that follows is expected
-    win::release_capture();
-    ControlBase* r = hit_test_control_tree(last_control, x, y);
-    if (r == pressed) {
-      click_control(*this, r, to_param(pressed), l, w, l);
-    } else if (pressed && pressed->visible()) {
-      send_control_message(pressed, UIM_MOUSE_LEAVE, w, to_param(r));
-      raise(on_mouse_leave, pressed, w, l);
-      send_control_message(r, UIM_MOUSE_ENTER, w, to_param(pressed));
-      raise(on_mouse_enter, r, w, l);
-      update_tooltip(r, {});
-    }
-    capturing = false;
-    pressed_control = nullptr;
-    // A click handler may have destroyed the control.
-    hovered_control = is_live_control(r) ? r : nullptr;
+    release_captured(message, w, l);
     return;
   }
-
-  ControlBase* r = hit_test_control_tree(last_control, x, y);
-  if (hovered_control && hovered_control != r && hovered_control->visible()) {
-    send_control_message(hovered_control, UIM_MOUSE_LEAVE, w, to_param(r));
-    raise(on_mouse_leave, hovered_control, w, l);
-  }
-
+  ControlBase* r = hit_test_control_tree(last_control, low_word(l), high_word(l));
+  leave_hovered(r, w, l);
+  r = live_control(r);
   switch (message) {
-    case win::WM_LBUTTONDOWN: {
-      const bool is_double = w == DOUBLE_CLICK_MARKER;
-      take_keyboard_focus(window);
-      if (r && (send_control_message(r, UIM_QUERY_CAPTURE, 0, 0) != -1 || r->focusable())) {
-        raise(on_mouse_down, r, w, l);
-        capturing = true;
-        pressed_control = r;
-        if (r->focusable() && r != focused_control) {
-          ControlBase* old = focused_control;
-          focused_control = r;
-          keyboard_cue_control = nullptr;
-          send_control_message(old, UIM_FOCUS_LOST, w, to_param(r));
-          raise(on_focus_lost, old, w, l);
-          send_control_message(r, UIM_FOCUS_GAINED, w, to_param(old));
-          raise(on_focus_gained, r, w, l);
-        }
-        if (is_double) raise(on_double_click, r, w, l);
-        win::set_capture(window);
-      } else if (r) {
-        // A control that takes no capture lets the press drag the window.
-        if (is_double && (caption_flags & CAPTION_TITLE) && (caption_flags & CAPTION_MAXIMIZE) &&
-            r == title_label) {
-          toggle_maximize(window);
-          start_caption_drag(window);
-        }
-        if (drag_anywhere_) start_caption_drag(window);
-      } else if (is_double) {
-        if (y < 30 && (caption_flags & CAPTION_MAXIMIZE)) {
-          toggle_maximize(window);
-          start_caption_drag(window);
-        }
-      } else if (drag_anywhere_) {
-        start_caption_drag(window);
-      }
+    case win::WM_LBUTTONDOWN:
+      r = press(r, w, l);
       break;
-    }
     case win::WM_MOUSEMOVE:
       if (r != hovered_control) {
         send_control_message(r, UIM_MOUSE_ENTER, w, to_param(hovered_control));
         raise(on_mouse_enter, r, w, l);
+        r = live_control(r);
         update_tooltip(r, {});
       }
       break;
     case win::WM_RBUTTONDOWN:
       raise(on_right_down, r, w, l);
+      r = live_control(r);
       break;
     case win::WM_RBUTTONUP:
       raise(on_right_up, r, w, l);
+      r = live_control(r);
       break;
     default:
       break;
   }
-  if (r && is_live_control(r)) send_control_message(r, message, w, l);
-  hovered_control = is_live_control(r) ? r : nullptr;
+  // The control under the mouse gets the message as it came.
+  if (r) send_control_message(r, message, w, l);
+  hovered_control = live_control(r);
+}
+
+// While a press holds the mouse, the pressed control gets every mouse message with its
+// own address as wParam. The release ends the press: a click when it comes over the
+// pressed control, otherwise the hover moves to the control under the mouse.
+void HostWindow::release_captured(Msg message, Wparam w, Lparam l) {
+  ControlBase* pressed = pressed_control;
+  send_control_message(pressed, message, to_param(pressed), l);
+  if (message != win::WM_LBUTTONUP) return;
+  raise(on_mouse_up, nullptr, w, l);
+  capturing = false;  // the capture change that follows is expected
+  win::release_capture();
+  pressed = live_control(pressed);
+  ControlBase* r = hit_test_control_tree(last_control, low_word(l), high_word(l));
+  if (pressed && r == pressed) {
+    click(r, to_param(pressed), l, w, l);
+  } else if (pressed && pressed->visible()) {
+    send_control_message(pressed, UIM_MOUSE_LEAVE, w, to_param(r));
+    raise(on_mouse_leave, pressed, w, l);
+    r = live_control(r);
+    send_control_message(r, UIM_MOUSE_ENTER, w, to_param(live_control(pressed)));
+    raise(on_mouse_enter, r, w, l);
+    r = live_control(r);
+    update_tooltip(r, {});
+  }
+  pressed_control = nullptr;
+  hovered_control = live_control(r);
+}
+
+// The hovered control learns that the mouse went to another control (or to none).
+void HostWindow::leave_hovered(ControlBase* next, Wparam w, Lparam l) {
+  ControlBase* left = hovered_control;
+  if (!left || left == next || !left->visible()) return;
+  send_control_message(left, UIM_MOUSE_LEAVE, w, to_param(next));
+  raise(on_mouse_leave, left, w, l);
+}
+
+// A left press over r (null: empty area). Returns r while it is still live.
+ControlBase* HostWindow::press(ControlBase* r, Wparam w, Lparam l) {
+  const bool is_double = w == DOUBLE_CLICK_MARKER;
+  const bool on_control = r != nullptr;
+  take_keyboard_focus(hwnd);
+  if (on_control) {
+    r = live_control(r);
+    const bool asks_capture = r && send_control_message(r, UIM_QUERY_CAPTURE, 0, 0) != -1;
+    // A control gone meanwhile (with the question, say) ends the press here.
+    r = live_control(r);
+    if (!r) return nullptr;
+    if (asks_capture || r->focusable()) return take_press(r, w, l, is_double);
+  }
+  press_without_capture(r, high_word(l), is_double);
+  return live_control(r);
+}
+
+// The control takes the press: it holds the mouse until the release and, when
+// focusable, takes the focus.
+ControlBase* HostWindow::take_press(ControlBase* r, Wparam w, Lparam l, bool is_double) {
+  raise(on_mouse_down, r, w, l);
+  r = live_control(r);
+  if (!r) return nullptr;
+  capturing = true;
+  pressed_control = r;
+  if (r->focusable() && r != focused_control) {
+    ControlBase* old = focused_control;
+    focused_control = r;
+    keyboard_cue_control = nullptr;
+    send_control_message(old, UIM_FOCUS_LOST, w, to_param(r));
+    raise(on_focus_lost, old, w, l);
+    r = live_control(r);
+    if (!r) return nullptr;
+    send_control_message(r, UIM_FOCUS_GAINED, w, to_param(live_control(old)));
+    raise(on_focus_gained, r, w, l);
+    r = live_control(r);
+    if (!r) return nullptr;
+  }
+  if (is_double) {
+    raise(on_double_click, r, w, l);
+    r = live_control(r);
+    if (!r) return nullptr;
+  }
+  win::set_capture(hwnd);
+  return r;
+}
+
+// A press no control captures (r is the control under the mouse, or null): a double
+// click on the title, or on empty area near the top, maximizes or restores the window;
+// the press drags the window when the window allows it.
+void HostWindow::press_without_capture(ControlBase* r, int y, bool is_double) {
+  const bool maximizable = caption_flags & CAPTION_MAXIMIZE;
+  if (r) {
+    if (is_double && maximizable && (caption_flags & CAPTION_TITLE) && r == title_label) {
+      toggle_maximize(hwnd);
+      start_caption_drag(hwnd);
+    }
+    if (drag_anywhere_) start_caption_drag(hwnd);
+  } else if (is_double) {
+    if (y < MAXIMIZE_BAND && maximizable) {
+      toggle_maximize(hwnd);
+      start_caption_drag(hwnd);
+    }
+  } else if (drag_anywhere_) {
+    start_caption_drag(hwnd);
+  }
 }
 
 void HostWindow::on_key_down(Wparam w, Lparam l) {
@@ -169,20 +233,19 @@ void HostWindow::on_key_down(Wparam w, Lparam l) {
   }
   if (w == win::VK_RETURN || w == win::VK_SPACE) {
     ControlBase* f = focused_control;
-    if (f && f->visible() && !f->disabled()) {
-      click_control(*this, f, 0, 0, 0, 0);
-    }
+    if (f && f->visible() && !f->disabled()) click(f, 0, 0, 0, 0);
   }
 }
 
 bool HostWindow::on_sys_char(Wparam w, Lparam l) {
   send_control_message(focused_control, win::WM_SYSCHAR, w, l);
+  if (w < 0 || w > 0xFF) return false;
   const auto fold = [](int ch) { return std::tolower(ch & 0xFF); };
   for (const auto& entry : accelerators) {
-    if (w > 0xFF || fold(entry.key) != fold(static_cast<int>(w))) continue;
+    if (fold(entry.key) != fold(static_cast<int>(w))) continue;
     ControlBase* c = entry.control;
-    if (!c->visible() || c->disabled()) continue;
-    click_control(*this, c, 0, 0, w, l);
+    if (!is_live_control(c) || !c->visible() || c->disabled()) continue;
+    click(c, 0, 0, w, l);
     return true;
   }
   return false;

@@ -9,12 +9,6 @@ namespace ui {
 
 namespace {
 
-struct Packet {
-  Msg message;
-  Wparam w;
-  Lparam l;
-};
-
 constexpr std::uint32_t DEFAULT_BACKGROUND = 0x00F5F2EF;  // a light warm grey
 
 }  // namespace
@@ -84,19 +78,16 @@ bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
     make_buffers(client_size.width, client_size.height);
     if (layered_alpha != -1)
       win::set_window_long(window, win::GWL_EXSTYLE, win::get_window_long(window, win::GWL_EXSTYLE) | win::WS_EX_LAYERED);
-    redraw_queue.bind(window, this);
+    redraw_queue.bind(this);
     previous_window_proc =
         win::set_window_proc(window, [this](Hwnd h, Msg m, Wparam w, Lparam l) { return window_proc(h, m, w, l); });
 
     // The caption's icon, title and buttons are framework controls of their own;
     // until those exist, a captioned window gets its caption flags and no controls.
-    const int kept_spare = spare_option;
-    spare_option = 0;
     background_image = o.background_image;
     background_colour = o.background_colour ? std::int64_t(*o.background_colour) : -1;
     render();
     if (layered_alpha != -1) redraw(RectF{0, 0, float(client_size.width), float(client_size.height)});
-    spare_option = kept_spare;
     if (resizable) {
       // The border resizes the window again, as the style says.
       win::set_window_long(window, win::GWL_STYLE, win::get_window_long(window, win::GWL_STYLE) | win::WS_THICKFRAME);
@@ -109,41 +100,33 @@ Lresult HostWindow::previous(Hwnd window, Msg message, Wparam w, Lparam l) {
   return win::call_window_proc(previous_window_proc, window, message, w, l);
 }
 
-void HostWindow::raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l) {
-  if (!handler) return;
-  const WindowEventHandler copy = handler;
-  copy(WindowEvent{hwnd, control, w, l, control ? control->type_id() : 0});
+// The host lets go of a window that is being destroyed whatever the hook answers; the
+// hook's answer, when it gives one, is the message's answer.
+Lresult HostWindow::on_destroy_message(Hwnd window, Wparam w, Lparam l) {
+  Lresult answer = -1;
+  if (message_hook) {
+    const MessageHook hook = message_hook;
+    answer = hook(window, win::WM_DESTROY, w, l);
+  }
+  const win::WindowProc prev = previous_window_proc;
+  on_destroy();
+  if (answer != -1) return answer;
+  return win::call_window_proc(prev, window, win::WM_DESTROY, w, l);
 }
 
 Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
+  if (message == win::WM_DESTROY) return on_destroy_message(window, w, l);
   if (message_hook) {
     const MessageHook hook = message_hook;
     const Lresult answer = hook(window, message, w, l);
     if (answer != -1) return answer;
   }
   switch (message) {
-    case win::WM_DESTROY: {
-      // Tear down first, then let the window's own procedure see the message.
-      auto prev = previous_window_proc;
-      on_destroy();
-      return win::call_window_proc(prev, window, message, w, l);
-    }
     case win::WM_SIZE:
       on_size(w, l);
       break;
     case win::WM_ACTIVATE:
-      if (w == win::WA_INACTIVE) {
-        send_control_message(hovered_control, UIM_MOUSE_LEAVE, w, l);
-        // The hovered control learns of the next entry afresh.
-        hovered_control = nullptr;
-        if (capturing) {
-          capturing = false;
-          send_control_message(pressed_control, UIM_FOCUS_LOST, w, l);
-          win::release_capture();
-        }
-      } else if (pressed_control) {
-        send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
-      }
+      on_activate(w, l);
       break;
     case win::WM_PAINT:
       redraw();
@@ -227,18 +210,10 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       win::send_message(window, win::WM_LBUTTONDOWN, DOUBLE_CLICK_MARKER, l);
       return 0;
     case win::WM_MOUSELEAVE:
-      tracking_mouse_leave = false;
-      // A press keeps its capture until the button is released.
-      if (!capturing) win::release_capture();
-      if (hovered_control) {
-        ControlBase* left = hovered_control;
-        send_control_message(left, UIM_MOUSE_LEAVE, w, l);
-        raise(on_mouse_leave, left, 0, 0);
-        hovered_control = nullptr;
-      }
+      on_mouse_leave_message(w, l);
       break;
     case UIM_PACKED_MESSAGE: {
-      const auto* packet = reinterpret_cast<const Packet*>(l);
+      const auto* packet = reinterpret_cast<const PackedMessage*>(l);
       ControlBase* control = control_from(w);
       if (!packet || !is_live_control(control)) return 0;
       return send_control_message(control, packet->message, packet->w, packet->l);
@@ -260,7 +235,7 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       ControlBase* control = control_from(w);
       if (!is_live_control(control)) return 1;
       send_control_message(control, UIM_MOVED, 0, 0);
-      if (l == 1) on_moved(control, true);
+      if (l == 1 && is_live_control(control)) on_moved(control);
       return 1;
     }
     default:
@@ -269,7 +244,34 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
   return previous(window, message, w, l);
 }
 
-void HostWindow::on_moved(ControlBase* control, bool) {
+void HostWindow::on_activate(Wparam w, Lparam l) {
+  if (w != win::WA_INACTIVE) {
+    // A press the deactivation interrupted gives its control the focus back.
+    send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
+    return;
+  }
+  // The hovered control learns of the next entry afresh.
+  ControlBase* hovered = hovered_control;
+  hovered_control = nullptr;
+  send_control_message(hovered, UIM_MOUSE_LEAVE, w, l);
+  if (!capturing) return;
+  capturing = false;
+  send_control_message(pressed_control, UIM_FOCUS_LOST, w, l);
+  win::release_capture();
+}
+
+void HostWindow::on_mouse_leave_message(Wparam w, Lparam l) {
+  tracking_mouse_leave = false;
+  // A press keeps its capture until the button is released.
+  if (!capturing) win::release_capture();
+  ControlBase* left = hovered_control;
+  if (!left) return;
+  hovered_control = nullptr;
+  send_control_message(left, UIM_MOUSE_LEAVE, w, l);
+  raise(on_mouse_leave, left, 0, 0);
+}
+
+void HostWindow::on_moved(ControlBase* control) {
   // While busy, both rectangles are kept and composed once the window is free.
   render_rect(control->old_rect(), true);
   render_rect(control->current_rect(), true);
@@ -286,23 +288,29 @@ void HostWindow::set_focus(ControlBase* control, bool cue) {
     focused_control = control;
     keyboard_cue_control = nullptr;
     forward_control_message(old, UIM_FOCUS_LOST, 0, to_param(control));
+    if (!is_live_control(control)) return;  // the old control's handler deleted it
     if (cue) keyboard_cue_control = control;
-    forward_control_message(control, UIM_FOCUS_GAINED, 0, to_param(old));
+    forward_control_message(control, UIM_FOCUS_GAINED, 0, to_param(live_control(old)));
   });
 }
 
 int HostWindow::set_accelerator(ControlBase* control, int key) {
-  auto it = std::find_if(accelerators.begin(), accelerators.end(),
-                         [&](const AcceleratorEntry& e) { return e.control == control; });
-  if (key != 0) {
-    if (it != accelerators.end())
-      it->key = key;
-    else
-      accelerators.push_back({control, key});
-  } else if (it != accelerators.end()) {
-    accelerators.erase(it);
-  }
-  return 1;
+  return on_ui_thread([&] {
+    // An entry must not outlive its control: only this window's live controls are
+    // kept, and destroying one removes its entry.
+    if (!is_live_control(control) || control->host() != this) return 1;
+    auto it = std::find_if(accelerators.begin(), accelerators.end(),
+                           [&](const AcceleratorEntry& e) { return e.control == control; });
+    if (key != 0) {
+      if (it != accelerators.end())
+        it->key = key;
+      else
+        accelerators.push_back({control, key});
+    } else if (it != accelerators.end()) {
+      accelerators.erase(it);
+    }
+    return 1;
+  });
 }
 
 void HostWindow::forget_control(ControlBase* control) {
@@ -323,12 +331,18 @@ void HostWindow::forget_control(ControlBase* control) {
 }
 
 void HostWindow::update_tooltip(ControlBase*, const std::string&) {
-  // Tooltips are shown by the window's tooltip window, which comes with the caption.
+  // Tooltips are not shown yet: the tooltip window comes with the caption.
 }
 
 bool HostWindow::drag_anywhere(std::optional<bool> value) {
-  if (value) drag_anywhere_ = *value;
-  return drag_anywhere_;
+  return on_ui_thread([&] {
+    if (value) drag_anywhere_ = *value;
+    return drag_anywhere_;
+  });
+}
+
+void HostWindow::set_default_cursor(win::Cursor cursor) {
+  on_ui_thread([&] { default_cursor = cursor; });
 }
 
 void HostWindow::on_size(Wparam, Lparam l) {
@@ -350,9 +364,26 @@ void HostWindow::on_destroy() {
     win::set_window_proc(window, previous_window_proc);
     win::remove_prop(window, HOST_PROPERTY);
   }
+  forget_attachment();
+}
+
+// What belongs to one attachment goes with it, so that the host can serve another
+// window as if new. The application's settings (event handlers, message hook, close
+// animation, frame colour) stay.
+void HostWindow::forget_attachment() {
   focused_control = hovered_control = pressed_control = keyboard_cue_control = nullptr;
   capturing = false;
+  busy = false;
+  dirty_while_busy_.clear();
+  tracking_mouse_leave = false;
   accelerators.clear();
+  title_label = nullptr;
+  caption_flags = 0;
+  skin_source_window = {};
+  background_image.reset();
+  background_colour = -1;
+  client_size = {};
+  previous_window_proc = {};
   back_graphics.reset();
   window_dc.reset();
   back_dc.reset();
@@ -364,7 +395,9 @@ void HostWindow::on_destroy() {
 
 // ---- Composition -------------------------------------------------------------------
 
-void HostWindow::queue_redraw(const RectF& area, int mode) { redraw_queue.enqueue(area, mode); }
+void HostWindow::queue_redraw(const RectF& area, int mode) {
+  on_ui_thread([&] { redraw_queue.enqueue(area, mode); });
+}
 
 void HostWindow::set_busy(bool value) {
   busy = value;
@@ -375,6 +408,10 @@ void HostWindow::set_busy(bool value) {
 }
 
 void HostWindow::render() {
+  on_ui_thread([this] { render_all(); });
+}
+
+void HostWindow::render_all() {
   if (!hwnd || !back_dc) return;
   set_busy(true);
   const gdi::Rect all{0, 0, client_size.width, client_size.height};
@@ -448,9 +485,11 @@ void HostWindow::present_rect(const RectF& area) {
 }
 
 RectF HostWindow::redraw(std::optional<RectF> area) {
-  const RectF r = area.value_or(RectF{0, 0, float(client_size.width), float(client_size.height)});
-  present_rect(r);
-  return r;
+  return on_ui_thread([&] {
+    const RectF r = area.value_or(RectF{0, 0, float(client_size.width), float(client_size.height)});
+    present_rect(r);
+    return r;
+  });
 }
 
 }  // namespace ui

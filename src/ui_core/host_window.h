@@ -58,9 +58,14 @@ class HostWindow {
   bool attach(Hwnd window, const AttachOptions& options = {});
   Lresult window_proc(Hwnd window, Msg message, Wparam w, Lparam l);
 
+  // The operations from here to set_default_cursor may be called from any thread;
+  // they run on the UI thread.
+
   // Moves the focus to a visible, enabled, focusable control that is not a title-bar
   // button; cue shows the keyboard focus cue on it.
   void set_focus(ControlBase* control, bool cue = false);
+  // Registers (key non-zero), replaces or removes (key 0) a control's Alt mnemonic; a
+  // control that is not a live control of this window is ignored. Answers 1.
   int set_accelerator(ControlBase* control, int key);
   void queue_redraw(const RectF& area, int mode);
   // Presents an area of the back buffer as it is (all of it when none is given).
@@ -68,7 +73,7 @@ class HostWindow {
   // Renders the whole window: the background, then every control on it, then presents.
   void render();
   bool drag_anywhere(std::optional<bool> value = {});
-  void set_default_cursor(win::Cursor cursor) { default_cursor = cursor; }
+  void set_default_cursor(win::Cursor cursor);
   void update_tooltip(ControlBase* control, const std::string& text);
 
   void set_message_hook(MessageHook hook) { message_hook = std::move(hook); }
@@ -142,24 +147,33 @@ class HostWindow {
 
  private:
   Lresult previous(Hwnd window, Msg message, Wparam w, Lparam l);
+  Lresult on_destroy_message(Hwnd window, Wparam w, Lparam l);
   void make_buffers(int width, int height);
+  void render_all();
   void on_size(Wparam w, Lparam l);
   void on_destroy();
-  void on_moved(ControlBase* control, bool redraw);
+  void forget_attachment();
+  void on_activate(Wparam w, Lparam l);
+  void on_mouse_leave_message(Wparam w, Lparam l);
+  void on_moved(ControlBase* control);
   void draw_control_tree(ControlBase* first, const RectF& area);
+  // Raises a window event about a control; a control deleted on the way is reported
+  // as null.
   void raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l);
   // Input routing.
   void on_mouse(Msg message, Wparam w, Lparam l);
+  void release_captured(Msg message, Wparam w, Lparam l);
+  void leave_hovered(ControlBase* next, Wparam w, Lparam l);
+  ControlBase* press(ControlBase* r, Wparam w, Lparam l);
+  ControlBase* take_press(ControlBase* r, Wparam w, Lparam l, bool is_double);
+  void press_without_capture(ControlBase* r, int y, bool is_double);
+  void click(ControlBase* control, Wparam click_w, Lparam click_l, Wparam w, Lparam l);
   void on_key_down(Wparam w, Lparam l);
   bool on_sys_char(Wparam w, Lparam l);
   void finish_press_without_click();
 
   std::vector<RectF> dirty_while_busy_;
-  friend class HostInput;
 };
-
-// Whether the control is one the window's routing may still reach.
-bool is_live_control(const ControlBase* control);
 
 // Hit-tests a sibling list from its top-most control down, descending into children:
 // the top-most visible, enabled control containing the point, or null.

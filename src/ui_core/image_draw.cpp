@@ -18,8 +18,9 @@ void draw_image_with_alpha(gdip::Graphics& graphics, const gdip::Image& image, c
   matrix.m[3][3] = static_cast<float>(alpha) / 255.0f;
   gdip::set_image_attributes_color_matrix(*attributes, gdip::ColorAdjustType::Bitmap, true, &matrix, nullptr,
                                           gdip::ColorMatrixFlags::Default);
-  gdip::draw_image_rect_rect(graphics, image, rect.x, rect.y, rect.width, rect.height, 0, 0, rect.width,
-                             rect.height, gdip::Unit::Pixel, attributes.get());
+  gdip::draw_image_rect_rect(graphics, image, rect.x, rect.y, rect.width, rect.height, 0, 0,
+                             static_cast<float>(image.width()), static_cast<float>(image.height()), gdip::Unit::Pixel,
+                             attributes.get());
 }
 
 }  // namespace ui

@@ -8,8 +8,7 @@ namespace ui {
 
 // The whole image scaled into the rectangle.
 void draw_image_rect(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect);
-// At full alpha the same as draw_image_rect; otherwise the image's top-left
-// width x height pixels, unscaled, at the alpha (0-255).
+// The whole image scaled into the rectangle at the alpha (0-255).
 void draw_image_with_alpha(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, int alpha);
 
 }  // namespace ui

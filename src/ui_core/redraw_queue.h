@@ -15,10 +15,8 @@ constexpr int REDRAW_FIRST = 2;
 
 class RedrawQueue {
  public:
-  void bind(Hwnd window, HostWindow* host) {
-    window_ = window;
-    host_ = host;
-  }
+  // The host whose back buffer the queued areas are rendered into.
+  void bind(HostWindow* host) { host_ = host; }
   // Mode 0 appends, 2 puts first, 1 renders at once; then drains unless a drain runs.
   void enqueue(const RectF& area, int mode);
   void clear();
@@ -31,7 +29,6 @@ class RedrawQueue {
     RectF area;
     int mode;
   };
-  Hwnd window_;
   HostWindow* host_ = nullptr;
   std::deque<Item> items_;
   bool busy_ = false;

@@ -1,6 +1,8 @@
 // The control tree: creating, destroying, ordering, moving and the state properties.
 #include "ui_fixture.h"
 
+#include <tuple>
+
 namespace zuvo_test {
 namespace {
 
@@ -128,6 +130,61 @@ TEST_F(ControlTree, DestroyTakesTheChildrenFirstAndClearsTheWindowsReferences) {
   EXPECT_EQ(c.messages().back(), win::WM_DESTROY);
   EXPECT_EQ(d.count(ui::UIM_MOUSE_ENTER), 1);
 }
+
+struct ParentCase {
+  const char* name;
+  const char* mover;
+  const char* parent;  // "" for the top level
+  bool accepted;
+};
+
+void PrintTo(const ParentCase& c, std::ostream* os) { *os << c.name; }
+
+class SetParent : public UiFixture, public ::testing::WithParamInterface<ParentCase> {};
+
+// a holds b, which holds c; d is another top-level control; "stranger" is a control of
+// another window and "uncreated" was never created.
+TEST_P(SetParent, RefusesCyclesAndForeignParents) {
+  const ParentCase& t = GetParam();
+  ui::HostWindow other_host;
+  const win::Hwnd other = open_window(other_host);
+  ProbeControl uncreated("uncreated");
+  std::map<std::string, ui::ControlBase*> by_name{{"", nullptr}, {"uncreated", &uncreated}};
+  by_name["a"] = &make_control(hwnd, {10, 10, 100, 100}, "a");
+  by_name["b"] = &make_control(by_name["a"], {20, 20, 50, 50}, "b");
+  by_name["c"] = &make_control(by_name["b"], {30, 30, 20, 20}, "c");
+  by_name["d"] = &make_control(hwnd, {120, 10, 50, 50}, "d");
+  by_name["stranger"] = &make_control(other, {10, 10, 50, 50}, "stranger");
+  ui::ControlBase* mover = by_name[t.mover];
+  ui::ControlBase* const old_parent = mover->parent();
+
+  mover->set_parent(by_name[t.parent]);
+
+  EXPECT_EQ(mover->parent(), t.accepted ? by_name[t.parent] : old_parent);
+  const auto [a, b, c, d] = std::tuple{by_name["a"], by_name["b"], by_name["c"], by_name["d"]};
+  if (!t.accepted) {
+    EXPECT_EQ(sibling_list(host.first_control, host.last_control), (std::vector<ui::ControlBase*>{a, d}));
+    EXPECT_EQ(sibling_list(a->first_child(), a->last_child()), std::vector<ui::ControlBase*>{b});
+    EXPECT_EQ(sibling_list(b->first_child(), b->last_child()), std::vector<ui::ControlBase*>{c});
+    EXPECT_EQ(c->first_child(), nullptr);
+  }
+  EXPECT_EQ(other_host.first_control, by_name["stranger"]);
+  EXPECT_EQ(by_name["stranger"]->first_child(), nullptr);
+  EXPECT_EQ(uncreated.first_child(), nullptr);
+  // Hit-testing still ends: the tree has no cycle.
+  EXPECT_NE(ui::hit_test_control_tree(host.last_control, 35, 35), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlTree, SetParent,
+                         ::testing::Values(ParentCase{"Itself", "a", "a", false},
+                                           ParentCase{"ItsChild", "a", "b", false},
+                                           ParentCase{"ItsGrandchild", "a", "c", false},
+                                           ParentCase{"ChildUnderItsOwnChild", "b", "c", false},
+                                           ParentCase{"AnotherWindowsControl", "d", "stranger", false},
+                                           ParentCase{"UncreatedControl", "d", "uncreated", false},
+                                           ParentCase{"SiblingSubtree", "d", "c", true},
+                                           ParentCase{"BackToTheTopLevel", "c", "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlTree, TheOnlyControlStaysFirstAndLastWhateverItsZOrder) {
   ProbeControl& a = make_control(hwnd, {10, 10, 50, 40});

@@ -135,12 +135,6 @@ INSTANTIATE_TEST_SUITE_P(KeyboardRouting, ClickKey,
                                            ClickKeyCase{"OtherKey", 'X', "x", -1, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-void alt_press(int vk, const std::string& typed) {
-  win::headless::key_down(win::VK_MENU);
-  key_press(vk, typed);
-  win::headless::key_up(win::VK_MENU);
-}
-
 TEST_F(KeyboardRouting, AltMnemonicClicksTheFirstVisibleEnabledMatch) {
   ProbeControl& hidden = make_control(hwnd, {10, 10, 30, 30}, "hidden");
   ProbeControl& shown = make_control(hwnd, {50, 10, 30, 30}, "shown");
@@ -170,6 +164,133 @@ TEST_F(KeyboardRouting, AltMnemonicClicksTheFirstVisibleEnabledMatch) {
   EXPECT_EQ(clicked, std::vector<ui::ControlBase*>{&other});
   EXPECT_EQ(shown.count(ui::UIM_CLICK), 1);
 }
+
+enum class Refused { Null, Hidden, Disabled, NotFocusable, TitleBarButton, OtherWindows };
+
+const char* refused_name(Refused r) {
+  switch (r) {
+    case Refused::Null: return "Null";
+    case Refused::Hidden: return "Hidden";
+    case Refused::Disabled: return "Disabled";
+    case Refused::NotFocusable: return "NotFocusable";
+    case Refused::TitleBarButton: return "TitleBarButton";
+    case Refused::OtherWindows: return "OtherWindows";
+  }
+  return "";
+}
+
+void PrintTo(Refused r, std::ostream* os) { *os << refused_name(r); }
+
+class SetFocusRefused : public UiFixture, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(SetFocusRefused, ChangesNothing) {
+  ProbeControl& current = make_control(hwnd, {10, 10, 30, 30}, "current");
+  host.set_focus(&current, true);
+  ui::HostWindow other_host;
+  const win::Hwnd other = open_window(other_host);
+  ProbeControl* candidate = nullptr;
+  switch (GetParam()) {
+    case Refused::Null: break;
+    case Refused::Hidden: candidate = &make_control(hwnd, {50, 10, 30, 30}); candidate->visible(false); break;
+    case Refused::Disabled: candidate = &make_control(hwnd, {50, 10, 30, 30}); candidate->disabled(true); break;
+    case Refused::NotFocusable: candidate = &make_control(hwnd, {50, 10, 30, 30}, "", false); break;
+    case Refused::TitleBarButton:
+      candidate = &make_control(hwnd, {50, 10, 30, 30}, "", true, ui::TYPE_TITLE_BAR_BUTTON);
+      break;
+    case Refused::OtherWindows: candidate = &make_control(other, {50, 10, 30, 30}); break;
+  }
+  win::pump_messages();
+  current.received.clear();
+  if (candidate) candidate->received.clear();
+
+  host.set_focus(candidate, true);
+  win::pump_messages();
+
+  EXPECT_EQ(host.focused_control, &current);
+  EXPECT_EQ(host.keyboard_cue_control, &current);
+  EXPECT_TRUE(current.received.empty());
+  if (candidate) {
+    EXPECT_TRUE(candidate->received.empty());
+  }
+  EXPECT_EQ(other_host.focused_control, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardRouting, SetFocusRefused,
+                         ::testing::Values(Refused::Null, Refused::Hidden, Refused::Disabled, Refused::NotFocusable,
+                                           Refused::TitleBarButton, Refused::OtherWindows),
+                         [](const auto& info) { return std::string(refused_name(info.param)); });
+
+struct HasFocusCase {
+  const char* name;
+  std::optional<win::Lresult> answer;  // to UIM_QUERY_FOCUS; none answers -1
+  bool focused;                        // the window's focused control
+  bool has_focus;
+};
+
+void PrintTo(const HasFocusCase& c, std::ostream* os) { *os << c.name; }
+
+class HasFocus : public UiFixture, public ::testing::WithParamInterface<HasFocusCase> {};
+
+TEST_P(HasFocus, TheControlsAnswerDecidesBeforeTheWindow) {
+  const HasFocusCase& t = GetParam();
+  ProbeControl& a = make_control(hwnd, {10, 10, 30, 30});
+  if (t.focused) host.set_focus(&a);
+  if (t.answer) a.answers[ui::UIM_QUERY_FOCUS] = *t.answer;
+
+  EXPECT_EQ(a.has_focus(), t.has_focus);
+  EXPECT_EQ(a.count(ui::UIM_QUERY_FOCUS), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardRouting, HasFocus,
+                         ::testing::Values(HasFocusCase{"NoAnswerFocused", std::nullopt, true, true},
+                                           HasFocusCase{"NoAnswerNotFocused", std::nullopt, false, false},
+                                           HasFocusCase{"OneWithoutTheWindowsFocus", 1, false, true},
+                                           HasFocusCase{"ZeroDespiteTheWindowsFocus", 0, true, false},
+                                           HasFocusCase{"OtherAnswerIsNo", 5, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class Stranger { Uncreated, Destroyed, OtherWindows };
+
+const char* stranger_name(Stranger s) {
+  switch (s) {
+    case Stranger::Uncreated: return "Uncreated";
+    case Stranger::Destroyed: return "Destroyed";
+    case Stranger::OtherWindows: return "OtherWindows";
+  }
+  return "";
+}
+
+void PrintTo(Stranger s, std::ostream* os) { *os << stranger_name(s); }
+
+class StrangerMnemonic : public UiFixture, public ::testing::WithParamInterface<Stranger> {};
+
+// Only this window's live controls get a mnemonic here, so the entry cannot outlive the
+// object: deleting it afterwards leaves nothing for Alt to reach.
+TEST_P(StrangerMnemonic, IsIgnoredAndOutlivesNothing) {
+  ui::HostWindow other_host;
+  const win::Hwnd other = open_window(other_host);
+  auto stranger = std::make_unique<ProbeControl>("stranger");
+  if (GetParam() == Stranger::OtherWindows || GetParam() == Stranger::Destroyed) {
+    ASSERT_TRUE(stranger->create(GetParam() == Stranger::OtherWindows ? other : hwnd, {10, 10, 30, 30},
+                                 ui::TYPE_PLAIN_BUTTON, true));
+  }
+  if (GetParam() == Stranger::Destroyed) stranger->destroy();
+  int clicks = 0;
+  host.set_click_handler([&](const ui::WindowEvent&) { ++clicks; });
+
+  EXPECT_EQ(host.set_accelerator(stranger.get(), 'Q'), 1);
+  EXPECT_EQ(win::send_message(hwnd, ui::UIM_SET_ACCELERATOR, ui::to_param(stranger.get()), 'Q'), 1);
+  EXPECT_TRUE(host.accelerators.empty());
+  stranger.reset();
+
+  alt_press('Q', "q");
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(class_count(win::WM_SYSCHAR, 'q'), 1);  // no mnemonic: passed on
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardRouting, StrangerMnemonic,
+                         ::testing::Values(Stranger::Uncreated, Stranger::Destroyed, Stranger::OtherWindows),
+                         [](const auto& info) { return std::string(stranger_name(info.param)); });
 
 }  // namespace
 }  // namespace zuvo_test

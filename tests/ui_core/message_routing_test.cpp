@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 
 namespace zuvo_test {
 namespace {
@@ -67,6 +68,61 @@ INSTANTIATE_TEST_SUITE_P(MessageRouting, TimerRouting,
                          ::testing::Values(TimerOwner::ThisWindowsControl, TimerOwner::PlainNumber,
                                            TimerOwner::OtherWindowsControl, TimerOwner::DestroyedControl),
                          [](const auto& info) { return std::string(owner_name(info.param)); });
+
+TEST_F(MessageRouting, TimerNamedByAControlDiesWithIt) {
+  ProbeControl& c = make_control(hwnd, {10, 10, 40, 20});
+  win::set_timer(hwnd, c.own_timer_id(), 10);
+  win::headless::advance(std::chrono::milliseconds(10));
+  ASSERT_EQ(c.count(win::WM_TIMER), 1);
+
+  c.destroy();
+  ASSERT_EQ(c.create(hwnd, {10, 10, 40, 20}, ui::TYPE_PLAIN_BUTTON, true), &c);
+  c.received.clear();
+  win::headless::advance(std::chrono::milliseconds(50));
+
+  EXPECT_EQ(c.count(win::WM_TIMER), 0);
+  EXPECT_FALSE(win::has_timer(hwnd, c.own_timer_id()));
+}
+
+TEST_F(MessageRouting, InvalidateNamesTheAreaTheControlHadWhenAsked) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 30, 30});
+  const std::uint32_t background = win::headless::pixel(hwnd, 110, 80);
+  host.render();
+  ASSERT_EQ(win::headless::pixel(hwnd, 20, 20), a.colour);
+
+  a.invalidate();
+  a.move(100, 70, {}, {}, false);  // moved away without a redraw before the window gets to it
+  win::pump_messages();
+
+  // The old place is recomposed without the control.
+  EXPECT_EQ(win::headless::pixel(hwnd, 20, 20), background);
+}
+
+TEST_F(MessageRouting, WorkerInvalidatesAndPostsWithoutWaitingForTheUiThread) {
+  ProbeControl& c = make_control(hwnd, {10, 10, 30, 30});
+  const gdip::Argb first = c.colour;
+  host.render();
+  c.colour = 0xFF2040D0;
+  c.repaint();  // a new image, not yet composed
+  ASSERT_EQ(win::headless::pixel(hwnd, 20, 20), first);
+
+  // The UI thread does not serve its queue until the worker has finished.
+  auto worker = std::async(std::launch::async, [&] {
+    c.invalidate();
+    return c.post_message(PROBE, 5, 6);
+  });
+  const bool finished = worker.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!finished) win::shutdown();  // releases a worker stuck waiting for the UI thread
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(worker.get());
+  EXPECT_EQ(c.count(PROBE), 0);
+
+  win::pump_messages();
+  ASSERT_EQ(c.count(PROBE), 1);
+  EXPECT_EQ(c.last(PROBE).w, 5);
+  EXPECT_EQ(c.last(PROBE).thread, std::this_thread::get_id());
+  EXPECT_EQ(win::headless::pixel(hwnd, 20, 20), c.colour);
+}
 
 TEST_F(MessageRouting, PostedMessageArrivesWhenTheQueueIsServed) {
   ProbeControl& c = make_control(hwnd, {10, 10, 40, 20});

@@ -79,14 +79,17 @@ TEST_F(MouseRouting, PressAndReleaseOnAControlClickIt) {
 
 TEST_F(MouseRouting, ReleaseElsewhereMovesTheHoverWithoutAClick) {
   ProbeControl& a = make_control(hwnd, {10, 10, 50, 30}, "a");
-  ProbeControl& b = make_control(hwnd, {100, 10, 50, 30}, "b");
+  ProbeControl& b = make_control(hwnd, {100, 10, 50, 30}, "b", false, ui::TYPE_TEXT_LABEL);
   int clicks = 0;
   host.set_click_handler([&](const ui::WindowEvent&) { ++clicks; });
+  std::vector<ui::WindowEvent> leaves, enters;
   move_mouse(hwnd, 20, 20);
   press(hwnd, 20, 20);
   a.received.clear();
   b.received.clear();
 
+  host.set_mouse_leave_handler([&](const ui::WindowEvent& e) { leaves.push_back(e); });
+  host.set_mouse_enter_handler([&](const ui::WindowEvent& e) { enters.push_back(e); });
   move_mouse(hwnd, 110, 20);
   release(hwnd, 110, 20);
 
@@ -98,6 +101,13 @@ TEST_F(MouseRouting, ReleaseElsewhereMovesTheHoverWithoutAClick) {
   EXPECT_EQ(b.last(ui::UIM_MOUSE_ENTER).l, ui::to_param(&a));
   EXPECT_EQ(clicks, 0);
   EXPECT_EQ(host.hovered_control, &b);
+  // Each event names its control with that control's own type.
+  ASSERT_EQ(leaves.size(), 1u);
+  EXPECT_EQ(leaves[0].control, &a);
+  EXPECT_EQ(leaves[0].type_id, ui::TYPE_PLAIN_BUTTON);
+  ASSERT_EQ(enters.size(), 1u);
+  EXPECT_EQ(enters[0].control, &b);
+  EXPECT_EQ(enters[0].type_id, ui::TYPE_TEXT_LABEL);
 
   move_mouse(hwnd, 115, 20);  // already the hovered control: no second entry
   EXPECT_EQ(b.count(ui::UIM_MOUSE_ENTER), 1);
@@ -186,6 +196,117 @@ TEST_F(MouseRouting, PressKeepsTheMouseUntilReleasedOutsideTheWindow) {
   EXPECT_EQ(win::get_capture(), win::Hwnd{});
 }
 
+TEST_F(MouseRouting, CaptureTakenByAnotherWindowEndsThePressWithoutAClick) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  const win::Hwnd other = win::create_window(0, "TestHost", "other", win::WS_OVERLAPPEDWINDOW, 400, 100, 100, 100);
+  int clicks = 0;
+  host.set_click_handler([&](const ui::WindowEvent&) { ++clicks; });
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+  ASSERT_TRUE(host.capturing);
+  a.received.clear();
+
+  win::set_capture(other);
+
+  EXPECT_EQ(a.messages(), std::vector<win::Msg>{ui::UIM_MOUSE_LEAVE});
+  EXPECT_FALSE(host.capturing);
+  EXPECT_EQ(host.pressed_control, nullptr);
+  EXPECT_EQ(host.hovered_control, nullptr);
+  EXPECT_EQ(win::get_capture(), other);
+
+  win::release_capture();
+  release(hwnd, 20, 20);
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(MouseRouting, MouseInputIsIgnoredWhileBusy) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  host.set_busy(true);
+
+  move_mouse(hwnd, 20, 20);
+  win::headless::click(hwnd, 20, 20);
+  win::headless::click(hwnd, 20, 20, win::Button::right);
+
+  EXPECT_TRUE(a.received.empty());
+  EXPECT_EQ(host.hovered_control, nullptr);
+  EXPECT_EQ(host.focused_control, nullptr);
+  EXPECT_FALSE(host.capturing);
+  EXPECT_TRUE(win::headless::backend().drags.empty());
+
+  host.set_busy(false);
+  win::headless::click(hwnd, 20, 20);
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 1);
+}
+
+struct TopDoubleClickCase {
+  const char* name;
+  int caption_flags;
+  int y;
+  bool maximizes;
+};
+
+void PrintTo(const TopDoubleClickCase& c, std::ostream* os) { *os << c.name; }
+
+class DoubleClickNearTheTop : public UiFixture, public ::testing::WithParamInterface<TopDoubleClickCase> {};
+
+// A double click on empty area within 30 px of the top of a window with a maximize
+// button maximizes it, or restores it when maximized, and starts a caption drag.
+TEST_P(DoubleClickNearTheTop, MaximizesAndRestoresTheWindow) {
+  const TopDoubleClickCase& t = GetParam();
+  ui::HostWindow other;
+  const win::Hwnd h = open_window(other, with_caption(t.caption_flags));
+  other.drag_anywhere(false);  // only the double click may drag
+  auto& drags = win::headless::backend().drags;
+
+  win::headless::double_click(h, 100, t.y);
+  win::pump_messages();
+  EXPECT_EQ(win::is_zoomed(h), t.maximizes);
+  EXPECT_EQ(drags.size(), t.maximizes ? 1u : 0u);
+
+  win::headless::double_click(h, 100, t.y);
+  win::pump_messages();
+  EXPECT_FALSE(win::is_zoomed(h));
+  EXPECT_EQ(drags.size(), t.maximizes ? 2u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(MouseRouting, DoubleClickNearTheTop,
+                         ::testing::Values(TopDoubleClickCase{"NearTheTop", ui::CAPTION_MAXIMIZE, 20, true},
+                                           TopDoubleClickCase{"BelowTheBand", ui::CAPTION_MAXIMIZE, 40, false},
+                                           TopDoubleClickCase{"NoMaximizeButton", ui::CAPTION_CLOSE, 20, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CursorCase {
+  const char* name;
+  win::Point mouse;
+  win::Cursor control_cursor;
+  win::Cursor shown;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.name; }
+
+class CursorChoice : public UiFixture, public ::testing::WithParamInterface<CursorCase> {};
+
+TEST_P(CursorChoice, ShowsTheHoveredControlsCursorOrTheDefault) {
+  const CursorCase& t = GetParam();
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  a.cursor(t.control_cursor);
+  host.set_default_cursor(win::IDC_HAND);
+  move_mouse(hwnd, t.mouse.x, t.mouse.y);
+  win::headless::backend().shown_cursor = 0;
+
+  EXPECT_EQ(win::send_message(hwnd, win::WM_SETCURSOR, win::to_param(hwnd),
+                              win::make_lparam(static_cast<int>(win::HTCLIENT), static_cast<int>(win::WM_MOUSEMOVE))),
+            1);
+  EXPECT_EQ(win::headless::backend().shown_cursor, t.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(MouseRouting, CursorChoice,
+                         ::testing::Values(CursorCase{"ControlWithoutCursor", {20, 20}, 0, win::IDC_HAND},
+                                           CursorCase{"ControlWithCursor", {20, 20}, win::IDC_IBEAM, win::IDC_IBEAM},
+                                           CursorCase{"EmptyArea", {150, 100}, win::IDC_IBEAM, win::IDC_HAND}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MouseRouting, DeactivationLeavesTheHoveredControlUntilTheMouseComesBack) {
   ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
   move_mouse(hwnd, 20, 20);
@@ -220,13 +341,17 @@ TEST_F(MouseRouting, AControlDeletedByItsOwnClickIsForgotten) {
   ASSERT_TRUE(doomed->create(hwnd, {10, 10, 50, 30}, ui::TYPE_PLAIN_BUTTON, true));
   doomed->bind_event(ui::UIM_CLICK, [&](const ui::ControlEvent&) { doomed.reset(); });
   ProbeControl& other = make_control(hwnd, {100, 10, 50, 30});
-  std::vector<int> clicked_types;
-  host.set_click_handler([&](const ui::WindowEvent& e) { clicked_types.push_back(e.type_id); });
+  std::vector<ui::WindowEvent> clicks;
+  host.set_click_handler([&](const ui::WindowEvent& e) { clicks.push_back(e); });
   move_mouse(hwnd, 20, 20);
 
   click(hwnd, 20, 20);
   ASSERT_EQ(doomed, nullptr);
-  EXPECT_EQ(clicked_types, std::vector<int>{ui::TYPE_PLAIN_BUTTON});  // the window still hears of the click
+  // The window still hears of the click and of the kind of control clicked, but is
+  // not handed the freed object.
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].type_id, ui::TYPE_PLAIN_BUTTON);
+  EXPECT_EQ(clicks[0].control, nullptr);
   EXPECT_EQ(host.hovered_control, nullptr);
 
   move_mouse(hwnd, 110, 20);  // must not touch the deleted control

@@ -1,4 +1,4 @@
-// Shared pieces of the framework tests: a control that records what reaches it, and a
+// Shared helpers of the framework tests: a control that records what reaches it, and a
 // fixture with a headless display, a shown window and a host attached to it.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,13 +42,20 @@ class ProbeControl : public ui::ControlBase {
  public:
   explicit ProbeControl(std::string name = {}, gdip::Argb colour = 0xFFD02020)
       : name(std::move(name)), colour(colour) {}
+  // It handles WM_DESTROY, so it destroys itself while it is still a ProbeControl.
+  ~ProbeControl() override { destroy(); }
 
   win::Lresult handle_message(win::Msg message, win::Wparam w, win::Lparam l) override {
     received.push_back({message, w, l, std::this_thread::get_id()});
     if (message == win::WM_DESTROY && journal) journal->push_back(name);
     if (message == win::WM_PAINT && graphics()) gdip::graphics_clear(*graphics(), colour);
     const auto it = answers.find(message);
-    return it == answers.end() ? -1 : it->second;
+    const win::Lresult answer = it == answers.end() ? -1 : it->second;
+    if (const auto action = actions.find(message); action != actions.end()) {
+      const std::function<void()> run = action->second;  // the action may delete this control
+      run();
+    }
+    return answer;
   }
 
   int count(win::Msg message) const {
@@ -73,6 +81,7 @@ class ProbeControl : public ui::ControlBase {
   gdip::Argb colour;
   std::vector<Received> received;
   std::map<win::Msg, win::Lresult> answers;
+  std::map<win::Msg, std::function<void()>> actions;  // run last, after the answer is chosen
   std::vector<std::string>* journal = nullptr;  // gets the name on WM_DESTROY
 };
 
@@ -141,5 +150,12 @@ class UiFixture : public ::testing::Test {
 
 // A mouse message's lParam for a client point.
 inline win::Lparam at(int x, int y) { return win::make_lparam(x, y); }
+
+// A key typed with Alt held down.
+inline void alt_press(int vk, const std::string& typed) {
+  win::headless::key_down(win::VK_MENU);
+  win::headless::key_press(vk, typed);
+  win::headless::key_up(win::VK_MENU);
+}
 
 }  // namespace zuvo_test
