@@ -179,16 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HostWindowCore, RenderFromAWorkerRunsOnTheUiThread) {
   ProbeControl& c = make_control(hwnd, {10, 10, 30, 30});
-  std::atomic<bool> finished = false;
-  std::thread worker([&] {
-    host.render();
-    finished = true;
-    win::notify_queue();
-  });
-  const bool done = win::wait_pumping([&] { return finished.load(); }, std::chrono::seconds(30));
-  if (!done) win::shutdown();  // releases a worker stuck in a send
-  worker.join();
-  ASSERT_TRUE(done);
+  ASSERT_TRUE(run_worker_while_pumping([&] { host.render(); }));
 
   ASSERT_EQ(c.count(ui::UIM_BACKGROUND_CHANGED), 1);
   EXPECT_EQ(c.last(ui::UIM_BACKGROUND_CHANGED).thread, std::this_thread::get_id());

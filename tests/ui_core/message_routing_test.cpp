@@ -159,23 +159,16 @@ TEST_F(MessageRouting, WorkerThreadReachesTheControlOnTheUiThread) {
   c.answers[PROBE] = 42;
   const std::thread::id ui_thread = std::this_thread::get_id();
 
-  std::atomic<bool> finished = false;
   win::Lresult answer = 0;
   bool visible_after = true;
   ui::RectF moved{}, child_moved{};
-  std::thread worker([&] {
+  ASSERT_TRUE(run_worker_while_pumping([&] {
     answer = c.send_message(PROBE, 1, 2);
     visible_after = c.visible(false);
     c.move(30, 40, 60, 25);
     moved = c.rect();
     child_moved = child.rect();
-    finished = true;
-    win::notify_queue();
-  });
-  const bool done = win::wait_pumping([&] { return finished.load(); }, std::chrono::seconds(30));
-  if (!done) win::shutdown();  // releases a worker stuck in a send
-  worker.join();
-  ASSERT_TRUE(done);
+  }));
 
   EXPECT_EQ(answer, 42);
   EXPECT_FALSE(visible_after);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +31,22 @@ inline void PrintTo(const Hwnd& h, std::ostream* os) { *os << "hwnd " << h.id; }
 }  // namespace win
 
 namespace zuvo_test {
+
+// Runs work on a worker thread while the UI thread serves its queue, as the UI thread
+// does whenever it waits; true when the worker finished. A worker that never finishes
+// is released by ending the window system, so a fault fails instead of hanging.
+inline bool run_worker_while_pumping(const std::function<void()>& work) {
+  std::atomic<bool> finished = false;
+  std::thread worker([&] {
+    work();
+    finished = true;
+    win::notify_queue();
+  });
+  const bool done = win::wait_pumping([&] { return finished.load(); }, std::chrono::seconds(30));
+  if (!done) win::shutdown();
+  worker.join();
+  return done;
+}
 
 struct Received {
   win::Msg message;
