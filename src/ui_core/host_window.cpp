@@ -19,14 +19,18 @@ HostWindow::~HostWindow() {
 
 void HostWindow::make_buffers(int width, int height) {
   back_graphics.reset();
+  back_dc.reset();
+  background_dc.reset();
   back_bitmap = gdi::create_dib_section(width, height);
+  background_bitmap = gdi::create_dib_section(width, height);
+  // A size too large for a picture leaves no buffers: nothing is drawn or shown.
+  if (!back_bitmap || !background_bitmap) return;
   back_dc = gdi::create_compatible_dc();
   back_dc->select_object(back_bitmap);
   if (gdip::create_from_hdc(*back_dc, back_graphics) == gdip::Status::Ok) {
     back_graphics->set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
     back_graphics->set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
   }
-  background_bitmap = gdi::create_dib_section(width, height);
   background_dc = gdi::create_compatible_dc();
   background_dc->select_object(background_bitmap);
 }
@@ -224,7 +228,7 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       if (l && is_live_control(control_from(l))) set_focus(control_from(l), false);
       break;
     case UIM_PRESENT:
-      if (layered_alpha != -1) win::update_layered_window(window, *back_dc, client_size);
+      if (layered_alpha != -1 && back_dc) win::update_layered_window(window, *back_dc, client_size);
       break;
     case UIM_REDRAW_RECT: {
       if (l) queue_redraw(*reinterpret_cast<const RectF*>(l), static_cast<int>(w));
@@ -412,7 +416,7 @@ void HostWindow::render() {
 }
 
 void HostWindow::render_all() {
-  if (!hwnd || !back_dc) return;
+  if (!hwnd || !back_dc || !back_graphics) return;
   set_busy(true);
   const gdi::Rect all{0, 0, client_size.width, client_size.height};
   if (layered_alpha != -1) {
@@ -475,7 +479,7 @@ void HostWindow::draw_control_tree(ControlBase* first, const RectF& area) {
 }
 
 void HostWindow::present_rect(const RectF& area) {
-  if (busy || !hwnd) return;
+  if (busy || !hwnd || !back_dc) return;
   if (layered_alpha != -1) {
     win::update_layered_window(hwnd, *back_dc, client_size);
     return;

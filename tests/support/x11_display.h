@@ -31,6 +31,82 @@ inline std::uint32_t argb(const Pixbuf& shot, int x, int y) {
 // 0xRRGGBB of a pixel of a screenshot.
 inline std::uint32_t rgb(const Pixbuf& shot, int x, int y) { return argb(shot, x, y) & 0xFFFFFF; }
 
+// Events handed to a GTK window directly (gtk_widget_event), as GDK would after
+// reading them from the X server. Without a window manager X keyboard focus is not
+// dependable, and other tests share the server; these reach the window alone.
+struct EventFree {
+  void operator()(GdkEvent* e) const { gdk_event_free(e); }
+};
+using Event = std::unique_ptr<GdkEvent, EventFree>;
+
+inline Event window_event(GdkEventType type, GdkWindow* window) {
+  Event e(gdk_event_new(type));
+  e->any.window = GDK_WINDOW(g_object_ref(window));  // gdk_event_free releases it
+  e->any.send_event = TRUE;
+  return e;
+}
+
+// A key press or release of a key symbol, with the modifiers held before it.
+inline Event key_event(GdkWindow* window, GdkEventType type, KeySym sym, guint state) {
+  GdkDisplay* display = gdk_window_get_display(window);
+  Event e = window_event(type, window);
+  e->key.state = state;
+  e->key.hardware_keycode = XKeysymToKeycode(GDK_DISPLAY_XDISPLAY(display), sym);
+  gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(display), e->key.hardware_keycode,
+                                      static_cast<GdkModifierType>(state), 0, &e->key.keyval, nullptr, nullptr,
+                                      nullptr);
+  gdk_event_set_device(e.get(), gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  return e;
+}
+
+// A pointer event at a point of the window: a press or release of the first button,
+// a motion, an entry or exit, or a wheel turn away from the user.
+inline Event pointer_event(GdkWindow* window, GdkEventType type, int x, int y, guint state) {
+  GdkDisplay* display = gdk_window_get_display(window);
+  int origin_x = 0, origin_y = 0;
+  gdk_window_get_origin(window, &origin_x, &origin_y);
+  Event e = window_event(type, window);
+  double *ex = nullptr, *ey = nullptr, *root_x = nullptr, *root_y = nullptr;
+  guint* event_state = nullptr;
+  switch (type) {
+    case GDK_BUTTON_PRESS:
+    case GDK_BUTTON_RELEASE:
+      e->button.button = 1;
+      ex = &e->button.x, ey = &e->button.y, root_x = &e->button.x_root, root_y = &e->button.y_root;
+      event_state = &e->button.state;
+      break;
+    case GDK_MOTION_NOTIFY:
+      ex = &e->motion.x, ey = &e->motion.y, root_x = &e->motion.x_root, root_y = &e->motion.y_root;
+      event_state = &e->motion.state;
+      break;
+    case GDK_ENTER_NOTIFY:
+    case GDK_LEAVE_NOTIFY:
+      e->crossing.mode = GDK_CROSSING_NORMAL;
+      e->crossing.detail = GDK_NOTIFY_NONLINEAR;
+      ex = &e->crossing.x, ey = &e->crossing.y, root_x = &e->crossing.x_root, root_y = &e->crossing.y_root;
+      event_state = &e->crossing.state;
+      break;
+    case GDK_SCROLL:
+      e->scroll.direction = GDK_SCROLL_UP;
+      ex = &e->scroll.x, ey = &e->scroll.y, root_x = &e->scroll.x_root, root_y = &e->scroll.y_root;
+      event_state = &e->scroll.state;
+      break;
+    default:
+      return e;
+  }
+  *ex = x, *ey = y, *root_x = origin_x + x, *root_y = origin_y + y;
+  *event_state = state;
+  gdk_event_set_device(e.get(), gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  return e;
+}
+
+// The window gained (in) or lost the keyboard focus.
+inline Event focus_event(GdkWindow* window, bool in) {
+  Event e = window_event(GDK_FOCUS_CHANGE, window);
+  e->focus_change.in = in ? 1 : 0;
+  return e;
+}
+
 // The pointer is one for the whole X server, and other tests may run at the same time
 // on it. While this is held, the server serves this process alone, so the pointer goes
 // where this test puts it.

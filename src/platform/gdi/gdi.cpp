@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
+#include <new>
 
 namespace gdi {
 
@@ -32,6 +32,8 @@ std::uint8_t* Bitmap::bits() {
 
 int Bitmap::stride() const { return cairo_image_surface_get_stride(surface_); }
 
+void Bitmap::mark_dirty() { cairo_surface_mark_dirty(surface_); }
+
 std::uint32_t Bitmap::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   cairo_surface_flush(surface_);
@@ -42,7 +44,11 @@ std::uint32_t Bitmap::pixel(int x, int y) const {
 }
 
 BitmapPtr create_dib_section(int width, int height) {
-  return std::make_shared<Bitmap>(width, height);
+  try {
+    return std::make_shared<Bitmap>(width, height);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 cairo_surface_t* Dc::surface() const {
@@ -63,52 +69,90 @@ DcPtr create_compatible_dc() { return std::make_unique<Dc>(); }
 
 namespace {
 
-// Draws the source rectangle onto the destination rectangle. Only destination pixels
-// inside both surfaces change: what lies outside the source bitmap is not drawn.
-bool draw(Dc& dst, int x, int y, int width, int height, Dc& src, double sx, double sy, double scale_x,
-          double scale_y, cairo_operator_t op, double alpha) {
+Rect bounds_of(cairo_surface_t* s) {
+  return {0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+}
+
+// Coordinates are kept within this distance of the origin, so sums stay within int range.
+constexpr long long LIMIT = 1LL << 30;
+
+// A rectangle from a position and a size.
+Rect rect_at(long long x, long long y, long long width, long long height) {
+  const auto limit = [](long long v) { return static_cast<int>(std::clamp(v, -LIMIT, LIMIT)); };
+  return {limit(x), limit(y), limit(x + width), limit(y + height)};
+}
+
+// Draws the area from (inside src's surface) stretched over the rectangle to, with op at
+// alpha. Only destination pixels inside the destination surface change and are reported.
+bool draw(Dc& dst, const Rect& to, Dc& src, const Rect& from, cairo_operator_t op, double alpha) {
   cairo_surface_t* d = dst.surface();
+  const Rect changed = intersect(to, bounds_of(d));
+  if (changed.empty()) return true;
   cairo_surface_t* s = src.surface();
-  if (!d || !s || width <= 0 || height <= 0) return false;
+  const SurfacePtr area = surface_area(s, from.left, from.top, from.width(), from.height(), s == d);
+  if (!area) return false;
   cairo_t* cr = cairo_create(d);
-  cairo_rectangle(cr, x, y, width, height);
+  cairo_rectangle(cr, changed.left, changed.top, changed.width(), changed.height());
   cairo_clip(cr);
-  cairo_translate(cr, x, y);
-  cairo_scale(cr, scale_x, scale_y);
-  cairo_rectangle(cr, -sx, -sy, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s));
-  cairo_clip(cr);
-  cairo_set_source_surface(cr, s, -sx, -sy);
-  const bool scaled = scale_x != 1.0 || scale_y != 1.0;
-  cairo_pattern_set_filter(cairo_get_source(cr), scaled ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
-  // A stretched picture keeps its edge colours instead of fading into transparency.
-  if (scaled) cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_translate(cr, to.left, to.top);
+  cairo_scale(cr, double(to.width()) / from.width(), double(to.height()) / from.height());
+  cairo_set_source_surface(cr, area.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
   cairo_set_operator(cr, op);
   if (alpha >= 1.0)
     cairo_paint(cr);
   else
     cairo_paint_with_alpha(cr, alpha);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  const int w = cairo_image_surface_get_width(d), h = cairo_image_surface_get_height(d);
-  Rect changed = intersect({x, y, x + width, y + height}, {0, 0, w, h});
-  if (!changed.empty()) dst.changed(changed);
-  return true;
+  dst.changed(changed);
+  return ok;
 }
 
 }  // namespace
 
+SurfacePtr surface_area(cairo_surface_t* source, int x, int y, int width, int height, bool copy) {
+  SurfacePtr area(copy ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)
+                       : cairo_surface_create_for_rectangle(source, x, y, width, height));
+  if (cairo_surface_status(area.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (copy) {
+    cairo_t* cr = cairo_create(area.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, -x, -y);
+    cairo_paint(cr);
+    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    if (!ok) return nullptr;
+  }
+  return area;
+}
+
 bool bit_blt(Dc& dst, int x, int y, int width, int height, Dc& src, int src_x, int src_y) {
-  return draw(dst, x, y, width, height, src, src_x, src_y, 1.0, 1.0, CAIRO_OPERATOR_SOURCE, 1.0);
+  cairo_surface_t* d = dst.surface();
+  cairo_surface_t* s = src.surface();
+  if (!d || !s || width <= 0 || height <= 0) return false;
+  // The part of the source rectangle inside the source surface lands on the same part of
+  // the destination rectangle.
+  const Rect from = intersect(rect_at(src_x, src_y, width, height), bounds_of(s));
+  if (from.empty()) return true;
+  const Rect to = rect_at(x + static_cast<long long>(from.left) - src_x, y + static_cast<long long>(from.top) - src_y,
+                          from.width(), from.height());
+  return draw(dst, to, src, from, CAIRO_OPERATOR_SOURCE, 1.0);
 }
 
 bool alpha_blend(Dc& dst, int x, int y, int width, int height, Dc& src, int src_x, int src_y,
                  int src_width, int src_height, std::uint8_t constant_alpha, bool per_pixel_alpha) {
-  if (src_width <= 0 || src_height <= 0) return false;
+  cairo_surface_t* d = dst.surface();
+  cairo_surface_t* s = src.surface();
+  if (!d || !s || width <= 0 || height <= 0 || src_width <= 0 || src_height <= 0) return false;
+  const Rect from = rect_at(src_x, src_y, src_width, src_height);
+  if (intersect(from, bounds_of(s)) != from) return false;
   // With per-pixel alpha the source is composed over the destination. Without, every
   // channel (alpha included) is mixed at the constant alpha: dst = src * k + dst * (1 - k),
   // which is what SOURCE does under a uniform mask.
   const cairo_operator_t op = per_pixel_alpha ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE;
-  return draw(dst, x, y, width, height, src, src_x, src_y, double(width) / src_width,
-              double(height) / src_height, op, constant_alpha / 255.0);
+  return draw(dst, rect_at(x, y, width, height), src, from, op, constant_alpha / 255.0);
 }
 
 void fill_rect(Dc& dc, const Rect& rect, std::uint32_t colour_ref) {

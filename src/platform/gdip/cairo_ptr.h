@@ -1,15 +1,14 @@
 // Owning holders for cairo objects: each releases its reference when it goes away.
 #pragma once
 
+#include "platform/gdi/gdi.h"
+
 #include <cairo.h>
 
 #include <memory>
 
 namespace gdip {
 
-struct CairoSurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
 struct CairoContextRelease {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
@@ -20,7 +19,7 @@ struct CairoRegionRelease {
   void operator()(cairo_region_t* r) const { cairo_region_destroy(r); }
 };
 
-using SurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceRelease>;
+using SurfacePtr = gdi::SurfacePtr;
 using ContextPtr = std::unique_ptr<cairo_t, CairoContextRelease>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, CairoPatternRelease>;
 using RegionPtr = std::unique_ptr<cairo_region_t, CairoRegionRelease>;

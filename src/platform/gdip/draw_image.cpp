@@ -1,5 +1,6 @@
 #include "platform/gdip/draw_image.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/gdip/cairo_ptr.h"
 
 #include <algorithm>
@@ -21,10 +22,19 @@ struct AxisMap {
   double offset = 0;
 };
 
-// The axis restricted to the source pixels that exist (0 .. size) and to the target;
-// nothing when no pixel would be drawn or the scale is degenerate.
-std::optional<AxisMap> map_axis(double d, double dl, double s, double sl, int size, int target_lo,
-                                int target_hi) {
+// Source pixels read around the source interval under the drawn destination interval.
+// Bilinear sampling reads one neighbour; cairo's smoother filter, when shrinking, reads
+// up to half a destination pixel of source around a sample, which the destination pixel
+// drawn beyond the visible interval already covers.
+constexpr double FILTER_REACH = 2;
+
+// The axis restricted to the source pixels that exist (0 .. size) and to those that can
+// show in the visible destination interval visible_lo .. visible_hi; nothing when no pixel
+// would be drawn or the scale is degenerate. One destination pixel is drawn beyond the
+// visible interval on each side, and the source pixels read stop FILTER_REACH beyond that,
+// so visible pixels come out as when the whole picture is drawn.
+std::optional<AxisMap> map_axis(double d, double dl, double s, double sl, int size, int visible_lo,
+                                int visible_hi) {
   const double scale = sl / dl;
   if (!(std::fabs(scale) >= 1e-7 && std::fabs(scale) <= 1e7)) return std::nullopt;
   const double lo = std::max(std::min(s, s + sl), 0.0);
@@ -32,11 +42,13 @@ std::optional<AxisMap> map_axis(double d, double dl, double s, double sl, int si
   if (!(lo < hi)) return std::nullopt;
   const double a = d + (lo - s) / scale, b = d + (hi - s) / scale;
   AxisMap m;
-  m.dest_lo = std::max(std::min(a, b), target_lo - 1.0);
-  m.dest_hi = std::min(std::max(a, b), target_hi + 1.0);
+  m.dest_lo = std::max(std::min(a, b), visible_lo - 1.0);
+  m.dest_hi = std::min(std::max(a, b), visible_hi + 1.0);
   if (!(m.dest_lo < m.dest_hi)) return std::nullopt;
-  m.src_lo = static_cast<int>(std::floor(lo));
-  m.src_hi = static_cast<int>(std::ceil(hi));
+  const double u = s + (m.dest_lo - d) * scale, v = s + (m.dest_hi - d) * scale;
+  m.src_lo = static_cast<int>(std::floor(std::max(std::min(u, v) - FILTER_REACH, lo)));
+  m.src_hi = static_cast<int>(std::ceil(std::min(std::max(u, v) + FILTER_REACH, hi)));
+  if (m.src_lo >= m.src_hi) return std::nullopt;
   m.scale = scale;
   m.offset = s - d * scale - m.src_lo;
   return m;
@@ -45,18 +57,10 @@ std::optional<AxisMap> map_axis(double d, double dl, double s, double sl, int si
 // The sampled source pixels as a surface of their own: a view into the image, or a
 // copy when their colours are adjusted or the image is also the target.
 SurfacePtr source_area(const Image& image, const AxisMap& x, const AxisMap& y, const ColorAdjustment* adjust,
-                       bool copy) {
-  const int w = x.src_hi - x.src_lo, h = y.src_hi - y.src_lo;
-  if (!adjust && !copy)
-    return SurfacePtr(cairo_surface_create_for_rectangle(image.surface(), x.src_lo, y.src_lo, w, h));
-  SurfacePtr area(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(area.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  ContextPtr cr(cairo_create(area.get()));
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr.get(), image.surface(), -x.src_lo, -y.src_lo);
-  cairo_paint(cr.get());
-  cr.reset();
-  if (adjust) apply_color_adjustment(*adjust, area.get());
+                       bool same_surface) {
+  SurfacePtr area = gdi::surface_area(image.surface(), x.src_lo, y.src_lo, x.src_hi - x.src_lo,
+                                      y.src_hi - y.src_lo, adjust || same_surface);
+  if (area && adjust) apply_color_adjustment(*adjust, area.get());
   return area;
 }
 
@@ -89,9 +93,10 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
                             const ImageAttributes* attributes) {
   if (!finite({dx, dy, dw, dh, sx, sy, sw, sh})) return Status::InvalidParameter;
   if (unit != Unit::Pixel) return Status::NotImplemented;
-  const cairo_rectangle_int_t& t = graphics.target_bounds();
-  const auto x = map_axis(dx, dw, sx, sw, image.width(), t.x, t.x + t.width);
-  const auto y = map_axis(dy, dh, sy, sh, image.height(), t.y, t.y + t.height);
+  const cairo_rectangle_int_t v = graphics.visible_clip_bounds();
+  if (v.width <= 0 || v.height <= 0) return Status::Ok;  // nothing can show
+  const auto x = map_axis(dx, dw, sx, sw, image.width(), v.x, v.x + v.width);
+  const auto y = map_axis(dy, dh, sy, sh, image.height(), v.y, v.y + v.height);
   if (!x || !y) return Status::Ok;  // nothing to draw
 
   cairo_t* cr = graphics.context();
@@ -107,7 +112,7 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
   if (alpha <= 0) return Status::Ok;
 
   SurfacePtr source = source_area(image, *x, *y, adjust, cairo_get_target(cr) == image.surface());
-  if (!source || cairo_surface_status(source.get()) != CAIRO_STATUS_SUCCESS) return Status::OutOfMemory;
+  if (!source) return Status::OutOfMemory;
   PatternPtr pattern(cairo_pattern_create_for_surface(source.get()));
   cairo_matrix_t m;
   cairo_matrix_init(&m, x->scale, 0, 0, y->scale, x->offset, y->offset);
@@ -116,6 +121,9 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
   cairo_pattern_set_filter(pattern.get(), graphics.image_filter());
 
   cairo_save(cr);
+  // Smoothing is for lines, curves and the edges of filled shapes: an image covers the
+  // pixels whose centres lie in its destination, so parts of a picture meet without a seam.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_operator(cr, op);
   cairo_set_source(cr, pattern.get());
   cairo_rectangle(cr, x->dest_lo, y->dest_lo, x->dest_hi - x->dest_lo, y->dest_hi - y->dest_lo);

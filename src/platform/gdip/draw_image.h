@@ -2,8 +2,9 @@
 //
 // Images are drawn at their pixel size (they carry no resolution). Scaled images are
 // sampled with the graphics' interpolation mode; their edge pixels extend to the edge
-// of the destination, so stretched pieces meet without seams. The part of a source
-// rectangle outside the image draws nothing.
+// of the destination, so stretched parts meet without seams. The part of a source
+// rectangle outside the image draws nothing. Image edges are never smoothed, whatever
+// the smoothing mode: an image covers the pixels whose centres lie in its destination.
 #pragma once
 
 #include "platform/gdip/graphics.h"

@@ -32,7 +32,8 @@ bool finite(std::initializer_list<float> values) {
 
 }  // namespace
 
-Graphics::Graphics(ContextPtr cr, gdi::Dc* dc) : cr_(std::move(cr)), dc_(dc) {
+Graphics::Graphics(ContextPtr cr, std::shared_ptr<gdi::DcTarget> report_to)
+    : cr_(std::move(cr)), report_to_(std::move(report_to)) {
   // A fresh context's clip is the whole surface.
   double x1, y1, x2, y2;
   cairo_clip_extents(cr_.get(), &x1, &y1, &x2, &y2);
@@ -85,12 +86,12 @@ void Graphics::translate_clip(int dx, int dy) {
 cairo_rectangle_int_t Graphics::visible_clip_bounds() const { return intersect(clip_.bounds(), target_); }
 
 void Graphics::drawn(double left, double top, double right, double bottom) {
-  if (!dc_ || !(right > left) || !(bottom > top)) return;
+  if (!report_to_ || !(right > left) || !(bottom > top)) return;
   const auto limit = [](double v) { return static_cast<int>(std::clamp(v, -LIMIT, LIMIT)); };
   const int l = limit(std::floor(left)), t = limit(std::floor(top));
   const cairo_rectangle_int_t area =
       intersect({l, t, limit(std::ceil(right)) - l, limit(std::ceil(bottom)) - t}, visible_clip_bounds());
-  if (area.width > 0) dc_->changed({area.x, area.y, area.x + area.width, area.y + area.height});
+  if (area.width > 0) report_to_->changed({area.x, area.y, area.x + area.width, area.y + area.height});
 }
 
 void Graphics::apply_clip() {
@@ -110,7 +111,8 @@ Status create_from_hdc(gdi::Dc& dc, std::unique_ptr<Graphics>& out) {
   if (!surface) return Status::InvalidParameter;
   ContextPtr cr(cairo_create(surface));
   if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return Status::OutOfMemory;
-  out.reset(new Graphics(std::move(cr), &dc));
+  // Drawing on a selected bitmap is nothing to report; a target hears of every change.
+  out.reset(new Graphics(std::move(cr), dc.selected() ? nullptr : dc.target()));
   return Status::Ok;
 }
 

@@ -1,10 +1,10 @@
 // Graphics: drawing on an image or on a device context, through a cairo context.
 //
-// A Graphics must not outlive its target. On an image, cairo's reference keeps the
-// surface alive, so a Graphics left behind draws harmlessly where nobody sees it. On a
-// DC the Graphics keeps a pointer to the Dc, which it tells about every area it draws
-// (a window shows those areas), so the Dc must outlive the Graphics. The Graphics draws
-// on the surface the DC had when it was made.
+// A Graphics holds a reference to the surface it draws on (an image's, or the one its DC
+// drew on when the Graphics was made), so it may outlive its image or DC. On a DC with
+// no bitmap selected (a window's picture), the Graphics also holds the DC's target and
+// tells it about every area it draws, so the window shows those areas; later selections
+// in the DC change neither.
 #pragma once
 
 #include "platform/gdip/brush.h"
@@ -19,7 +19,8 @@
 
 namespace gdi {
 class Dc;
-}
+class DcTarget;
+}  // namespace gdi
 
 namespace gdip {
 
@@ -54,19 +55,19 @@ class Graphics {
   // The clip's bounds within the target; {0, 0, 0, 0} when nothing is visible.
   cairo_rectangle_int_t visible_clip_bounds() const;
 
-  // Reports an area drawn, in device coordinates, to the DC target: every drawing
+  // Reports an area drawn, in device coordinates, to the DC's target: every drawing
   // operation calls it with the bounding box of what it drew.
   void drawn(double left, double top, double right, double bottom);
 
  private:
-  Graphics(ContextPtr cr, gdi::Dc* dc);
+  Graphics(ContextPtr cr, std::shared_ptr<gdi::DcTarget> report_to);
   void apply_clip();
 
   friend Status get_image_graphics_context(Image& image, std::unique_ptr<Graphics>& out);
   friend Status create_from_hdc(gdi::Dc& dc, std::unique_ptr<Graphics>& out);
 
   ContextPtr cr_;
-  gdi::Dc* dc_;  // not owned; null for an image target
+  std::shared_ptr<gdi::DcTarget> report_to_;  // told about areas drawn; may be null
   cairo_rectangle_int_t target_{};
   Region clip_;
   SmoothingMode smoothing_ = SmoothingMode::Default;

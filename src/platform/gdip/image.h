@@ -62,7 +62,8 @@ Status get_image_pixel_format(const Image& image, int& pixel_format);
 Status clone_image(const Image& image, std::unique_ptr<Image>& out);
 
 // A new bitmap holding a copy of an area of src converted to pixel_format. The area
-// must lie inside src. The float form rounds its edges to whole pixels.
+// must lie inside src. The float form rounds x, y, width and height each to the
+// nearest whole number (halves up) and takes that integer area.
 Status clone_bitmap_area(float x, float y, float width, float height, int pixel_format,
                          const Bitmap& src, std::unique_ptr<Bitmap>& out);
 Status clone_bitmap_area_i(int x, int y, int width, int height, int pixel_format,

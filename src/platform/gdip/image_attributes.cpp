@@ -60,17 +60,29 @@ void apply_color_adjustment(const ColorAdjustment& adjustment, cairo_surface_t* 
   const bool skip_grays = adjustment.flags == ColorMatrixFlags::SkipGrays;
   const ColorMatrix* gray =
       adjustment.flags == ColorMatrixFlags::AltGray && adjustment.gray ? &*adjustment.gray : nullptr;
+  // A stored (premultiplied) pixel and what it becomes.
+  const auto adjust = [&](std::uint32_t p) {
+    const Argb c = unpremultiply(p);
+    const bool grey_pixel = (skip_grays || gray) && is_gray(c);
+    if (skip_grays && grey_pixel) return p;
+    return premultiply(transform(c, grey_pixel ? *gray : adjustment.matrix));
+  };
   cairo_surface_flush(surface);
   std::uint8_t* data = cairo_image_surface_get_data(surface);
   const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
   const int stride = cairo_image_surface_get_stride(surface);
+  // Pictures have runs of equal pixels (transparent areas above all): a pixel equal to
+  // the one before takes the result worked out for it.
+  std::uint32_t last_in = 0, last_out = adjust(0);
   for (int y = 0; y < height; ++y) {
     std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     for (int x = 0; x < width; ++x) {
-      const Argb c = unpremultiply(load_pixel(row + x * 4));
-      const bool grey_pixel = (skip_grays || gray) && is_gray(c);
-      if (skip_grays && grey_pixel) continue;
-      store_pixel(row + x * 4, premultiply(transform(c, grey_pixel ? *gray : adjustment.matrix)));
+      const std::uint32_t p = load_pixel(row + x * 4);
+      if (p != last_in) {
+        last_in = p;
+        last_out = adjust(p);
+      }
+      store_pixel(row + x * 4, last_out);
     }
   }
   cairo_surface_mark_dirty(surface);

@@ -51,22 +51,28 @@ class Converter {
   // (returns 0) or a sequence that cannot be converted is at the front of `in`
   // (returns EILSEQ or EINVAL; the descriptor is reset for the caller to resume).
   int convert(std::string_view& in, std::string& out) {
+    // A fixed window of input and of output at a time: iconv may convert everything
+    // it is given into an inner buffer before it finds a character it cannot write,
+    // so a long input with many bad characters would cost its whole length for each.
+    constexpr std::size_t WINDOW = 256;
+    char buffer[4 * WINDOW];
     while (!in.empty()) {
-      const std::size_t used = out.size();
-      const std::size_t room = std::max<std::size_t>(64, in.size() * 2);
-      out.resize(used + room);
+      const std::size_t before = in.size();
+      const std::size_t window = std::min(before, WINDOW);
       char* in_ptr = const_cast<char*>(in.data());
-      std::size_t in_left = in.size();
-      char* out_ptr = out.data() + used;
-      std::size_t out_left = room;
+      std::size_t in_left = window;
+      char* out_ptr = buffer;
+      std::size_t out_left = sizeof buffer;
       const std::size_t result = iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
       const int error = errno;
-      out.resize(used + (room - out_left));
-      in.remove_prefix(in.size() - in_left);
-      if (result == static_cast<std::size_t>(-1) && error != E2BIG) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        return error;
-      }
+      out.append(buffer, sizeof buffer - out_left);
+      const std::size_t consumed = window - in_left;
+      in.remove_prefix(consumed);
+      if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+      // A sequence cut by the window's end is whole in the next window.
+      if (error == EINVAL && window < before && consumed > 0) continue;
+      iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+      return error;
     }
     return 0;
   }

@@ -38,8 +38,9 @@ class Simplifier {
   std::unique_ptr<icu::Transliterator> transliterator_;
 };
 
+// Never destroyed: a worker thread may still be converting while the process exits.
 Simplifier& simplifier() {
-  static Simplifier instance;
+  static Simplifier& instance = *new Simplifier;
   return instance;
 }
 

@@ -57,6 +57,18 @@ std::size_t char_length(std::string_view s, std::size_t pos) {
   return pos < s.size() ? scan(s, pos).length : 0;
 }
 
+char32_t decode_char(std::string_view s, std::size_t pos) {
+  const std::size_t n = char_length(s, pos);
+  if (n == 0) return 0;
+  const auto lead = static_cast<unsigned char>(s[pos]);
+  if (n == 1) return lead < 0x80 ? lead : 0xFFFD;
+  // A sequence of 2 to 4 bytes counts as one character only when it is well formed.
+  if (!is_utf8(s.substr(pos, n))) return 0xFFFD;
+  char32_t cp = lead & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
+  return cp;
+}
+
 bool is_char_boundary(std::string_view s, std::size_t pos) {
   if (pos >= s.size()) return pos == s.size();
   if (!is_continuation(static_cast<unsigned char>(s[pos]))) return true;

@@ -21,6 +21,10 @@ inline constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 // Bytes of the character starting at pos (1 to 4); 0 when pos is at or past the end.
 std::size_t char_length(std::string_view s, std::size_t pos);
 
+// The code point of the character starting at pos; U+FFFD for an ill-formed piece,
+// 0 at or past the end.
+char32_t decode_char(std::string_view s, std::size_t pos);
+
 // True where a character starts, and at the end of the text; false past the end.
 bool is_char_boundary(std::string_view s, std::size_t pos);
 

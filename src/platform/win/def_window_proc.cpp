@@ -1,6 +1,8 @@
 // What a window does with a message its procedure passes on.
 #include "platform/win/core.h"
 
+#include "platform/text/utf8.h"
+
 #include <cstring>
 
 namespace win {
@@ -89,11 +91,11 @@ Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
     case WM_GETTEXT: {
       // wParam: size of the buffer at lParam, terminator included.
       if (w <= 0 || !l) return 0;
-      const std::string& text = window->text;
-      std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(w) - 1);
+      const std::string& title = window->text;
+      std::size_t n = std::min<std::size_t>(title.size(), static_cast<std::size_t>(w) - 1);
       // A cut text ends on a whole character.
-      while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-      std::memcpy(reinterpret_cast<char*>(l), text.data(), n);
+      if (!text::is_char_boundary(title, n)) n = text::previous_char_boundary(title, n);
+      std::memcpy(reinterpret_cast<char*>(l), title.data(), n);
       reinterpret_cast<char*>(l)[n] = '\0';
       return static_cast<Lresult>(n);
     }

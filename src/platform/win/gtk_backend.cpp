@@ -1,6 +1,8 @@
 // GTK3 display: native windows, their painting, and GDK input turned into messages.
 #include "platform/win/gtk_backend.h"
 
+#include "platform/text/utf8.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -112,6 +114,29 @@ std::string typed_text(guint keyval) {
   return std::string(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
 }
 
+// The modifier keys, and the bit of a GDK event's state that says each is held.
+constexpr struct {
+  int vk;
+  guint mask;
+} MODIFIERS[] = {{VK_SHIFT, GDK_SHIFT_MASK}, {VK_CONTROL, GDK_CONTROL_MASK}, {VK_MENU, GDK_MOD1_MASK}};
+
+// A modifier released where we did not see it (another window had the focus, a grab
+// took the release) is still down in the window system: every key and pointer event
+// says which modifiers are held, and those it does not name are released. The key an
+// event reports itself (own_vk) is left to that event.
+void release_stale_modifiers(guint state, int own_vk = 0) {
+  for (const auto& m : MODIFIERS)
+    if (m.vk != own_vk && !(state & m.mask) && get_key_state(m.vk) < 0) input::key(m.vk, false);
+}
+
+// Every key still down goes up: the program lost the focus, and releases made while
+// another program has it never reach us. Mouse buttons are settled by the pointer
+// events (release_missed_buttons).
+void release_keys_down() {
+  for (int vk = 1; vk < 256; ++vk)
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON && get_key_state(vk) < 0) input::key(vk, false);
+}
+
 // ---- Pointer ------------------------------------------------------------------------
 
 // The window under the pointer and the point in its client coordinates. The X server
@@ -182,9 +207,14 @@ struct GtkBackend::Native {
 
   // Geometry the program asked for and the X server has not confirmed yet. Reports
   // on the way there are stale and not passed on; see configured().
-  std::vector<gdi::Rect> requested;
+  struct Request {
+    gdi::Rect sent;    // what the X server was asked for: at least 1 x 1
+    gdi::Rect wanted;  // what the program asked for
+  };
+  std::vector<Request> requested;
   gdi::Rect native_rect;  // the last geometry the X server reported
   guint settle_source = 0;
+  bool size_hints = false;  // a resize drag gave the window manager size limits
 
   Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
   ~Native();
@@ -226,9 +256,7 @@ GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
   }
   // The window may be made as small as the program likes.
   gtk_widget_set_size_request(w, 1, 1);
-  const int width = std::max(info.rect.width(), 1), height = std::max(info.rect.height(), 1);
-  gtk_window_set_default_size(win, width, height);
-  gtk_window_resize(win, width, height);
+  gtk_window_resize(win, std::max(info.rect.width(), 1), std::max(info.rect.height(), 1));
   gtk_window_move(win, info.rect.left, info.rect.top);
   apply_ex_style(info.ex_style);
 
@@ -272,13 +300,23 @@ void GtkBackend::Native::apply_ex_style(std::uint32_t ex) {
 
 void GtkBackend::Native::request_geometry(const gdi::Rect& rect) {
   GtkWindow* win = window();
-  gtk_window_move(win, rect.left, rect.top);
-  gtk_window_resize(win, std::max(rect.width(), 1), std::max(rect.height(), 1));
+  // The limits a resize drag gave the window manager are not the program's: GTK holds
+  // every size it asks for to them.
+  if (size_hints) {
+    GdkGeometry none{};
+    gtk_window_set_geometry_hints(win, nullptr, &none, static_cast<GdkWindowHints>(0));
+    size_hints = false;
+  }
+  // An X window is at least 1 x 1.
+  const gdi::Rect sent{rect.left, rect.top, rect.left + std::max(rect.width(), 1),
+                       rect.top + std::max(rect.height(), 1)};
+  gtk_window_move(win, sent.left, sent.top);
+  gtk_window_resize(win, sent.width(), sent.height());
   // An unmapped window reports its geometry when it is mapped; a request for the
   // geometry it has (or will have) already may not be answered at all.
-  const gdi::Rect& expected = requested.empty() ? native_rect : requested.back();
-  if (!gtk_widget_get_mapped(widget.get()) || rect == expected) return;
-  requested.push_back(rect);
+  const gdi::Rect& expected = requested.empty() ? native_rect : requested.back().sent;
+  if (!gtk_widget_get_mapped(widget.get()) || sent == expected) return;
+  requested.push_back({sent, rect});
   if (requested.size() > 16) requested.erase(requested.begin());
 }
 
@@ -286,15 +324,20 @@ void GtkBackend::Native::request_geometry(const gdi::Rect& rect) {
 // included. While requests are outstanding, the reports on their way are stale (GDK
 // reads a top-level's position when it handles the report, so they show the latest
 // position with an earlier size): passing them on would resize the window back and
-// forth under the program. A report that matches a request
-// settles the requests up to it; one that the window system decided itself (a move
-// by the user, a window manager's placement) is passed on, at the latest when the
-// outstanding requests went unanswered for SETTLE_MS.
+// forth under the program. A report that matches a request settles the requests up
+// to it, and the window is where the program put it (an empty size included); a
+// report that the window system decided itself (a move by the user, a window
+// manager's placement) is passed on, at the latest when the outstanding requests went
+// unanswered for SETTLE_MS.
 void GtkBackend::Native::configured(const gdi::Rect& rect) {
   native_rect = rect;
+  gdi::Rect report = rect;
   if (!requested.empty()) {
-    auto match = std::find(requested.begin(), requested.end(), rect);
-    if (match != requested.end()) requested.erase(requested.begin(), match + 1);
+    auto match = std::find_if(requested.begin(), requested.end(), [&](const Request& r) { return r.sent == rect; });
+    if (match != requested.end()) {
+      report = match->wanted;
+      requested.erase(requested.begin(), match + 1);
+    }
     if (!requested.empty()) {
       stop_settling();
       settle_source = g_timeout_add(SETTLE_MS, on_settled, this);
@@ -302,7 +345,7 @@ void GtkBackend::Native::configured(const gdi::Rect& rect) {
     }
     stop_settling();
   }
-  input::window_configured(hwnd, rect);
+  input::window_configured(hwnd, report);
 }
 
 void GtkBackend::Native::stop_settling() {
@@ -318,23 +361,48 @@ gboolean GtkBackend::Native::on_settled(gpointer self) {
   return G_SOURCE_REMOVE;
 }
 
-gboolean GtkBackend::Native::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+// The window's pixels are replaced, each once. A layered window shows its picture
+// with its alpha, transparent beyond it. A plain window is opaque, black beyond its
+// picture, and ignores the picture's alpha: its premultiplied pixels read as RGB24
+// show their colour bytes, which is what they show over black.
+gboolean GtkBackend::Native::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   auto* n = static_cast<Native*>(self);
-  // A plain window is opaque: its picture goes over black, so premultiplied pixels
-  // show their colour bytes and alpha is ignored. A layered window shows its alpha.
+  const bool layered = (n->ex_style & WS_EX_LAYERED) != 0;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0, 0, 0, (n->ex_style & WS_EX_LAYERED) ? 0 : 1);
-  cairo_paint(cr);
-  if (gdi::BitmapPtr picture = presented_bitmap(n->hwnd)) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  gdi::BitmapPtr picture = presented_bitmap(n->hwnd);
+  if (!picture) {
+    cairo_set_source_rgba(cr, 0, 0, 0, layered ? 0 : 1);
+    cairo_paint(cr);
+    return TRUE;
+  }
+  if (layered) {
     cairo_set_source_surface(cr, picture->surface(), 0, 0);
     cairo_paint(cr);
+    return TRUE;
+  }
+  const int width = picture->width(), height = picture->height();
+  cairo_surface_t* opaque =
+      cairo_image_surface_create_for_data(picture->bits(), CAIRO_FORMAT_RGB24, width, height, picture->stride());
+  cairo_set_source_surface(cr, opaque, 0, 0);
+  cairo_surface_destroy(opaque);  // the source holds it until it is replaced below
+  cairo_rectangle(cr, 0, 0, width, height);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  // A window the window system made larger than its picture, until the picture follows.
+  const int window_width = gtk_widget_get_allocated_width(widget);
+  const int window_height = gtk_widget_get_allocated_height(widget);
+  if (window_width > width || window_height > height) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_rectangle(cr, 0, 0, std::max(window_width, width), std::max(window_height, height));
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
   }
   return TRUE;
 }
 
 gboolean GtkBackend::Native::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
+  release_stale_modifiers(event->state);
   // GDK's own double and triple clicks are not passed on: the window system makes
   // double clicks itself from the presses.
   if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
@@ -354,6 +422,7 @@ gboolean GtkBackend::Native::on_button(GtkWidget*, GdkEventButton* event, gpoint
 
 gboolean GtkBackend::Native::on_motion(GtkWidget*, GdkEventMotion* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
+  release_stale_modifiers(event->state);
   release_missed_buttons(event->state, event->x_root, event->y_root);
   const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
   input::mouse_move(over, at);
@@ -362,6 +431,7 @@ gboolean GtkBackend::Native::on_motion(GtkWidget*, GdkEventMotion* event, gpoint
 
 gboolean GtkBackend::Native::on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
+  release_stale_modifiers(event->state);
   if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
   if (event->type == GDK_LEAVE_NOTIFY) {
     input::pointer_left(n->hwnd);
@@ -374,6 +444,9 @@ gboolean GtkBackend::Native::on_crossing(GtkWidget*, GdkEventCrossing* event, gp
   return FALSE;
 }
 
+// The window does not ask GDK for smooth scrolling, so every device scrolls in the
+// steps of a wheel (the X server makes them from a touchpad's movement): one step is
+// one notch of WHEEL_DELTA.
 gboolean GtkBackend::Native::on_scroll(GtkWidget*, GdkEventScroll* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
   constexpr int WHEEL_DELTA = 120;
@@ -382,9 +455,8 @@ gboolean GtkBackend::Native::on_scroll(GtkWidget*, GdkEventScroll* event, gpoint
     delta = WHEEL_DELTA;
   else if (event->direction == GDK_SCROLL_DOWN)
     delta = -WHEEL_DELTA;
-  else if (event->direction == GDK_SCROLL_SMOOTH)
-    delta = static_cast<int>(std::lround(-event->delta_y * WHEEL_DELTA));
   if (delta == 0) return FALSE;
+  release_stale_modifiers(event->state);
   const auto [over, at] = pointer_target(n->hwnd, event->x, event->y, event->x_root, event->y_root);
   input::mouse_wheel(over, at, delta);
   return TRUE;
@@ -397,12 +469,17 @@ gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer) {
   int vk = key_code(event);
   if (!vk && !typed.empty()) vk = VK_PACKET;
   if (!vk) return FALSE;
+  release_stale_modifiers(event->state, vk);
   input::key(vk, down, typed);
   return TRUE;
 }
 
 gboolean GtkBackend::Native::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
-  input::activation(static_cast<Native*>(self)->hwnd, event->in != 0);
+  auto* n = static_cast<Native*>(self);
+  if (event->in)
+    n->backend.focus_entered(n->hwnd);
+  else
+    n->backend.focus_left(n->hwnd);
   return FALSE;  // GTK keeps its own record of the focus
 }
 
@@ -441,6 +518,7 @@ GtkBackend::GtkBackend() {
 }
 
 GtkBackend::~GtkBackend() {
+  if (focus_out_source_) g_source_remove(focus_out_source_);
   windows_.clear();
   cursors_.clear();
 }
@@ -484,10 +562,33 @@ void GtkBackend::move(Hwnd hwnd, const gdi::Rect& screen_rect) {
 void GtkBackend::set_title(Hwnd hwnd, const std::string& title) {
   Native* n = find(hwnd);
   if (!n) return;
-  // GTK takes only valid UTF-8; a stray byte becomes U+FFFD.
-  gchar* valid = g_utf8_make_valid(title.c_str(), static_cast<gssize>(title.size()));
-  gtk_window_set_title(n->window(), valid);
-  g_free(valid);
+  // GTK takes only valid UTF-8; an ill-formed piece becomes U+FFFD.
+  gtk_window_set_title(n->window(), text::sanitize_utf8(title).c_str());
+}
+
+void GtkBackend::focus_left(Hwnd hwnd) {
+  focus_leaving_ = hwnd;
+  if (focus_out_source_) return;
+  // Below the priority of GDK's events, so a focus-in read with the focus-out comes first.
+  focus_out_source_ = g_idle_add(
+      [](gpointer self) -> gboolean {
+        auto* backend = static_cast<GtkBackend*>(self);
+        backend->focus_out_source_ = 0;
+        const Hwnd left = std::exchange(backend->focus_leaving_, {});
+        release_keys_down();
+        input::activation(left, false);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void GtkBackend::focus_entered(Hwnd hwnd) {
+  if (focus_out_source_) g_source_remove(focus_out_source_);
+  focus_out_source_ = 0;
+  focus_leaving_ = {};
+  // The window that had the focus (still the active one) learns this window, and
+  // this window learns it.
+  input::activation(hwnd, true);
 }
 
 void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
@@ -596,7 +697,8 @@ void GtkBackend::begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) {
     default: return;
   }
   // The window manager runs the resize, so it learns the sizes the window accepts,
-  // which the window tells as it would at the start of a sizing loop.
+  // which the window tells as it would at the start of a sizing loop. They hold until
+  // the program places the window itself (request_geometry).
   const MinMaxInfo info = query_min_max(hwnd);
   if (!(n = find(hwnd))) return;
   GdkGeometry geometry{};
@@ -606,6 +708,7 @@ void GtkBackend::begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) {
   geometry.max_height = std::max(info.max_track_size.y, geometry.min_height);
   gtk_window_set_geometry_hints(n->window(), nullptr, &geometry,
                                 static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+  n->size_hints = true;
   gtk_window_begin_resize_drag(n->window(), edge, 1, screen.x, screen.y, press_time(last_press_time_));
 }
 

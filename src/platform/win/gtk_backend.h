@@ -56,6 +56,12 @@ class GtkBackend final : public DisplayBackend {
   struct Native;  // one native window and what its event handlers need
   Native* find(Hwnd hwnd) const;
   _GdkCursor* cursor_for(Cursor cursor);
+  // The X focus moves between windows as a focus-out of one and a focus-in of the
+  // next. A focus-out waits for the next loop iteration: when one of our windows
+  // takes the focus meanwhile, the activation passes straight to it, and each window
+  // learns the other one; otherwise the program lost the focus.
+  void focus_left(Hwnd hwnd);
+  void focus_entered(Hwnd hwnd);
 
   std::unordered_map<Hwnd, std::unique_ptr<Native>> windows_;
   struct CursorUnref {
@@ -63,6 +69,8 @@ class GtkBackend final : public DisplayBackend {
   };
   std::map<Cursor, std::unique_ptr<_GdkCursor, CursorUnref>> cursors_;
   std::uint32_t last_press_time_ = 0;  // X server time of the last button press
+  Hwnd focus_leaving_;                 // lost the focus; deactivated by focus_out_source_
+  unsigned focus_out_source_ = 0;      // GLib source id; 0 none
 };
 
 // The GTK display, or null when no display can be opened (the program tells the user).

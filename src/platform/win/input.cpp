@@ -2,6 +2,8 @@
 // the translation of what the display reports into window messages.
 #include "platform/win/core.h"
 
+#include "platform/text/utf8.h"
+
 #include <cstdlib>
 
 namespace win {
@@ -295,15 +297,10 @@ void key(int vk, bool down, const std::string& typed) {
   enqueue(m);
   if (!down) return;
   // The typed text follows as characters, one message per code point.
-  for (std::size_t i = 0; i < typed.size();) {
-    const unsigned char b = static_cast<unsigned char>(typed[i]);
-    const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-    char32_t cp = n == 1 ? b : b & (0x7F >> n);
-    for (int k = 1; k < n && i + k < typed.size(); ++k) cp = (cp << 6) | (typed[i + k] & 0x3F);
-    i += n;
+  for (std::size_t i = 0; i < typed.size(); i += text::char_length(typed, i)) {
     Message ch = m;
     ch.message = alt ? WM_SYSCHAR : WM_CHAR;
-    ch.w = static_cast<Wparam>(cp);
+    ch.w = static_cast<Wparam>(text::decode_char(typed, i));
     enqueue(std::move(ch));
   }
 }

@@ -28,8 +28,9 @@ void raise(Hwnd hwnd) {
 void resize_screen(Window& w) {
   const int width = std::max(w.rect.width(), 1), height = std::max(w.rect.height(), 1);
   if (w.screen && w.screen->width() == width && w.screen->height() == height) return;
+  // Null when the size is too large for a picture: the window then shows nothing.
   auto fresh = gdi::create_dib_section(width, height);
-  if (w.screen) {
+  if (w.screen && fresh) {
     // Keep what was shown at the top left until the window repaints.
     gdi::Dc from, to;
     from.select_object(w.screen);
@@ -426,7 +427,7 @@ class WindowDcTarget final : public gdi::DcTarget {
   explicit WindowDcTarget(Hwnd hwnd) : hwnd_(hwnd) {}
   cairo_surface_t* surface() override {
     Window* w = find(hwnd_);
-    return w ? w->screen->surface() : nullptr;
+    return w && w->screen ? w->screen->surface() : nullptr;
   }
   void changed(const gdi::Rect& area) override {
     Window* w = find(hwnd_);
@@ -450,7 +451,7 @@ gdi::DcPtr get_dc(Hwnd hwnd) {
 bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size) {
   require_ui_thread("update_layered_window");
   Window* w = find(hwnd);
-  if (!w || !(w->ex_style & WS_EX_LAYERED) || !source.surface()) return false;
+  if (!w || !(w->ex_style & WS_EX_LAYERED) || !w->screen || !source.surface()) return false;
   gdi::Dc to;
   to.select_object(w->screen);
   const int width = std::min(size.width, w->screen->width()), height = std::min(size.height, w->screen->height());

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gdi {
@@ -20,7 +21,7 @@ constexpr std::uint32_t RED = 0xFFFF0000;
 void set_pixel(Bitmap& bitmap, int x, int y, std::uint32_t premultiplied) {
   std::uint8_t* row = bitmap.bits() + static_cast<std::ptrdiff_t>(y) * bitmap.stride();
   std::memcpy(row + x * 4, &premultiplied, 4);
-  cairo_surface_mark_dirty(bitmap.surface());
+  bitmap.mark_dirty();
 }
 
 BitmapPtr make_bitmap(int width, int height, const std::function<std::uint32_t(int, int)>& colour) {
@@ -150,17 +151,105 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"ConstantOnlyFullCopies", 0x80400000, BLUE, 255, false, 0x80400000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AlphaBlendStretch, KeepsEdgeColoursSolid) {
-  Dc src, dst;
-  src.select_object(make_bitmap(2, 1, [](int x, int) { return x == 0 ? RED : BLUE; }));
-  dst.select_object(create_dib_section(8, 3));
+// Opaque and all different, so a pixel shows where it came from.
+std::uint32_t opaque_colour(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x);
+}
 
-  ASSERT_TRUE(alpha_blend(dst, 0, 0, 8, 3, src, 0, 0, 2, 1, 255, true));
+struct OverlapCase {
+  const char* name;
+  bool blend;  // alpha_blend (opaque pixels composed over) instead of bit_blt
+  int x, y, width, height, src_x, src_y;
+  friend std::ostream& operator<<(std::ostream& os, const OverlapCase& c) { return os << c.name; }
+};
 
-  for (int y = 0; y < 3; ++y) {
-    EXPECT_EQ(dst.selected()->pixel(0, y), RED) << y;
-    EXPECT_EQ(dst.selected()->pixel(7, y), BLUE) << y;
+class SameSurface : public ::testing::TestWithParam<OverlapCase> {};
+
+// Drawing a bitmap onto itself moves the original pixels, as if they were read before
+// any was written, whichever way the rectangles overlap.
+TEST_P(SameSurface, OverlappingRectanglesMoveTheOriginalPixels) {
+  const OverlapCase& c = GetParam();
+  constexpr int W = 8, H = 5;
+  Dc dc;
+  dc.select_object(make_bitmap(W, H, opaque_colour));
+
+  ASSERT_TRUE(c.blend ? alpha_blend(dc, c.x, c.y, c.width, c.height, dc, c.src_x, c.src_y, c.width, c.height, 255, true)
+                      : bit_blt(dc, c.x, c.y, c.width, c.height, dc, c.src_x, c.src_y));
+
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const bool moved = x >= c.x && x < c.x + c.width && y >= c.y && y < c.y + c.height;
+      const std::uint32_t expected = moved ? opaque_colour(x - c.x + c.src_x, y - c.y + c.src_y) : opaque_colour(x, y);
+      EXPECT_EQ(dc.selected()->pixel(x, y), expected) << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolls, SameSurface,
+                         ::testing::Values(OverlapCase{"RowRightByOne", false, 1, 0, 7, 1, 0, 0},
+                                           OverlapCase{"LeftByTwo", false, 0, 0, 6, 5, 2, 0},
+                                           OverlapCase{"DownAndRight", false, 1, 1, 7, 4, 0, 0},
+                                           OverlapCase{"UpAndLeft", false, 0, 0, 6, 3, 2, 2},
+                                           OverlapCase{"BlendRightAndDown", true, 2, 1, 5, 3, 0, 0},
+                                           OverlapCase{"BlendLeftAndUp", true, 0, 0, 5, 3, 3, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AlphaBlendStretch, ShowsTheSourcePixelUnderEachCentreAndNothingBesideTheRectangle) {
+  // Every source pixel differs from its neighbours, so any mixing or bleeding shows.
+  Dc src;
+  src.select_object(make_bitmap(6, 4, opaque_colour));
+  struct Case {
+    int width, height, src_x, src_y, src_width, src_height;
+  } cases[] = {
+      // No destination centre falls on a source pixel's edge.
+      {8, 8, 0, 0, 6, 4},  // the whole bitmap
+      {8, 6, 2, 1, 2, 2},  // an inner part, enlarged 4 x 3
+      {7, 4, 1, 1, 3, 2},  // an inner part, by uneven factors
+      {2, 1, 1, 0, 5, 3},  // an inner part, shrunk
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.src_x << "," << c.src_y << " " << c.src_width << "x" << c.src_height
+                                      << " to " << c.width << "x" << c.height);
+    Dc dst;
+    dst.select_object(make_bitmap(10, 8, [](int, int) { return BLUE; }));
+    ASSERT_TRUE(alpha_blend(dst, 1, 1, c.width, c.height, src, c.src_x, c.src_y, c.src_width, c.src_height, 255, true));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const int i = x - 1, j = y - 1;
+        std::uint32_t expected = BLUE;
+        if (i >= 0 && i < c.width && j >= 0 && j < c.height)
+          expected = opaque_colour(c.src_x + (2 * i + 1) * c.src_width / (2 * c.width),
+                                   c.src_y + (2 * j + 1) * c.src_height / (2 * c.height));
+        EXPECT_EQ(dst.selected()->pixel(x, y), expected) << x << "," << y;
+      }
   }
+}
+
+TEST(AlphaBlendStretch, FailsWithoutDrawingWhenTheSourceRectangleLeavesTheBitmap) {
+  Dc src, dst;
+  src.select_object(make_bitmap(4, 4, opaque_colour));
+  dst.select_object(make_bitmap(4, 4, [](int, int) { return BLUE; }));
+  struct Case {
+    int src_x, src_y, src_width, src_height;
+  } cases[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {3, 0, 2, 2}, {0, 3, 2, 2}, {0, 0, 5, 4}, {0, 0, 0, 4}, {0, 0, 4, -1}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(alpha_blend(dst, 0, 0, 4, 4, src, c.src_x, c.src_y, c.src_width, c.src_height, 255, true))
+        << c.src_x << "," << c.src_y << " " << c.src_width << "x" << c.src_height;
+  }
+  EXPECT_FALSE(alpha_blend(dst, 0, 0, -4, 4, src, 0, 0, 4, 4, 255, true));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.selected()->pixel(x, y), BLUE) << x << "," << y;
+}
+
+TEST(CreateDibSection, GivesNullForSizesTooLargeToMake) {
+  for (auto [width, height] : {std::pair{40000, 1}, {1, 40000}, {32768, 32768}})
+    EXPECT_EQ(create_dib_section(width, height), nullptr) << width << "x" << height;
+  auto widest = create_dib_section(32767, 1);
+  ASSERT_NE(widest, nullptr);
+  EXPECT_EQ(widest->width(), 32767);
+  auto smallest = create_dib_section(0, -5);
+  ASSERT_NE(smallest, nullptr);
+  EXPECT_EQ(smallest->width(), 1);
+  EXPECT_EQ(smallest->height(), 1);
 }
 
 TEST(FillRect, FillsOpaqueAndReportsOnlyTheAreaInside) {

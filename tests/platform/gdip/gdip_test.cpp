@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace gdip {
@@ -116,6 +121,14 @@ TEST(GdipBitmap, ClonesAreDeepAndAreasMustLieInside) {
   int format = 0;
   get_image_pixel_format(*area, format);
   EXPECT_EQ(format, PIXEL_FORMAT_24BPP_RGB);
+
+  // The float form rounds position and size each to the nearest whole number, halves up:
+  // (0.4, 1.2) is x 0 width 1, (0.5, 1.5) is x 1 width 2.
+  ASSERT_EQ(clone_bitmap_area(0.4f, 0, 1.2f, 1, PIXEL_FORMAT_32BPP_ARGB, *src, area), Status::Ok);
+  EXPECT_EQ(row(*area, 0), std::vector<Argb>{BLUE});  // src's first pixel, now blue
+  ASSERT_EQ(clone_bitmap_area(0.5f, 0.4f, 1.5f, 0.6f, PIXEL_FORMAT_32BPP_ARGB, *src, area), Status::Ok);
+  EXPECT_EQ(row(*area, 0), (std::vector<Argb>{GREEN, BLUE}));
+  EXPECT_EQ(area->height(), 1);
 
   for (auto [x, y, w, h] : {std::array{2, 0, 2, 1}, {-1, 0, 1, 1}, {0, 1, 1, 2}, {0, 0, 0, 1}}) {
     std::unique_ptr<Bitmap> out;
@@ -243,6 +256,40 @@ TEST_F(GdipCanvas, VisibleClipBoundsStayInsideTheTarget) {
   EXPECT_EQ(bounds, (RectF{0, 0, 0, 0}));
 }
 
+TEST_F(GdipCanvas, TranslateClipMovesTheClipByWholePixels) {
+  set_clip_rect(*graphics_, 2, 3, 4, 5, CombineMode::Replace);
+  // Float offsets round to the nearest pixel: 2.4 to 2, -1.6 to -2.
+  ASSERT_EQ(translate_clip(*graphics_, 2.4f, -1.6f), Status::Ok);
+  ASSERT_EQ(translate_clip_i(*graphics_, -1, 1), Status::Ok);
+  RectF bounds;
+  get_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{3, 2, 4, 5}));
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e9f}) {
+    EXPECT_EQ(translate_clip(*graphics_, bad, 0), Status::InvalidParameter) << bad;
+    EXPECT_EQ(translate_clip(*graphics_, 0, -bad), Status::InvalidParameter) << bad;
+  }
+  get_clip_bounds(*graphics_, bounds);
+  EXPECT_EQ(bounds, (RectF{3, 2, 4, 5}));
+
+  // Drawing follows the moved clip.
+  graphics_clear(*graphics_, WHITE);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(pixel(*bitmap_, x, y), x >= 3 && x < 7 && y >= 2 && y < 7 ? WHITE : 0u) << x << "," << y;
+
+  // The infinite clip stays infinite.
+  reset_clip(*graphics_);
+  translate_clip_i(*graphics_, 5, 5);
+  std::unique_ptr<Region> clip;
+  create_region_rect({0, 0, 1, 1}, clip);
+  get_clip(*graphics_, *clip);
+  bool infinite = false;
+  is_infinite_region(*clip, infinite);
+  EXPECT_TRUE(infinite);
+  graphics_clear(*graphics_, BLUE);
+  EXPECT_EQ(pixel(*bitmap_, 0, 0), BLUE);
+}
+
 TEST_F(GdipCanvas, DrawImageRectScalesTheWholeImageAndRectRectAPart) {
   auto quad = make_bitmap(2, 2, {RED, GREEN, BLUE, WHITE});
   set_interpolation_mode(*graphics_, InterpolationMode::NearestNeighbor);
@@ -294,6 +341,96 @@ ColorMatrix identity() {
   for (int i = 0; i < 5; ++i) m.m[i][i] = 1;
   return m;
 }
+
+// Two halves of one picture meeting between pixels leave no seam whatever the smoothing
+// mode: each pixel is covered by exactly one half. Filled shapes keep smooth edges.
+TEST_F(GdipCanvas, ImageEdgesAreNotSmoothed) {
+  auto white = make_bitmap(4, 1, {WHITE, WHITE, WHITE, WHITE});
+  std::unique_ptr<ImageAttributes> half;
+  create_image_attributes(half);
+  ColorMatrix m = identity();
+  m.m[3][3] = 0.5f;
+  set_image_attributes_color_matrix(*half, ColorAdjustType::Bitmap, true, &m, nullptr, ColorMatrixFlags::Default);
+  for (SmoothingMode mode : {SmoothingMode::AntiAlias, SmoothingMode::HighQuality, SmoothingMode::None}) {
+    set_smoothing_mode(*graphics_, mode);
+    for (auto [attributes, alpha] : {std::pair{static_cast<ImageAttributes*>(nullptr), 0xFFu}, {half.get(), 0x80u}}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << ", alpha " << alpha);
+      graphics_clear(*graphics_, 0);
+      draw_image_rect_rect(*graphics_, *white, 0, 0, 2.5f, 1, 0, 0, 2, 1, Unit::Pixel, attributes);
+      draw_image_rect_rect(*graphics_, *white, 2.5f, 0, 2.5f, 1, 2, 0, 2, 1, Unit::Pixel, attributes);
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(pixel(*bitmap_, x, 0) >> 24, alpha) << x;
+      EXPECT_EQ(pixel(*bitmap_, 5, 0), 0u);
+    }
+  }
+  set_smoothing_mode(*graphics_, SmoothingMode::AntiAlias);
+  graphics_clear(*graphics_, 0);
+  std::unique_ptr<SolidBrush> brush;
+  create_solid_fill(WHITE, brush);
+  fill_rectangle(*graphics_, *brush, 0, 0, 2.5f, 1);
+  EXPECT_NEAR(static_cast<int>(pixel(*bitmap_, 2, 0) >> 24), 0x80, 1);
+}
+
+// The ways an image reaches the target: a view of its pixels, a plain fade, a colour
+// matrix (an adjusted copy), replacing instead of blending.
+enum class DrawPath { Plain, Fade, Matrix, SourceCopy };
+
+class GdipDrawPaths : public GdipCanvas, public ::testing::WithParamInterface<DrawPath> {
+ protected:
+  // Draws the image the way the path does.
+  void draw(const Image& image, float dx, float dy, float dw, float dh, float sx, float sy, float sw, float sh) {
+    std::unique_ptr<ImageAttributes> attributes;
+    create_image_attributes(attributes);
+    ColorMatrix m = identity();
+    if (GetParam() == DrawPath::Fade) m.m[3][3] = 0.5f;
+    if (GetParam() == DrawPath::Matrix) m.m[4][2] = 1;  // full blue
+    set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &m, nullptr,
+                                      ColorMatrixFlags::Default);
+    set_compositing_mode(*graphics_,
+                         GetParam() == DrawPath::SourceCopy ? CompositingMode::SourceCopy : CompositingMode::SourceOver);
+    EXPECT_EQ(draw_image_rect_rect(*graphics_, image, dx, dy, dw, dh, sx, sy, sw, sh, Unit::Pixel,
+                                   GetParam() == DrawPath::Plain ? nullptr : attributes.get()),
+              Status::Ok);
+  }
+};
+
+// Each channel of a within 1 of b's.
+bool channels_near(Argb a, Argb b) {
+  for (int shift : {0, 8, 16, 24})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 1) return false;
+  return true;
+}
+
+TEST_P(GdipDrawPaths, DrawImageChangesOnlyPixelsInsideTheClip) {
+  graphics_clear(*graphics_, BLUE);
+  // Clip: everything but a hole, then cut to a band, so the clip is several rectangles.
+  std::unique_ptr<Region> clip;
+  create_region(clip);
+  combine_region_rect(*clip, {3, 3, 2, 2}, CombineMode::Exclude);
+  combine_region_rect(*clip, {1, 1, 7, 6}, CombineMode::Intersect);
+  ASSERT_EQ(set_clip_region(*graphics_, *clip, CombineMode::Replace), Status::Ok);
+
+  // Red drawn over green: red, half red over green, red with full blue.
+  const Argb drawn[] = {RED, 0xFF807F00, 0xFFFF00FF, RED};
+  auto red = make_bitmap(4, 4, std::vector<Argb>(16, RED));
+  graphics_clear(*graphics_, GREEN);
+  draw(*red, 0, 0, 8, 8, 0, 0, 4, 4);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 1 && x < 8 && y >= 1 && y < 7 && !(x >= 3 && x < 5 && y >= 3 && y < 5);
+      const Argb expected = inside ? drawn[static_cast<int>(GetParam())] : BLUE;
+      EXPECT_TRUE(channels_near(pixel(*bitmap_, x, y), expected))
+          << x << "," << y << ": 0x" << std::hex << pixel(*bitmap_, x, y) << " instead of 0x" << expected;
+    }
+}
+
+std::string path_name(const ::testing::TestParamInfo<DrawPath>& info) {
+  static const char* const NAMES[] = {"Plain", "Fade", "Matrix", "SourceCopy"};
+  return NAMES[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GdipDrawPaths,
+                         ::testing::Values(DrawPath::Plain, DrawPath::Fade, DrawPath::Matrix, DrawPath::SourceCopy),
+                         path_name);
 
 TEST_F(GdipCanvas, AlphaMatrixDrawsAtThatAlpha) {
   auto red = make_bitmap(1, 1, {RED});
@@ -349,6 +486,121 @@ TEST_F(GdipCanvas, GeneralColourMatrixIsAppliedPerPixel) {
             Status::InvalidParameter);
 }
 
+TEST_F(GdipCanvas, AltGrayUsesTheGreyMatrixForGreyPixels) {
+  // Runs of equal pixels and pixels that come back after others.
+  const Argb colour = 0xFF112233, grey = 0xFF808080, faint_grey = 0x80404040;
+  auto src = make_bitmap(7, 1, {colour, colour, grey, colour, faint_grey, 0x00000000, grey});
+  ColorMatrix more_red = identity();
+  more_red.m[4][0] = 0.2f;  // red + 51
+  ColorMatrix darker = identity();
+  darker.m[0][0] = darker.m[1][1] = darker.m[2][2] = 0.5f;  // grey halved
+  std::unique_ptr<ImageAttributes> attributes;
+  create_image_attributes(attributes);
+  ASSERT_EQ(set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &more_red, &darker,
+                                              ColorMatrixFlags::AltGray),
+            Status::Ok);
+  graphics_clear(*graphics_, 0);
+  ASSERT_EQ(draw_image_rect_rect(*graphics_, *src, 0, 0, 7, 1, 0, 0, 7, 1, Unit::Pixel, attributes.get()), Status::Ok);
+
+  const std::vector<Argb> got = row(*bitmap_, 0);
+  EXPECT_EQ(got[0], 0xFF442233u);
+  EXPECT_EQ(got[1], 0xFF442233u);
+  EXPECT_EQ(got[2], 0xFF404040u);
+  EXPECT_EQ(got[3], 0xFF442233u);
+  EXPECT_EQ(got[4] >> 24, 0x80u);  // half transparent: straight values within 1
+  for (int shift : {0, 8, 16}) EXPECT_NEAR(static_cast<int>((got[4] >> shift) & 0xFF), 0x20, 1) << shift;
+  EXPECT_EQ(got[5], 0u);  // transparent black is grey too, and stays transparent
+  EXPECT_EQ(got[6], 0xFF404040u);
+
+  // Without AltGray the grey matrix is not used, even when one was given.
+  set_image_attributes_color_matrix(*attributes, ColorAdjustType::Bitmap, true, &more_red, &darker,
+                                    ColorMatrixFlags::Default);
+  graphics_clear(*graphics_, 0);
+  draw_image_rect_rect(*graphics_, *src, 0, 0, 7, 1, 0, 0, 7, 1, Unit::Pixel, attributes.get());
+  EXPECT_EQ(pixel(*bitmap_, 2, 0), 0xFFB38080u);
+}
+
+// A picture whose pixels all differ, with alphas from transparent to opaque.
+std::unique_ptr<Bitmap> varied_picture(int width, int height) {
+  std::vector<Argb> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Argb alpha = (x + y) % 5 == 0 ? 0 : (x * 7 + y * 3) % 3 == 0 ? 0xFF : 0x30 + (x * 13 + y * 5) % 0xC0;
+      pixels.push_back(alpha << 24 | Argb(x * 6 % 256) << 16 | Argb(y * 8 % 256) << 8 | Argb(x * y % 256));
+    }
+  return make_bitmap(width, height, pixels);
+}
+
+// The first pixel (x, y) of a whose value differs from b's at (x + dx, y + dy), described;
+// empty when none does. Outside window (when given) a's pixels must be transparent.
+std::string first_difference(const Bitmap& a, const Bitmap& b, int dx, int dy, const RectF* window) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const bool shown =
+          !window || (x >= window->x && x < window->x + window->width && y >= window->y && y < window->y + window->height);
+      const Argb p = pixel(a, x, y), q = shown ? pixel(b, x + dx, y + dy) : 0;
+      if (p != q) {
+        std::ostringstream out;
+        out << "at " << x << "," << y << ": 0x" << std::hex << p << " instead of 0x" << q;
+        return out.str();
+      }
+    }
+  return {};
+}
+
+// Only the source pixels that can show in the target and the clip are read; the pixels
+// that do show are exactly those of the picture drawn whole.
+TEST(GdipDrawImageClipped, VisiblePixelsAreThoseOfTheWholeDrawing) {
+  auto picture = varied_picture(40, 32);
+  ColorMatrix tint{};  // red and blue swapped, green raised, alpha kept
+  tint.m[0][2] = tint.m[2][0] = tint.m[1][1] = tint.m[3][3] = tint.m[4][4] = 1;
+  tint.m[4][1] = 0.1f;
+  std::unique_ptr<ImageAttributes> tinted;
+  create_image_attributes(tinted);
+  set_image_attributes_color_matrix(*tinted, ColorAdjustType::Bitmap, true, &tint, nullptr, ColorMatrixFlags::Default);
+
+  struct Case {
+    const char* name;
+    InterpolationMode mode;
+    float dx, dy, dw, dh, sx, sy, sw, sh;
+  } cases[] = {
+      {"enlarged", InterpolationMode::Bilinear, -20, -10, 160, 128, 0, 0, 40, 32},
+      {"shrunk", InterpolationMode::HighQualityBicubic, 5, 7, 10, 8, 0, 0, 40, 32},
+      {"shrunk a little", InterpolationMode::HighQualityBilinear, 3, 2, 32, 25.6f, 0, 0, 40, 32},
+      {"mirrored part", InterpolationMode::Bilinear, 2, 3, 64, 48, 36, 4, -32, 24},
+      {"part between pixels", InterpolationMode::Bilinear, 0, 0, 80, 64, 2.5f, 1.5f, 20, 16},
+      {"nearest", InterpolationMode::NearestNeighbor, 1, 1, 80, 64, 0, 0, 40, 32},
+  };
+  const RectF windows[] = {{11, 9, 9, 7}, {2, 21, 5, 30}, {40, 50, 8, 8}};
+  for (const Case& c : cases)
+    for (const ImageAttributes* attributes : {static_cast<const ImageAttributes*>(nullptr),
+                                              static_cast<const ImageAttributes*>(tinted.get())}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (attributes ? ", tinted" : ""));
+      auto draw = [&](Bitmap& target, float shift_x, float shift_y, const RectF* clip) {
+        std::unique_ptr<Graphics> g;
+        ASSERT_EQ(get_image_graphics_context(target, g), Status::Ok);
+        set_interpolation_mode(*g, c.mode);
+        if (clip) set_clip_rect(*g, clip->x, clip->y, clip->width, clip->height, CombineMode::Replace);
+        ASSERT_EQ(draw_image_rect_rect(*g, *picture, c.dx + shift_x, c.dy + shift_y, c.dw, c.dh, c.sx, c.sy, c.sw,
+                                       c.sh, Unit::Pixel, attributes),
+                  Status::Ok);
+      };
+      auto whole = make_bitmap(100, 100);
+      draw(*whole, 0, 0, nullptr);
+      for (const RectF& w : windows) {
+        SCOPED_TRACE(::testing::Message() << "window " << w.x << "," << w.y);
+        // The same drawing clipped to the window...
+        auto clipped = make_bitmap(100, 100);
+        draw(*clipped, 0, 0, &w);
+        EXPECT_EQ(first_difference(*clipped, *whole, 0, 0, &w), "");
+        // ...and drawn onto a target the size of the window.
+        auto small = make_bitmap(int(w.width), int(w.height));
+        draw(*small, -w.x, -w.y, nullptr);
+        EXPECT_EQ(first_difference(*small, *whole, int(w.x), int(w.y), nullptr), "");
+      }
+    }
+}
+
 // A window's picture that records the areas reported as changed.
 class RecordingTarget : public gdi::DcTarget {
  public:
@@ -386,6 +638,42 @@ TEST(GdipGraphicsOnDc, DrawingOnAWindowReportsTheAreasDrawn) {
 
   gdi::Dc empty;
   EXPECT_EQ(create_from_hdc(empty, graphics), Status::InvalidParameter);
+}
+
+// A Graphics keeps what it draws on and whom it tells: it may outlive its DC, and
+// selecting a bitmap into the DC afterwards changes neither.
+TEST(GdipGraphicsOnDc, OutlivesItsDcAndKeepsReportingToTheWindow) {
+  auto target = std::make_shared<RecordingTarget>();
+  auto dc = std::make_unique<gdi::Dc>(target);
+  std::unique_ptr<Graphics> graphics;
+  ASSERT_EQ(create_from_hdc(*dc, graphics), Status::Ok);
+  std::unique_ptr<SolidBrush> brush;
+  create_solid_fill(RED, brush);
+
+  auto other = gdi::create_dib_section(20, 20);
+  dc->select_object(other);
+  fill_rectangle_i(*graphics, *brush, 0, 0, 2, 2);
+  dc.reset();
+  fill_rectangle_i(*graphics, *brush, 3, 3, 2, 2);
+
+  EXPECT_EQ(target->areas, (std::vector<gdi::Rect>{{0, 0, 2, 2}, {3, 3, 5, 5}}));
+  cairo_surface_flush(target->surface());
+  const auto* data = cairo_image_surface_get_data(target->surface());
+  const int stride = cairo_image_surface_get_stride(target->surface());
+  EXPECT_EQ(*reinterpret_cast<const std::uint32_t*>(data + 4 * stride + 4 * 4), RED);
+  EXPECT_EQ(other->pixel(0, 0), 0u);
+
+  // On a memory DC: drawing lands in the bitmap, with or without the DC, and without
+  // the bitmap too.
+  auto bitmap = gdi::create_dib_section(4, 4);
+  auto memory = gdi::create_compatible_dc();
+  memory->select_object(bitmap);
+  ASSERT_EQ(create_from_hdc(*memory, graphics), Status::Ok);
+  memory.reset();
+  fill_rectangle_i(*graphics, *brush, 1, 1, 1, 1);
+  EXPECT_EQ(bitmap->pixel(1, 1), RED);
+  bitmap.reset();
+  EXPECT_EQ(fill_rectangle_i(*graphics, *brush, 0, 0, 4, 4), Status::Ok);
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ TEST(TextEncoding, LongTextRoundTripsWhole) {
   }
 }
 
+// A body made of bad bytes (a binary file read as text) converts whole, one U+FFFD a
+// byte, and unmappable text one "?" a character, in time linear in its size.
+TEST(TextEncoding, LongRunsOfBadInputConvertWhole) {
+  const std::string garbage(1 << 20, '\xFF');
+  std::string expected;
+  for (std::size_t i = 0; i < garbage.size(); ++i) expected += FFFD;
+  EXPECT_EQ(text::to_utf8(garbage, Encoding::GB18030), expected);
+
+  std::string emoji;
+  for (int i = 0; i < 100000; ++i) emoji += "\xF0\x9F\x98\x80";
+  EXPECT_EQ(text::from_utf8(emoji, Encoding::BIG5), std::string(100000, '?'));
+}
+
 // Invalid input never cuts the text short: each bad lead byte gives one U+FFFD and
 // decoding goes on with the next byte.
 TEST(TextEncoding, InvalidInputBecomesReplacementCharacters) {

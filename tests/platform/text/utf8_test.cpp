@@ -149,3 +149,18 @@ TEST(TextUtf8, PositionsPastTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each character's code point, and U+FFFD for each ill-formed piece, so that a key
+// typed as text reaches a window as the characters it is.
+TEST(TextUtf8, DecodesCharactersAndReplacesBadPieces) {
+  const std::string s = "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xC0\xAF\xED\xA0\x80z";
+  std::vector<char32_t> seen;
+  for (std::size_t i = 0; i < s.size(); i += text::char_length(s, i)) seen.push_back(text::decode_char(s, i));
+  EXPECT_EQ(seen, (std::vector<char32_t>{U'a', U'\u00E9', U'\u4E2D', U'\U0001F600', 0xFFFD, 0xFFFD, 0xFFFD,
+                                         0xFFFD, 0xFFFD, U'z'}));
+  EXPECT_EQ(text::decode_char(s, s.size()), 0u);
+}
+
+}  // namespace

@@ -15,7 +15,9 @@
 #include <mutex>
 #include <ostream>
 #include <stop_token>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/x11_display.h"  // after gtest: X11 defines macros like None
@@ -42,6 +44,27 @@ void PrintTo(const Logged& m, std::ostream* os) {
       << win::get_y_lparam(m.l) << ")}";
 }
 
+// A WM_ACTIVATE: the window that received it, WA_ACTIVE or WA_INACTIVE, and the window
+// its lParam names (the one losing or taking the activation; 0 for another program's).
+struct Activation {
+  Hwnd to;
+  win::Wparam state;
+  Hwnd other;
+  bool operator==(const Activation&) const = default;
+};
+
+void PrintTo(const Activation& a, std::ostream* os) {
+  *os << "{to " << a.to.id << (a.state == win::WA_INACTIVE ? ", inactive" : ", active") << ", other " << a.other.id
+      << "}";
+}
+
+// Message kinds and wParams, without the lParams.
+std::vector<std::pair<win::Msg, win::Wparam>> kinds_and_params(const std::vector<Logged>& log) {
+  std::vector<std::pair<win::Msg, win::Wparam>> out;
+  for (const auto& m : log) out.emplace_back(m.message, m.w);
+  return out;
+}
+
 // What a native window itself holds, with its alpha channel.
 Pixbuf window_pixels(GdkWindow* window) {
   return Pixbuf(gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window)));
@@ -65,9 +88,10 @@ class GtkBackendTest : public ::testing::Test {
         return 0;
       }
       const bool input = (m >= win::WM_KEYDOWN && m <= win::WM_SYSCHAR) ||
-                         (m >= win::WM_LBUTTONDOWN && m <= win::WM_MOUSEWHEEL) || m == win::WM_MOVE ||
+                         (m >= win::WM_MOUSEMOVE && m <= win::WM_MOUSEWHEEL) || m == win::WM_MOVE ||
                          m == win::WM_SIZE;
       if (input) log_.push_back({m, w, l});
+      if (m == win::WM_ACTIVATE) activations_.push_back({h, w, win::hwnd_from(l)});
       return win::def_window_proc(h, m, w, l);
     };
     ASSERT_TRUE(win::register_class(cls));
@@ -102,6 +126,12 @@ class GtkBackendTest : public ::testing::Test {
     return {x, y, x + gdk_window_get_width(g), y + gdk_window_get_height(g)};
   }
 
+  // Hands an event to the window's GTK window, as GDK would.
+  void send(Hwnd h, const Event& event) { gtk_widget_event(gtk_->native_window(h), event.get()); }
+  void send_key(Hwnd h, KeySym key, guint state, GdkEventType type) {
+    send(h, key_event(gdk_window(h), type, key, state));
+  }
+
   std::vector<Logged> logged(std::initializer_list<win::Msg> kinds) const {
     std::vector<Logged> out;
     for (const auto& m : log_)
@@ -112,17 +142,26 @@ class GtkBackendTest : public ::testing::Test {
   win::GtkBackend* gtk_ = nullptr;
   std::map<Hwnd, std::function<void(gdi::Dc&)>> painters_;
   std::vector<Logged> log_;
+  std::vector<Activation> activations_;
 };
 
 constexpr std::uint32_t BACKGROUND = 0x204080;  // 0xRRGGBB of fill_rect's 0x00BBGGRR 0x804020
 constexpr std::uint32_t RED = 0xFF0000;
 
 // A plain window at (100, 100), 200 x 150: background colour, a red rectangle at
-// client (20, 30)-(120, 90), and its top-left 10 x 10 left transparent.
+// client (20, 30)-(120, 90), half-transparent green at (150, 100)-(190, 140), and its
+// top-left 10 x 10 left transparent.
 void paint_plain(gdi::Dc& dc) {
   gdi::fill_rect(dc, {10, 0, 200, 150}, 0x804020);
   gdi::fill_rect(dc, {0, 10, 10, 150}, 0x804020);
   gdi::fill_rect(dc, {20, 30, 120, 90}, 0x0000FF);
+  cairo_t* cr = cairo_create(dc.surface());
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 1, 0, 0.5);  // premultiplied 0x80008000
+  cairo_rectangle(cr, 150, 100, 40, 40);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  dc.changed({150, 100, 190, 140});
 }
 
 TEST_F(GtkBackendTest, WindowsShowTheirPicturesAtTheirScreenPlaces) {
@@ -163,14 +202,17 @@ TEST_F(GtkBackendTest, WindowsShowTheirPicturesAtTheirScreenPlaces) {
   EXPECT_NE(rgb(shot, 300, 250), BACKGROUND);
   EXPECT_NE(rgb(shot, 99, 99), BACKGROUND);
   EXPECT_EQ(rgb(shot, 400, 140), 0x008000u);
+  EXPECT_EQ(rgb(shot, 270, 220), 0x008000u);
 
   // The windows hold an alpha channel (Xvfb shows it without blending). A plain
-  // window is opaque, black where nothing was painted; a layered one keeps its alpha.
+  // window is opaque, black where nothing was painted, and shows a half-transparent
+  // colour as it would be over black; a layered one keeps its alpha.
   Pixbuf plain_pixels = window_pixels(gdk_window(plain)), layered_pixels = window_pixels(gdk_window(layered));
   ASSERT_TRUE(plain_pixels && layered_pixels);
   ASSERT_TRUE(gdk_pixbuf_get_has_alpha(plain_pixels.get())) << "the windows have no alpha visual";
   EXPECT_EQ(argb(plain_pixels, 5, 5), 0xFF000000u);
   EXPECT_EQ(argb(plain_pixels, 50, 50), 0xFFFF0000u);
+  EXPECT_EQ(argb(plain_pixels, 170, 120), 0xFF008000u);
   const std::uint32_t green = argb(layered_pixels, 60, 40);
   EXPECT_NEAR(green >> 24, 0x80, 1);
   EXPECT_EQ(green & 0xFFFFFF, 0x00FF00u);
@@ -288,22 +330,6 @@ TEST_F(GtkBackendTest, KeysBecomeKeyAndCharacterMessages) {
   ASSERT_TRUE(win::wait_pumping([&] { return mapped(h); }, PATIENCE));
   win::set_focus(h);
 
-  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
-  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
-  GdkDevice* keyboard = gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default()));
-  auto send = [&](KeySym sym, guint state, GdkEventType type) {
-    GdkEvent* e = gdk_event_new(type);
-    e->key.window = GDK_WINDOW(g_object_ref(gdk_window(h)));
-    e->key.send_event = TRUE;
-    e->key.state = state;
-    e->key.hardware_keycode = XKeysymToKeycode(x, sym);
-    gdk_keymap_translate_keyboard_state(keymap, e->key.hardware_keycode, static_cast<GdkModifierType>(state), 0,
-                                        &e->key.keyval, nullptr, nullptr, nullptr);
-    gdk_event_set_device(e, keyboard);
-    gtk_widget_event(gtk_->native_window(h), e);
-    gdk_event_free(e);
-  };
-
   struct Case {
     const char* name;
     KeySym key;
@@ -326,12 +352,14 @@ TEST_F(GtkBackendTest, KeysBecomeKeyAndCharacterMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log_.clear();
-    send(c.key, c.state, GDK_KEY_PRESS);
-    send(c.key, c.state, GDK_KEY_RELEASE);
+    send_key(h, c.key, c.state, GDK_KEY_PRESS);
+    // A modifier's own release is made with it held.
+    send_key(h, c.key, c.vk == win::VK_SHIFT ? c.state | GDK_SHIFT_MASK : c.state, GDK_KEY_RELEASE);
     win::pump_messages();
     std::vector<win::Msg> messages;
     std::vector<win::Wparam> params;
-    for (const auto& m : log_) {
+    for (const auto& m : logged({win::WM_KEYDOWN, win::WM_KEYUP, win::WM_CHAR, win::WM_SYSKEYDOWN, win::WM_SYSKEYUP,
+                                 win::WM_SYSCHAR})) {
       messages.push_back(m.message);
       params.push_back(m.w);
     }
@@ -342,6 +370,239 @@ TEST_F(GtkBackendTest, KeysBecomeKeyAndCharacterMessages) {
       EXPECT_EQ(messages, (std::vector<win::Msg>{win::WM_KEYDOWN, win::WM_KEYUP}));
       EXPECT_EQ(params, (std::vector<win::Wparam>{c.vk, c.vk}));
     }
+  }
+}
+
+using KeyLog = std::vector<std::pair<win::Msg, win::Wparam>>;
+
+// A modifier released where the window did not see it (another program had the
+// focus, a grab took the release) does not stay down: losing the focus to another
+// program releases every key, and a key or pointer event releases the modifiers its
+// state says are up.
+TEST_F(GtkBackendTest, ModifiersReleasedUnseenAreUpAgain) {
+  // A window that never takes the X focus itself: only the events given here move it.
+  const Hwnd h = create(1050, 700, 200, 80, {}, win::WS_EX_NOACTIVATE);
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h); }, PATIENCE));
+  send(h, focus_event(gdk_window(h), true));
+  win::pump_messages();
+  ASSERT_EQ(win::get_focus(), h);
+  const auto keys = [this] {
+    return kinds_and_params(logged(
+        {win::WM_KEYDOWN, win::WM_KEYUP, win::WM_CHAR, win::WM_SYSKEYDOWN, win::WM_SYSKEYUP, win::WM_SYSCHAR}));
+  };
+
+  // Alt and Shift are held when another program takes the focus.
+  send_key(h, XK_Alt_L, 0, GDK_KEY_PRESS);
+  send_key(h, XK_Shift_L, GDK_MOD1_MASK, GDK_KEY_PRESS);
+  win::pump_messages();
+  log_.clear();
+  send(h, focus_event(gdk_window(h), false));
+  ASSERT_TRUE(win::wait_pumping([] { return !win::get_active_window(); }, PATIENCE));
+  EXPECT_EQ(keys(), (KeyLog{{win::WM_SYSKEYUP, win::VK_SHIFT}, {win::WM_SYSKEYUP, win::VK_MENU}}));
+  EXPECT_GE(win::get_key_state(win::VK_MENU), 0);
+  EXPECT_GE(win::get_key_state(win::VK_SHIFT), 0);
+
+  // Back in the window, a plain key is a plain key.
+  send(h, focus_event(gdk_window(h), true));
+  win::pump_messages();
+  log_.clear();
+  send_key(h, XK_a, 0, GDK_KEY_PRESS);
+  send_key(h, XK_a, 0, GDK_KEY_RELEASE);
+  win::pump_messages();
+  EXPECT_EQ(keys(), (KeyLog{{win::WM_KEYDOWN, 'A'}, {win::WM_CHAR, 'a'}, {win::WM_KEYUP, 'A'}}));
+
+  // A modifier is pressed, then an event comes that says it is still held, or not.
+  struct Case {
+    const char* name;
+    KeySym modifier;
+    int vk;
+    guint mask;
+    GdkEventType event;
+    win::Msg message;   // the pointer event's message
+    win::Wparam flag;   // the MK_* flag the modifier gives it
+  };
+  const Case cases[] = {
+      {"Alt, then a key", XK_Alt_L, win::VK_MENU, GDK_MOD1_MASK, GDK_KEY_PRESS, 0, 0},
+      {"Shift, then a press", XK_Shift_L, win::VK_SHIFT, GDK_SHIFT_MASK, GDK_BUTTON_PRESS, win::WM_LBUTTONDOWN,
+       win::MK_SHIFT},
+      {"Control, then a move", XK_Control_L, win::VK_CONTROL, GDK_CONTROL_MASK, GDK_MOTION_NOTIFY, win::WM_MOUSEMOVE,
+       win::MK_CONTROL},
+      {"Shift, then an entry", XK_Shift_L, win::VK_SHIFT, GDK_SHIFT_MASK, GDK_ENTER_NOTIFY, win::WM_MOUSEMOVE,
+       win::MK_SHIFT},
+      {"Control, then a wheel turn", XK_Control_L, win::VK_CONTROL, GDK_CONTROL_MASK, GDK_SCROLL, win::WM_MOUSEWHEEL,
+       win::MK_CONTROL},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    for (const bool held : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (held ? ", still held" : ", released unseen"));
+      const int x = 20 + 50 * (round++ % 3);  // presses far apart make no double click
+      const guint state = held ? c.mask : 0;
+      send_key(h, c.modifier, 0, GDK_KEY_PRESS);
+      win::pump_messages();
+      log_.clear();
+      if (c.event == GDK_KEY_PRESS)
+        send_key(h, XK_a, state, GDK_KEY_PRESS);
+      else
+        send(h, pointer_event(gdk_window(h), c.event, x, 40, state));
+      win::pump_messages();
+
+      EXPECT_EQ(win::get_key_state(c.vk) < 0, held);
+      if (c.event == GDK_KEY_PRESS) {
+        const KeyLog expected =
+            held ? KeyLog{{win::WM_SYSKEYDOWN, 'A'}, {win::WM_SYSCHAR, 'a'}}
+                 : KeyLog{{win::WM_SYSKEYUP, win::VK_MENU}, {win::WM_KEYDOWN, 'A'}, {win::WM_CHAR, 'a'}};
+        EXPECT_EQ(keys(), expected);
+      } else {
+        const std::vector<Logged> got = logged({c.message});
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ((got[0].w & c.flag) != 0, held);
+      }
+
+      // Everything goes up again.
+      if (c.event == GDK_KEY_PRESS) send_key(h, XK_a, state, GDK_KEY_RELEASE);
+      if (c.event == GDK_BUTTON_PRESS)
+        send(h, pointer_event(gdk_window(h), GDK_BUTTON_RELEASE, x, 40, state | GDK_BUTTON1_MASK));
+      send_key(h, c.modifier, c.mask, GDK_KEY_RELEASE);
+      win::pump_messages();
+      ASSERT_GE(win::get_key_state(c.vk), 0);
+      ASSERT_GE(win::get_key_state(win::VK_LBUTTON), 0);
+    }
+  }
+}
+
+// The X focus moves from one of our windows to another as a focus-out and a
+// focus-in; each window's WM_ACTIVATE names the other one (a popup menu tells from it
+// whether the focus stayed in the program). Focus going to another program names
+// no window.
+TEST_F(GtkBackendTest, FocusMovingBetweenOurWindowsNamesTheOtherWindow) {
+  // Windows that never take the X focus themselves: only the events given here move it.
+  const Hwnd a = create(1050, 610, 80, 60, {}, win::WS_EX_NOACTIVATE);
+  const Hwnd b = create(1170, 610, 80, 60, {}, win::WS_EX_NOACTIVATE);
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(a) && mapped(b); }, PATIENCE));
+  send(a, focus_event(gdk_window(a), true));
+  win::pump_messages();
+  ASSERT_EQ(win::get_active_window(), a);
+  activations_.clear();
+
+  send(a, focus_event(gdk_window(a), false));
+  send(b, focus_event(gdk_window(b), true));
+  win::pump_messages();
+  EXPECT_EQ(activations_, (std::vector<Activation>{{a, win::WA_INACTIVE, b}, {b, win::WA_ACTIVE, a}}));
+  EXPECT_EQ(win::get_active_window(), b);
+  EXPECT_EQ(win::get_focus(), b);
+
+  activations_.clear();
+  send(b, focus_event(gdk_window(b), false));
+  EXPECT_TRUE(win::wait_pumping([] { return !win::get_active_window(); }, PATIENCE));
+  EXPECT_EQ(activations_, (std::vector<Activation>{{b, win::WA_INACTIVE, Hwnd{}}}));
+  EXPECT_EQ(win::get_focus(), Hwnd{});
+}
+
+// A resize drag tells the window manager the sizes the window accepts; they do not
+// hold the sizes the program gives the window afterwards.
+TEST_F(GtkBackendTest, ResizeDragLimitsDoNotHoldTheProgramsSizes) {
+  const Hwnd h = create(1000, 120, 200, 150);
+  win::set_window_proc(h, [base = win::get_window_proc(h)](Hwnd w, win::Msg m, win::Wparam wp, win::Lparam l) {
+    if (m == win::WM_GETMINMAXINFO) {
+      reinterpret_cast<win::MinMaxInfo*>(l)->min_track_size = {200, 150};
+      return win::Lresult{0};
+    }
+    if (m == win::WM_LBUTTONDOWN) return win::def_window_proc(w, win::WM_NCLBUTTONDOWN, win::HTBOTTOMRIGHT, l);
+    return base(w, m, wp, l);
+  });
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && native_rect(h) == win::get_window_rect(h); }, PATIENCE));
+
+  {
+    ServerGrab grab;
+    Display* x = grab.display();
+    XTestFakeMotionEvent(x, -1, 1190, 260, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XFlush(x);
+    ASSERT_TRUE(win::wait_pumping([&] { return win::get_key_state(win::VK_LBUTTON) < 0; }, PATIENCE));
+    win::pump_messages();  // the press starts the resize
+    XTestFakeMotionEvent(x, -1, 1230, 290, CurrentTime);
+    XFlush(x);
+    const gdi::Rect dragged{1000, 120, 1240, 300};
+    ASSERT_TRUE(win::wait_pumping([&] { return win::get_window_rect(h) == dragged; }, PATIENCE))
+        << "the drag never resized the window";
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    int step = 0;
+    ASSERT_TRUE(win::wait_pumping(
+        [&] {
+          XTestFakeMotionEvent(x, -1, 1200 + step++ % 2, 280, CurrentTime);
+          XFlush(x);
+          return win::get_key_state(win::VK_LBUTTON) >= 0;
+        },
+        PATIENCE));
+    EXPECT_EQ(native_rect(h), dragged);
+  }
+
+  win::move_window(h, 1000, 120, 100, 80);
+  const gdi::Rect small{1000, 120, 1100, 200};
+  EXPECT_TRUE(win::wait_pumping([&] { return native_rect(h) == small; }, PATIENCE))
+      << "the X window stayed " << native_rect(h).width() << " x " << native_rect(h).height();
+  win::pump_messages();
+  EXPECT_EQ(win::get_window_rect(h), small);
+}
+
+// An X window is at least 1 x 1. The server's answer to an empty size settles the
+// request, so the window keeps its empty size, and a move the window system makes
+// next reaches the window with its report.
+TEST_F(GtkBackendTest, EmptySizeIsSettledByTheServersAnswer) {
+  const Hwnd h = create(1000, 320, 120, 60);
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(h) && native_rect(h) == win::get_window_rect(h); }, PATIENCE));
+  // Each geometry the X server reported, and the window's rectangle right after the
+  // backend handled the report.
+  struct Seen {
+    Hwnd hwnd;
+    std::vector<std::pair<gdi::Rect, gdi::Rect>> reports;
+  } seen{h, {}};
+  GtkWidget* widget = gtk_->native_window(h);
+  const gulong probe = g_signal_connect(
+      widget, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEventConfigure* e, gpointer data) -> gboolean {
+        auto* s = static_cast<Seen*>(data);
+        s->reports.push_back({{e->x, e->y, e->x + e->width, e->y + e->height}, win::get_window_rect(s->hwnd)});
+        return FALSE;
+      }),
+      &seen);
+  auto reported = [&](const gdi::Rect& r) {
+    return std::find_if(seen.reports.begin(), seen.reports.end(), [&](const auto& p) { return p.first == r; });
+  };
+
+  win::move_window(h, 1000, 320, 0, 0);
+  const gdi::Rect empty{1000, 320, 1000, 320};
+  ASSERT_TRUE(win::wait_pumping([&] { return reported({1000, 320, 1001, 321}) != seen.reports.end(); }, PATIENCE));
+  EXPECT_EQ(win::get_window_rect(h), empty);
+
+  // As a window manager would.
+  Display* x = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+  XMoveWindow(x, GDK_WINDOW_XID(gdk_window(h)), 1010, 330);
+  XFlush(x);
+  const gdi::Rect moved{1010, 330, 1011, 331};
+  ASSERT_TRUE(win::wait_pumping([&] { return reported(moved) != seen.reports.end(); }, PATIENCE));
+  EXPECT_EQ(reported(moved)->second, moved);
+  g_signal_handler_disconnect(widget, probe);
+}
+
+// GTK takes only valid UTF-8 titles: each ill-formed piece of the window's text
+// becomes one U+FFFD.
+TEST_F(GtkBackendTest, NativeTitlesAreRepairedText) {
+  const Hwnd h = win::create_window(0, "GtkBackendTest", "", win::WS_POPUP, 0, 0, 10, 10);
+  GtkWindow* native = GTK_WINDOW(gtk_->native_window(h));
+  const struct {
+    const char* name;
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {"valid text", "\xE6\x92\xAD\xE6\x94\xBE list", "\xE6\x92\xAD\xE6\x94\xBE list"},
+      {"stray byte", "ab\xFF" "cd", "ab\xEF\xBF\xBD" "cd"},
+      {"character cut off by the end", "x\xE4\xB8", "x\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(win::set_window_text(h, c.text));
+    EXPECT_EQ(std::string(gtk_window_get_title(native)), c.title);
   }
 }
 
