@@ -435,8 +435,12 @@ void HostWindow::render_all() {
       gdip::draw_image_rect(*g, *background_image, 0, 0, float(client_size.width), float(client_size.height));
   }
   gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
+  // The handlers may destroy controls, so the list is taken before any is told.
+  std::vector<ControlBase*> shown;
   for (ControlBase* c = first_control; c; c = c->next_sibling())
-    if (c->visible()) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
+    if (c->visible()) shown.push_back(c);
+  for (ControlBase* c : shown)
+    if (live_control(c)) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
   dirty_while_busy_.clear();
   busy = false;
   draw_control_tree(first_control, rect_to_float_rect(all));

@@ -26,6 +26,7 @@ enum class Trigger {
   DeactivatePress,   // the window is deactivated during a press on it
   Enter,             // Enter while it has the focus
   Mnemonic,          // its Alt mnemonic
+  Render,            // the whole window is rendered anew
 };
 
 struct DeathCase {
@@ -74,6 +75,9 @@ void perform(Trigger trigger, win::Hwnd hwnd) {
       press(hwnd, 20, 20);
       win::headless::deactivate(hwnd);
       release(hwnd, 20, 20);
+      break;
+    case Trigger::Render:
+      ui::host_of_window(hwnd)->render();
       break;
     case Trigger::Enter:
       key_press(win::VK_RETURN, "\r");
@@ -158,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DeathCase{"DeactivationDuringAPress", Trigger::DeactivatePress, ui::UIM_FOCUS_LOST, ""},
                       DeathCase{"EnterClick", Trigger::Enter, ui::UIM_CLICK, ""},
                       DeathCase{"EnterClickEvent", Trigger::Enter, 0, "click"},
-                      DeathCase{"MnemonicClick", Trigger::Mnemonic, ui::UIM_CLICK, ""}),
+                      DeathCase{"MnemonicClick", Trigger::Mnemonic, ui::UIM_CLICK, ""},
+                      DeathCase{"BackgroundChanged", Trigger::Render, ui::UIM_BACKGROUND_CHANGED, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -70,6 +70,20 @@ Pixbuf window_pixels(GdkWindow* window) {
   return Pixbuf(gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window)));
 }
 
+// Presses the left button at one screen point and, once the window system has the
+// press (which starts a move or resize), moves the pointer to another, the button
+// still down. False when the press never arrived.
+bool press_and_drag(Display* x, win::Point from, win::Point to) {
+  XTestFakeMotionEvent(x, -1, from.x, from.y, CurrentTime);
+  XTestFakeButtonEvent(x, 1, True, CurrentTime);
+  XFlush(x);
+  if (!win::wait_pumping([] { return win::get_key_state(win::VK_LBUTTON) < 0; }, PATIENCE)) return false;
+  win::pump_messages();  // the press starts the drag
+  XTestFakeMotionEvent(x, -1, to.x, to.y, CurrentTime);
+  XFlush(x);
+  return true;
+}
+
 class GtkBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -298,13 +312,7 @@ TEST_F(GtkBackendTest, CaptionDragMovesTheWindow) {
 
   ServerGrab grab;
   Display* x = grab.display();
-  XTestFakeMotionEvent(x, -1, 930, 420, CurrentTime);
-  XTestFakeButtonEvent(x, 1, True, CurrentTime);
-  XFlush(x);
-  ASSERT_TRUE(win::wait_pumping([&] { return win::get_key_state(win::VK_LBUTTON) < 0; }, PATIENCE));
-  win::pump_messages();  // the press starts the move
-  XTestFakeMotionEvent(x, -1, 980, 450, CurrentTime);
-  XFlush(x);
+  ASSERT_TRUE(press_and_drag(x, {930, 420}, {980, 450}));
   EXPECT_TRUE(win::wait_pumping([&] { return win::get_window_rect(h).left == 950; }, PATIENCE));
   EXPECT_EQ(win::get_window_rect(h), (gdi::Rect{950, 430, 1070, 490}));
   EXPECT_EQ(native_rect(h), (gdi::Rect{950, 430, 1070, 490}));
@@ -516,13 +524,7 @@ TEST_F(GtkBackendTest, ResizeDragLimitsDoNotHoldTheProgramsSizes) {
   {
     ServerGrab grab;
     Display* x = grab.display();
-    XTestFakeMotionEvent(x, -1, 1190, 260, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XFlush(x);
-    ASSERT_TRUE(win::wait_pumping([&] { return win::get_key_state(win::VK_LBUTTON) < 0; }, PATIENCE));
-    win::pump_messages();  // the press starts the resize
-    XTestFakeMotionEvent(x, -1, 1230, 290, CurrentTime);
-    XFlush(x);
+    ASSERT_TRUE(press_and_drag(x, {1190, 260}, {1230, 290}));
     const gdi::Rect dragged{1000, 120, 1240, 300};
     ASSERT_TRUE(win::wait_pumping([&] { return win::get_window_rect(h) == dragged; }, PATIENCE))
         << "the drag never resized the window";
