@@ -20,6 +20,10 @@ namespace win {
 
 class DisplayBackend;
 
+// An icon: one premultiplied ARGB picture, its mask folded into the alpha. Shared and
+// never changed once made.
+using Icon = std::shared_ptr<const gdi::Bitmap>;
+
 using Clock = std::chrono::steady_clock;
 
 // ---- Start and end -------------------------------------------------------------

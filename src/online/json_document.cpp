@@ -1,0 +1,1 @@
+#include "online/json_document.h"

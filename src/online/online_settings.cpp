@@ -1,0 +1,1 @@
+#include "online/online_settings.h"

@@ -1,0 +1,1 @@
+#include "online/text_codec.h"

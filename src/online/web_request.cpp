@@ -1,0 +1,1 @@
+#include "online/web_request.h"
