@@ -1,1 +1,714 @@
 #include "online/json_document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/text/utf8.h"
+
+namespace {
+
+using Json = JsonDocument::Json;
+using Object = Json::object_t;  // a vector of (key, value) pairs in their order
+using Members = Object::Container;  // that vector
+using Array = Json::array_t;
+
+// ---------------------------------------------------------------------------------
+// Parsing
+
+// Builds the value from the parser's events, like nlohmann's own builder, with two
+// differences: nesting deeper than JSON_MAX_NESTING_DEPTH stops the parse, and a large
+// object finds repeated keys through a hash index instead of a scan of its members (the
+// plain ordered map makes an object of n keys cost n * n / 2 comparisons). A repeated
+// key keeps its first place and takes the last value, as JavaScript has it.
+class BoundedDomBuilder {
+ public:
+  explicit BoundedDomBuilder(Json& result) : result_(result) {}
+
+  bool null() { return put(nullptr); }
+  bool boolean(bool value) { return put(value); }
+  bool number_integer(Json::number_integer_t value) { return put(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
+  bool number_float(Json::number_float_t value, const std::string&) { return put(value); }
+  bool string(std::string& value) { return put(std::move(value)); }
+  bool binary(Json::binary_t&) { return false; }  // JSON text has none
+  bool start_object(std::size_t) { return open(Json::value_t::object); }
+  bool start_array(std::size_t) { return open(Json::value_t::array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(std::string& key);
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+ private:
+  // Objects with this many members get a hash index of their keys.
+  static constexpr std::size_t INDEXED_OBJECT_SIZE = 16;
+
+  struct KeyHash {
+    const Members* members;
+    std::size_t operator()(std::size_t i) const { return std::hash<std::string_view>{}((*members)[i].first); }
+  };
+  struct KeyEqual {
+    const Members* members;
+    bool operator()(std::size_t a, std::size_t b) const { return (*members)[a].first == (*members)[b].first; }
+  };
+  using KeyIndex = std::unordered_set<std::size_t, KeyHash, KeyEqual>;
+
+  struct Frame {
+    Json* node;                       // the open array or object
+    std::unique_ptr<KeyIndex> index;  // positions of an object's members, once it is large
+  };
+
+  // Places a value where the next one goes; remembers where it went in last_.
+  template <class V>
+  bool put(V&& value) {
+    if (frames_.empty()) {
+      result_ = Json(std::forward<V>(value));
+      last_ = &result_;
+    } else if (Json& top = *frames_.back().node; top.is_array()) {
+      auto& elements = top.get_ref<Array&>();
+      elements.emplace_back(std::forward<V>(value));
+      last_ = &elements.back();
+    } else {
+      *member_ = Json(std::forward<V>(value));
+      last_ = member_;
+    }
+    return true;
+  }
+
+  bool open(Json::value_t type) {
+    if (frames_.size() >= static_cast<std::size_t>(JSON_MAX_NESTING_DEPTH)) return false;
+    put(type);
+    frames_.push_back(Frame{last_, nullptr});
+    return true;
+  }
+
+  bool close() {
+    frames_.pop_back();
+    return true;
+  }
+
+  Json& result_;
+  std::vector<Frame> frames_;
+  Json* member_ = nullptr;  // the value slot of the object member whose key came last
+  Json* last_ = nullptr;
+};
+
+bool BoundedDomBuilder::key(std::string& key) {
+  Frame& frame = frames_.back();
+  Members& members = frame.node->get_ref<Object&>();
+  if (!frame.index) {
+    for (auto& member : members) {
+      if (member.first == key) {
+        member_ = &member.second;
+        return true;
+      }
+    }
+    if (members.size() < INDEXED_OBJECT_SIZE) {
+      members.emplace_back(std::move(key), nullptr);
+      member_ = &members.back().second;
+      return true;
+    }
+    frame.index = std::make_unique<KeyIndex>(members.size() * 2, KeyHash{&members}, KeyEqual{&members});
+    for (std::size_t i = 0; i < members.size(); ++i) frame.index->insert(i);
+  }
+  members.emplace_back(std::move(key), nullptr);
+  const auto [it, inserted] = frame.index->insert(members.size() - 1);
+  if (!inserted) {
+    members.pop_back();
+    member_ = &members[*it].second;
+  } else {
+    member_ = &members.back().second;
+  }
+  return true;
+}
+
+// The JSON text's value; nothing when it is not JSON or nested too deep.
+std::optional<Json> parse_json(std::string_view text) {
+  std::string repaired;
+  if (!text::is_utf8(text)) {
+    repaired = text::sanitize_utf8(text);
+    text = repaired;
+  }
+  Json result;
+  BoundedDomBuilder builder(result);
+  if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::nullopt;
+  return result;
+}
+
+// A value handed to a setter: the text itself as a string, or parsed as JSON text.
+std::optional<Json> value_of(std::string_view value, bool is_json_text) {
+  if (!is_json_text) return Json(std::string(value));
+  return parse_json(value);
+}
+
+std::string to_json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// ---------------------------------------------------------------------------------
+// Paths
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_name_start(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u == '$' || u >= 0x80;
+}
+
+bool is_name_char(char c) { return is_name_start(c) || (c >= '0' && c <= '9'); }
+
+// One part of a path.
+struct Segment {
+  enum class Kind { NAME, INDEX, KEY };
+  Kind kind = Kind::NAME;
+  std::string_view name;  // NAME, and KEY when the key had no escapes
+  std::string decoded;    // KEY with escapes
+  std::uint64_t index = 0;
+  bool negative = false;  // INDEX below zero
+  bool overflow = false;  // INDEX too large for any array
+
+  std::string_view key() const { return kind == Kind::KEY && name.data() == nullptr ? decoded : name; }
+};
+
+// The key an object member is named by, for any segment: an index names the member
+// whose key is its decimal text.
+std::string_view key_text(const Segment& segment, char (&buffer)[24]) {
+  if (segment.kind != Segment::Kind::INDEX) return segment.key();
+  if (segment.overflow) return {};
+  char* p = buffer;
+  if (segment.negative) *p++ = '-';
+  p = std::to_chars(p, buffer + sizeof buffer, segment.index).ptr;
+  return std::string_view(buffer, static_cast<std::size_t>(p - buffer));
+}
+
+// The array position a segment names: an index, or a key that is the canonical decimal
+// text of one ("0", "12", not "012").
+std::optional<std::size_t> element_index(const Segment& segment) {
+  if (segment.kind == Segment::Kind::INDEX) {
+    if (segment.negative || segment.overflow) return std::nullopt;
+    return static_cast<std::size_t>(segment.index);
+  }
+  const std::string_view key = segment.key();
+  if (key.empty() || key.size() > 18 || (key.size() > 1 && key[0] == '0')) return std::nullopt;
+  std::size_t value = 0;
+  const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), value);
+  if (ec != std::errc() || end != key.data() + key.size()) return std::nullopt;
+  return value;
+}
+
+// Reads a path part by part, without allocating (but for a quoted key with escapes).
+class PathCursor {
+ public:
+  // With after_dot the path continues "root." and must start with a name; otherwise it
+  // continues "root" directly, so it is empty or starts with "." or "[".
+  PathCursor(std::string_view path, bool after_dot) : path_(path), expect_name_(after_dot) {}
+
+  // The next part; false at the end of the path and on a syntax error.
+  bool next(Segment& segment) {
+    skip_spaces();
+    if (pos_ == path_.size()) {
+      if (expect_name_) failed_ = true;
+      return false;
+    }
+    if (expect_name_) {
+      expect_name_ = false;
+      return read_name(segment);
+    }
+    if (path_[pos_] == '.') {
+      ++pos_;
+      skip_spaces();
+      return read_name(segment);
+    }
+    if (path_[pos_] == '[') {
+      ++pos_;
+      skip_spaces();
+      if (!read_bracket(segment)) return fail();
+      skip_spaces();
+      if (pos_ == path_.size() || path_[pos_] != ']') return fail();
+      ++pos_;
+      return true;
+    }
+    return fail();
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
+  void skip_spaces() {
+    while (pos_ < path_.size() && is_space(path_[pos_])) ++pos_;
+  }
+
+  bool read_name(Segment& segment) {
+    const std::size_t start = pos_;
+    if (pos_ == path_.size() || !is_name_start(path_[pos_])) return fail();
+    while (pos_ < path_.size() && is_name_char(path_[pos_])) ++pos_;
+    segment.kind = Segment::Kind::NAME;
+    segment.name = path_.substr(start, pos_ - start);
+    return true;
+  }
+
+  bool read_bracket(Segment& segment) {
+    if (pos_ == path_.size()) return false;
+    const char c = path_[pos_];
+    if (c == '"' || c == '\'') return read_quoted(segment, c);
+    return read_index(segment);
+  }
+
+  bool read_index(Segment& segment) {
+    segment.kind = Segment::Kind::INDEX;
+    segment.negative = false;
+    segment.overflow = false;
+    segment.index = 0;
+    if (path_[pos_] == '-') {
+      segment.negative = true;
+      ++pos_;
+    }
+    const std::size_t start = pos_;
+    while (pos_ < path_.size() && path_[pos_] >= '0' && path_[pos_] <= '9') {
+      const auto digit = static_cast<std::uint64_t>(path_[pos_] - '0');
+      if (segment.index > (UINT64_MAX - digit) / 10) segment.overflow = true;
+      segment.index = segment.index * 10 + digit;
+      ++pos_;
+    }
+    if (segment.index == 0) segment.negative = false;  // -0 names what 0 names
+    return pos_ > start;
+  }
+
+  // A JavaScript string literal; the key is a view of the path unless it holds escapes.
+  bool read_quoted(Segment& segment, char quote) {
+    segment.kind = Segment::Kind::KEY;
+    const std::size_t start = ++pos_;
+    while (pos_ < path_.size() && path_[pos_] != quote && path_[pos_] != '\\') {
+      if (path_[pos_] == '\n' || path_[pos_] == '\r') return false;
+      ++pos_;
+    }
+    if (pos_ == path_.size()) return false;
+    if (path_[pos_] == quote) {
+      segment.name = path_.substr(start, pos_ - start);
+      ++pos_;
+      return true;
+    }
+    segment.name = {};
+    segment.decoded.assign(path_.substr(start, pos_ - start));
+    char16_t high_surrogate = 0;
+    while (pos_ < path_.size() && path_[pos_] != quote) {
+      const char c = path_[pos_++];
+      if (c == '\n' || c == '\r') return false;
+      if (c != '\\') {
+        flush_surrogate(segment.decoded, high_surrogate);
+        segment.decoded += c;
+        continue;
+      }
+      if (pos_ == path_.size()) return false;
+      const char e = path_[pos_++];
+      if (e == 'u' || e == 'x') {
+        const int digits = e == 'u' ? 4 : 2;
+        char32_t unit = 0;
+        for (int i = 0; i < digits; ++i) {
+          if (pos_ == path_.size() || hex_value(path_[pos_]) < 0) return false;
+          unit = unit * 16 + static_cast<char32_t>(hex_value(path_[pos_++]));
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          flush_surrogate(segment.decoded, high_surrogate);
+          high_surrogate = static_cast<char16_t>(unit);
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF && high_surrogate != 0) {
+          append_utf8(segment.decoded, 0x10000 + ((high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
+          high_surrogate = 0;
+        } else {
+          flush_surrogate(segment.decoded, high_surrogate);
+          append_utf8(segment.decoded, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+        }
+        continue;
+      }
+      flush_surrogate(segment.decoded, high_surrogate);
+      switch (e) {
+        case 'n': segment.decoded += '\n'; break;
+        case 't': segment.decoded += '\t'; break;
+        case 'r': segment.decoded += '\r'; break;
+        case 'b': segment.decoded += '\b'; break;
+        case 'f': segment.decoded += '\f'; break;
+        case 'v': segment.decoded += '\v'; break;
+        case '0': segment.decoded += '\0'; break;
+        case '\n': break;  // a line continuation
+        default: segment.decoded += e; break;
+      }
+    }
+    flush_surrogate(segment.decoded, high_surrogate);
+    if (pos_ == path_.size()) return false;
+    ++pos_;
+    return true;
+  }
+
+  // A high surrogate not followed by a low one stands alone: U+FFFD.
+  static void flush_surrogate(std::string& out, char16_t& high_surrogate) {
+    if (high_surrogate != 0) append_utf8(out, 0xFFFD);
+    high_surrogate = 0;
+  }
+
+  std::string_view path_;
+  std::size_t pos_ = 0;
+  bool expect_name_;
+  bool failed_ = false;
+};
+
+// Where a caller's path is placed (see json_document.h).
+enum class Form { MEMBER, VALUE, BASE };
+
+PathCursor cursor_for(std::string_view path, Form form) {
+  switch (form) {
+    case Form::MEMBER: return PathCursor(path, true);
+    case Form::VALUE: return PathCursor(path, !path.starts_with('['));
+    case Form::BASE: return PathCursor(path, !path.empty());
+  }
+  return PathCursor(path, true);
+}
+
+// The value a segment names inside `node`; null when there is none.
+const Json* step(const Json& node, const Segment& segment) {
+  if (node.is_object()) {
+    char buffer[24];
+    const std::string_view key = key_text(segment, buffer);
+    for (const auto& member : node.get_ref<const Object&>()) {
+      if (member.first == key) return &member.second;
+    }
+    return nullptr;
+  }
+  if (node.is_array()) {
+    const auto& elements = node.get_ref<const Array&>();
+    const auto index = element_index(segment);
+    return index && *index < elements.size() ? &elements[*index] : nullptr;
+  }
+  return nullptr;
+}
+
+const Json* resolve(const Json& root, std::string_view path, Form form) {
+  PathCursor cursor = cursor_for(path, form);
+  const Json* node = &root;
+  Segment segment;
+  while (cursor.next(segment)) {
+    node = step(*node, segment);
+    if (node == nullptr) return nullptr;
+  }
+  return cursor.failed() ? nullptr : node;
+}
+
+Json* resolve(Json& root, std::string_view path, Form form) {
+  return const_cast<Json*>(resolve(std::as_const(root), path, form));
+}
+
+// Stores `value` in `parent` at the place `segment` names: a member of an object (added
+// when missing), or an element of an array, at most one past its end.
+bool place(Json& parent, const Segment& segment, Json&& value) {
+  if (parent.is_object()) {
+    if (segment.kind == Segment::Kind::INDEX && segment.overflow) return false;
+    char buffer[24];
+    const std::string_view key = key_text(segment, buffer);
+    Members& members = parent.get_ref<Object&>();
+    for (auto& member : members) {
+      if (member.first == key) {
+        member.second = std::move(value);
+        return true;
+      }
+    }
+    members.emplace_back(std::string(key), std::move(value));
+    return true;
+  }
+  if (parent.is_array()) {
+    auto& elements = parent.get_ref<Array&>();
+    const auto index = element_index(segment);
+    if (!index || *index > elements.size()) return false;
+    if (*index == elements.size()) {
+      elements.push_back(std::move(value));
+    } else {
+      elements[*index] = std::move(value);
+    }
+    return true;
+  }
+  return false;
+}
+
+// Stores `value` at the place `path` (which must name one below the root) names.
+bool assign(Json& root, std::string_view path, Form form, Json&& value) {
+  PathCursor cursor = cursor_for(path, form);
+  Segment last;
+  if (!cursor.next(last)) return false;
+  Json* parent = &root;
+  Segment segment;
+  while (cursor.next(segment)) {
+    parent = const_cast<Json*>(step(*parent, last));
+    if (parent == nullptr) return false;
+    std::swap(last, segment);
+  }
+  return !cursor.failed() && place(*parent, last, std::move(value));
+}
+
+Segment index_segment(long long index) {
+  Segment segment;
+  segment.kind = Segment::Kind::INDEX;
+  segment.negative = index < 0;
+  segment.index = segment.negative ? 0 - static_cast<std::uint64_t>(index) : static_cast<std::uint64_t>(index);
+  return segment;
+}
+
+// ---------------------------------------------------------------------------------
+// Values as text
+
+// A number as JavaScript's Number.prototype.toString writes it: the shortest digits
+// that read back to the same number, plain from 1e-6 to below 1e21, else "1.5e+21".
+std::string js_number_text(double number) {
+  if (std::isnan(number)) return "NaN";
+  if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
+  if (number == 0) return "0";
+  char buffer[40];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
+  std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  std::string out;
+  if (scientific.front() == '-') {
+    out += '-';
+    scientific.remove_prefix(1);
+  }
+  const std::size_t e = scientific.find('e');
+  std::string digits(1, scientific[0]);
+  if (e > 2) digits.append(scientific.substr(2, e - 2));
+  const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+  const int k = static_cast<int>(digits.size());
+  const int n = exponent + 1;  // the decimal point's place after the first digit
+  if (k <= n && n <= 21) {
+    out += digits;
+    out.append(static_cast<std::size_t>(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    out.append(digits, 0, static_cast<std::size_t>(n));
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(n));
+  } else if (-6 < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += n - 1 < 0 ? "e-" : "e+";
+    out += std::to_string(std::abs(n - 1));
+  }
+  return out;
+}
+
+// A value converted to text as a script's String(value) does, except that null gives
+// the empty text as the elements of an array do.
+void append_text(std::string& out, const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::string: out += value.get_ref<const std::string&>(); break;
+    case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer: out += std::to_string(value.get<Json::number_integer_t>()); break;
+    case Json::value_t::number_unsigned: out += std::to_string(value.get<Json::number_unsigned_t>()); break;
+    case Json::value_t::number_float: out += js_number_text(value.get<double>()); break;
+    case Json::value_t::object: out += "[object Object]"; break;
+    case Json::value_t::array: {
+      bool first = true;
+      for (const auto& element : value.get_ref<const Array&>()) {
+        if (!first) out += ',';
+        first = false;
+        append_text(out, element);
+      }
+      break;
+    }
+    default: break;  // null, and nothing else JSON has
+  }
+}
+
+std::string text_of(const Json* value, bool as_json) {
+  if (value == nullptr) return {};
+  if (as_json) return to_json_text(*value);
+  if (value->is_string()) return value->get_ref<const std::string&>();
+  std::string out;
+  append_text(out, *value);
+  return out;
+}
+
+}  // namespace
+
+JsonDocument::JsonDocument() : value_(Json::object()) {}
+
+JsonDocument JsonDocument::clone() const { return *this; }
+
+bool JsonDocument::parse(std::string_view text) {
+  value_ = nullptr;
+  auto parsed = parse_json(text);
+  if (!parsed) return false;
+  value_ = std::move(*parsed);
+  return !value_.is_null();
+}
+
+std::string JsonDocument::to_text() const { return to_json_text(value_); }
+
+void JsonDocument::clear() { value_ = Json::object(); }
+
+bool JsonDocument::set_member(std::string_view key, std::string_view value, bool is_json) {
+  auto stored = value_of(is_json && value.empty() ? std::string_view("{}") : value, is_json);
+  return stored && assign(value_, key, Form::MEMBER, std::move(*stored));
+}
+
+bool JsonDocument::set_member_raw(std::string_view key, std::string_view expression) {
+  auto stored = value_of(expression, true);
+  return stored && assign(value_, key, Form::MEMBER, std::move(*stored));
+}
+
+bool JsonDocument::set_member_number(std::string_view key, double number) {
+  return assign(value_, key, Form::MEMBER, Json(number));
+}
+
+double JsonDocument::get_member_number(std::string_view key) const {
+  const Json* value = resolve(value_, key, Form::MEMBER);
+  if (value == nullptr) return 0;
+  if (value->is_number()) return value->get<double>();
+  if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
+  if (!value->is_string()) return 0;
+  std::string_view text = value->get_ref<const std::string&>();
+  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  double number = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && end == text.data() + text.size() ? number : 0;
+}
+
+std::string JsonDocument::get_member_json(std::string_view key) const {
+  return text_of(resolve(value_, key, Form::MEMBER), true);
+}
+
+std::string JsonDocument::get_value(std::string_view path, bool as_json) const {
+  return text_of(resolve(value_, path, Form::VALUE), as_json);
+}
+
+JsonDocument JsonDocument::get_document(std::string_view path) const {
+  JsonDocument document;
+  const Json* value = resolve(value_, path, Form::VALUE);
+  document.value_ = value != nullptr ? *value : Json();
+  return document;
+}
+
+int JsonDocument::count(std::string_view path) const {
+  const Json* value = resolve(value_, path, Form::BASE);
+  if (value == nullptr || !value->is_structured()) return 0;
+  return static_cast<int>(std::min<std::size_t>(value->size(), INT32_MAX));
+}
+
+bool JsonDocument::append(std::string_view value, std::string_view path, bool raw) {
+  Json* target = resolve(value_, path, Form::BASE);
+  if (target == nullptr || target->is_null()) return false;
+  auto stored = value_of(value, raw);
+  if (!stored) return false;
+  if (!target->is_array()) *target = Json::array();
+  target->get_ref<Array&>().push_back(std::move(*stored));
+  return true;
+}
+
+std::string JsonDocument::get_item(long long index, std::string_view path, bool as_json) const {
+  const Json* base = resolve(value_, path, Form::BASE);
+  return text_of(base != nullptr ? step(*base, index_segment(index)) : nullptr, as_json);
+}
+
+bool JsonDocument::set_item(long long index, std::string_view value, bool raw) {
+  auto stored = value_of(value, raw);
+  if (!stored) return false;
+  return place(value_, index_segment(index), std::move(*stored));
+}
+
+bool JsonDocument::remove_item(long long index) {
+  if (!value_.is_array()) return false;
+  auto& elements = value_.get_ref<Array&>();
+  const auto size = static_cast<long long>(elements.size());
+  if (index < 0) index = std::max(size + index, 0LL);
+  if (index >= size) return false;
+  elements.erase(elements.begin() + index);
+  return true;
+}
+
+void JsonDocument::reset(int type_code) {
+  switch (type_code) {
+    case JSON_TYPE_NULL: value_ = nullptr; break;
+    case JSON_TYPE_OBJECT: value_ = Json::object(); break;
+    case JSON_TYPE_ARRAY: value_ = Json::array(); break;
+    default: break;
+  }
+}
+
+bool JsonDocument::set_document(std::string_view value, bool raw) {
+  auto stored = value_of(value, raw);
+  if (!stored) return false;
+  value_ = std::move(*stored);
+  return true;
+}
+
+bool JsonDocument::has(std::string_view path) const {
+  const Json* value = resolve(value_, path, Form::MEMBER);
+  return value != nullptr && !value->is_null();
+}
+
+std::vector<std::string> JsonDocument::member_names(std::string_view path) const {
+  std::vector<std::string> names;
+  const Json* value = resolve(value_, path, Form::BASE);
+  if (value == nullptr) return names;
+  if (value->is_object()) {
+    for (const auto& member : value->get_ref<const Object&>()) names.push_back(member.first);
+  } else if (value->is_array()) {
+    for (std::size_t i = 0; i < value->size(); ++i) names.push_back(std::to_string(i));
+  }
+  return names;
+}
+
+int JsonDocument::type_of(std::string_view path) const {
+  const Json* value = resolve(value_, path, Form::BASE);
+  if (value == nullptr) return JSON_TYPE_NULL;
+  switch (value->type()) {
+    case Json::value_t::null: return JSON_TYPE_NULL;
+    case Json::value_t::string: return JSON_TYPE_STRING;
+    case Json::value_t::object: return JSON_TYPE_OBJECT;
+    case Json::value_t::array: return JSON_TYPE_ARRAY;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return JSON_TYPE_NUMBER;
+    default: return JSON_TYPE_OTHER;
+  }
+}
+
+void init_json_document(JsonDocument& document) { document = JsonDocument(); }

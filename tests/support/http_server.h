@@ -1,0 +1,102 @@
+// Starts the loopback test server (tests/support/http_server.py) on a free port for the
+// life of the object. The script's path comes from the compile definition
+// ZUVO_HTTP_SERVER_SCRIPT. The server also ends by itself when this process goes away,
+// because it watches the pipe that is its standard input.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#ifndef ZUVO_HTTP_SERVER_SCRIPT
+#error "ZUVO_HTTP_SERVER_SCRIPT must name tests/support/http_server.py"
+#endif
+
+extern char** environ;
+
+namespace zuvo_test {
+
+class HttpServer {
+ public:
+  HttpServer() {
+    int to_child[2];
+    int from_child[2];
+    if (pipe2(to_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    const char* script = ZUVO_HTTP_SERVER_SCRIPT;
+    char* argv[] = {const_cast<char*>("python3"), const_cast<char*>("-u"), const_cast<char*>(script),
+                    nullptr};
+    const int rc = posix_spawnp(&pid_, "python3", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_child[0]);
+    close(from_child[1]);
+    stdin_fd_ = to_child[1];
+    stdout_fd_ = from_child[0];
+    if (rc != 0) {
+      pid_ = -1;
+      stop();
+      throw std::runtime_error("cannot start python3");
+    }
+    port_ = read_port();
+    if (port_ <= 0) {
+      stop();
+      throw std::runtime_error("the test server did not report its port");
+    }
+  }
+
+  ~HttpServer() { stop(); }
+
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  int port() const { return port_; }
+  // "127.0.0.1:port"
+  std::string host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // "http://127.0.0.1:port" + path
+  std::string url(std::string_view path) const { return "http://" + host() + std::string(path); }
+
+ private:
+  int read_port() {
+    std::string line;
+    for (;;) {
+      pollfd p{stdout_fd_, POLLIN, 0};
+      if (poll(&p, 1, 20000) <= 0) return -1;  // a generous bound: python starts slowly under load
+      char c;
+      if (read(stdout_fd_, &c, 1) != 1) return -1;
+      if (c == '\n') break;
+      line += c;
+    }
+    return std::atoi(line.c_str());
+  }
+
+  void stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+    if (stdin_fd_ >= 0) close(stdin_fd_);
+    if (stdout_fd_ >= 0) close(stdout_fd_);
+    stdin_fd_ = stdout_fd_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  int stdout_fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace zuvo_test
