@@ -14,10 +14,13 @@
 namespace {
 
 win::Hwnd make_counting_window(long& counter) {
-  win::register_class({"BenchWindow", [&counter](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) -> win::Lresult {
-                         if (m == win::WM_USER) return ++counter;
-                         return win::def_window_proc(h, m, w, l);
-                       }});
+  win::WindowClass window_class;
+  window_class.name = "BenchWindow";
+  window_class.proc = [&counter](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) -> win::Lresult {
+    if (m == win::WM_USER) return ++counter;
+    return win::def_window_proc(h, m, w, l);
+  };
+  win::register_class(window_class);
   return win::create_window(0, "BenchWindow", "", 0, 0, 0, 10, 10);
 }
 

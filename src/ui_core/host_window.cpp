@@ -1,38 +1,13 @@
 #include "ui_core/host_window.h"
 
 #include "ui_core/environment.h"
-#include "ui_core/image_draw.h"
 
 #include <algorithm>
 
 namespace ui {
 
-namespace {
-
-constexpr std::uint32_t DEFAULT_BACKGROUND = 0x00F5F2EF;  // a light warm grey
-
-}  // namespace
-
 HostWindow::~HostWindow() {
   if (hwnd && win::is_initialised() && win::is_window(hwnd)) on_ui_thread([this] { on_destroy(); });
-}
-
-void HostWindow::make_buffers(int width, int height) {
-  back_graphics.reset();
-  back_dc.reset();
-  background_dc.reset();
-  back_bitmap = gdi::create_dib_section(width, height);
-  background_bitmap = gdi::create_dib_section(width, height);
-  // A size too large for a picture leaves no buffers: nothing is drawn or shown.
-  if (!back_bitmap || !background_bitmap) return;
-  back_dc = gdi::create_compatible_dc();
-  back_dc->select_object(back_bitmap);
-  if (gdip::create_from_hdc(*back_dc, back_graphics) == gdip::Status::Ok) {
-    back_graphics->set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
-    back_graphics->set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
-  }
-  background_dc = gdi::create_compatible_dc();
-  background_dc->select_object(background_bitmap);
 }
 
 bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
@@ -394,110 +369,10 @@ void HostWindow::forget_attachment() {
   background_dc.reset();
   back_bitmap.reset();
   background_bitmap.reset();
+  scratch_graphics.reset();
+  scratch_dc.reset();
+  scratch_bitmap.reset();
   hwnd = {};
-}
-
-// ---- Composition -------------------------------------------------------------------
-
-void HostWindow::queue_redraw(const RectF& area, int mode) {
-  on_ui_thread([&] { redraw_queue.enqueue(area, mode); });
-}
-
-void HostWindow::set_busy(bool value) {
-  busy = value;
-  if (busy || dirty_while_busy_.empty()) return;
-  auto pending = std::move(dirty_while_busy_);
-  dirty_while_busy_.clear();
-  for (const RectF& r : pending) render_rect(r, true);
-}
-
-void HostWindow::render() {
-  on_ui_thread([this] { render_all(); });
-}
-
-void HostWindow::render_all() {
-  if (!hwnd || !back_dc || !back_graphics) return;
-  set_busy(true);
-  const gdi::Rect all{0, 0, client_size.width, client_size.height};
-  if (layered_alpha != -1) {
-    gdi::Dc& bg = *background_dc;
-    cairo_t* cr = cairo_create(bg.surface());
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  } else {
-    gdi::fill_rect(*background_dc, all,
-                   background_colour >= 0 ? static_cast<std::uint32_t>(background_colour) : DEFAULT_BACKGROUND);
-  }
-  if (background_image) {
-    std::unique_ptr<gdip::Graphics> g;
-    if (gdip::create_from_hdc(*background_dc, g) == gdip::Status::Ok)
-      gdip::draw_image_rect(*g, *background_image, 0, 0, float(client_size.width), float(client_size.height));
-  }
-  gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
-  // The handlers may destroy controls, so the list is taken before any is told.
-  std::vector<ControlBase*> shown;
-  for (ControlBase* c = first_control; c; c = c->next_sibling())
-    if (c->visible()) shown.push_back(c);
-  for (ControlBase* c : shown)
-    if (live_control(c)) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
-  dirty_while_busy_.clear();
-  busy = false;
-  draw_control_tree(first_control, rect_to_float_rect(all));
-  present_rect(rect_to_float_rect(all));
-}
-
-void HostWindow::render_rect(const RectF& area, bool present) {
-  if (!hwnd || !back_dc || !back_graphics) return;
-  if (busy) {
-    dirty_while_busy_.push_back(area);
-    return;
-  }
-  gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
-  const gdi::Rect r = float_rect_to_rect(area);
-  gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
-  draw_control_tree(first_control, area);
-  gdip::reset_clip(*back_graphics);
-  if (present) present_rect(area);
-}
-
-void HostWindow::draw_control_tree(ControlBase* first, const RectF& area) {
-  gdip::Graphics& g = *back_graphics;
-  for (ControlBase* c = first; c; c = c->next_sibling()) {
-    if (!c->visible()) continue;
-    const RectF r = c->current_rect();
-    if (!rects_intersect(area, r)) continue;
-    gdip::RectF bounds;
-    gdip::get_visible_clip_bounds(g, bounds);
-    if (gdip::Bitmap* bitmap = c->bitmap()) {
-      int alpha = c->alpha();
-      if (c->disabled() && send_control_message(c, UIM_QUERY_DISABLED_LOOK, 0, 1) == -1) alpha /= 2;
-      draw_image_with_alpha(g, *bitmap, r, alpha);
-    }
-    if (c->first_child()) {
-      gdip::set_clip_rect(g, r.x, r.y, r.width, r.height, gdip::CombineMode::Intersect);
-      draw_control_tree(c->first_child(), area);
-      gdip::set_clip_rect(g, bounds.x, bounds.y, bounds.width, bounds.height, gdip::CombineMode::Replace);
-    }
-  }
-}
-
-void HostWindow::present_rect(const RectF& area) {
-  if (busy || !hwnd || !back_dc) return;
-  if (layered_alpha != -1) {
-    win::update_layered_window(hwnd, *back_dc, client_size);
-    return;
-  }
-  const gdi::Rect r = float_rect_to_rect(area);
-  gdi::bit_blt(*window_dc, r.left, r.top, r.width(), r.height(), *back_dc, r.left, r.top);
-}
-
-RectF HostWindow::redraw(std::optional<RectF> area) {
-  return on_ui_thread([&] {
-    const RectF r = area.value_or(RectF{0, 0, float(client_size.width), float(client_size.height)});
-    present_rect(r);
-    return r;
-  });
 }
 
 }  // namespace ui

@@ -100,6 +100,8 @@ class HostWindow {
   // Marks the window busy (a full render or an animation) or free again; areas asked
   // for meanwhile are composed when it is free.
   void set_busy(bool busy);
+  // Grows the scratch bitmap to cover width x height.
+  void ensure_scratch_dib(int width, int height);
 
   // ---- State, read by the framework's routing and composition ---------------------
   Hwnd hwnd;
@@ -115,6 +117,10 @@ class HostWindow {
   std::unique_ptr<gdip::Graphics> back_graphics;
   gdi::DcPtr background_dc;
   gdi::BitmapPtr background_bitmap;
+  // The cross-fade's scratch: at least the client area, never shrinking.
+  gdi::DcPtr scratch_dc;
+  gdi::BitmapPtr scratch_bitmap;
+  std::unique_ptr<gdip::Graphics> scratch_graphics;
   Hwnd skin_source_window;
   std::shared_ptr<gdip::Image> background_image;
   std::int64_t background_colour = -1;
@@ -156,7 +162,6 @@ class HostWindow {
   void on_activate(Wparam w, Lparam l);
   void on_mouse_leave_message(Wparam w, Lparam l);
   void on_moved(ControlBase* control);
-  void draw_control_tree(ControlBase* first, const RectF& area);
   // Raises a window event about a control; a control deleted on the way is reported
   // as null.
   void raise(const WindowEventHandler& handler, ControlBase* control, Wparam w, Lparam l);

@@ -1,9 +1,20 @@
 #include "ui_core/image_draw.h"
 
+#include <cmath>
+
 namespace ui {
 
 void draw_image_rect(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect) {
   gdip::draw_image_rect(graphics, image, rect.x, rect.y, rect.width, rect.height);
+}
+
+void draw_image_at(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, bool centre) {
+  int x = static_cast<int>(rect.x), y = static_cast<int>(rect.y);
+  if (centre) {
+    x = static_cast<int>(std::lround(rect.x + (rect.width - static_cast<float>(image.width())) / 2));
+    y = static_cast<int>(std::lround(rect.y + (rect.height - static_cast<float>(image.height())) / 2));
+  }
+  gdip::draw_image_i(graphics, image, x, y);
 }
 
 void draw_image_with_alpha(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, int alpha) {

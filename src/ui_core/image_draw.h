@@ -8,6 +8,9 @@ namespace ui {
 
 // The whole image scaled into the rectangle.
 void draw_image_rect(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect);
+// The image at its own pixel size: at the rectangle's (x, y) truncated to whole pixels,
+// or centred in the rectangle (offsets rounded half away from zero).
+void draw_image_at(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, bool centre = false);
 // The whole image scaled into the rectangle at the alpha (0-255).
 void draw_image_with_alpha(gdip::Graphics& graphics, const gdip::Image& image, const RectF& rect, int alpha);
 

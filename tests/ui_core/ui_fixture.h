@@ -116,17 +116,19 @@ class UiFixture : public ::testing::Test {
 
   void SetUp() override {
     win::headless::start();
-    win::register_class({"TestHost",
-                         [this](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) {
-                           win::Message seen;
-                           seen.hwnd = h;
-                           seen.message = m;
-                           seen.w = w;
-                           seen.l = l;
-                           class_messages.push_back(seen);
-                           return win::def_window_proc(h, m, w, l);
-                         },
-                         win::CS_DBLCLKS});
+    win::WindowClass test_class;
+    test_class.name = "TestHost";
+    test_class.proc = [this](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) {
+      win::Message seen;
+      seen.hwnd = h;
+      seen.message = m;
+      seen.w = w;
+      seen.l = l;
+      class_messages.push_back(seen);
+      return win::def_window_proc(h, m, w, l);
+    };
+    test_class.style = win::CS_DBLCLKS;
+    win::register_class(test_class);
     hwnd = open_window(host);
   }
 

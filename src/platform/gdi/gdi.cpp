@@ -138,7 +138,28 @@ bool bit_blt(Dc& dst, int x, int y, int width, int height, Dc& src, int src_x, i
   if (from.empty()) return true;
   const Rect to = rect_at(x + static_cast<long long>(from.left) - src_x, y + static_cast<long long>(from.top) - src_y,
                           from.width(), from.height());
-  return draw(dst, to, src, from, CAIRO_OPERATOR_SOURCE, 1.0);
+  const auto plain = [](cairo_surface_t* surface) {
+    return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+           cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32;
+  };
+  if (s == d || !plain(s) || !plain(d)) return draw(dst, to, src, from, CAIRO_OPERATOR_SOURCE, 1.0);
+  // Between two surfaces a blit copies rows of pixels; both are ARGB32 image surfaces.
+  const Rect changed = intersect(to, bounds_of(d));
+  if (changed.empty()) return true;
+  cairo_surface_flush(s);
+  cairo_surface_flush(d);
+  const int src_stride = cairo_image_surface_get_stride(s), dst_stride = cairo_image_surface_get_stride(d);
+  const std::uint8_t* src_bits = cairo_image_surface_get_data(s);
+  std::uint8_t* dst_bits = cairo_image_surface_get_data(d);
+  if (!src_bits || !dst_bits) return false;
+  const int sx = from.left + (changed.left - to.left), sy = from.top + (changed.top - to.top);
+  const std::size_t row_bytes = static_cast<std::size_t>(changed.width()) * 4;
+  for (int row = 0; row < changed.height(); ++row)
+    std::memcpy(dst_bits + static_cast<std::ptrdiff_t>(changed.top + row) * dst_stride + changed.left * 4,
+                src_bits + static_cast<std::ptrdiff_t>(sy + row) * src_stride + sx * 4, row_bytes);
+  cairo_surface_mark_dirty_rectangle(d, changed.left, changed.top, changed.width(), changed.height());
+  dst.changed(changed);
+  return true;
 }
 
 bool alpha_blend(Dc& dst, int x, int y, int width, int height, Dc& src, int src_x, int src_y,

@@ -3,6 +3,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdip/cairo_ptr.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -64,6 +66,58 @@ SurfacePtr source_area(const Image& image, const AxisMap& x, const AxisMap& y, c
   return area;
 }
 
+// An image drawn unscaled at a whole-pixel offset (how controls are composed) goes
+// straight to pixman, rectangle by rectangle of the clip: no intermediate surface and
+// none of cairo's per-call path work. False when the target is not a plain image
+// surface drawn without a transformation; the caller then draws through cairo.
+bool compose_unscaled(Graphics& graphics, const Image& image, const cairo_rectangle_int_t& dest, int offset_x,
+                      int offset_y, cairo_operator_t op) {
+  cairo_t* cr = graphics.context();
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  double dev_x = 0, dev_y = 0;
+  cairo_surface_get_device_offset(target, &dev_x, &dev_y);
+  if (dev_x != 0 || dev_y != 0) return false;
+  cairo_surface_t* source = image.surface();
+  const cairo_rectangle_int_t placed{offset_x, offset_y, image.width(), image.height()};
+  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
+  // Only the destination rectangle, where the image has pixels, inside the clip.
+  cairo_region_t* area = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
+                                                       : cairo_region_copy(graphics.clip().rectangles());
+  cairo_region_intersect_rectangle(area, &visible);
+  cairo_region_intersect_rectangle(area, &placed);
+  cairo_region_intersect_rectangle(area, &dest);
+  const int n = cairo_region_num_rectangles(area);
+  if (n > 0) {
+    cairo_surface_flush(source);
+    cairo_surface_flush(target);
+    pixman_image_t* src = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, image.width(), image.height(), reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(source)),
+        cairo_image_surface_get_stride(source));
+    pixman_image_t* dst = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
+    const pixman_op_t pixman_op = op == CAIRO_OPERATOR_SOURCE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(area, i, &r);
+      pixman_image_composite32(pixman_op, src, nullptr, dst, r.x - offset_x, r.y - offset_y, 0, 0, r.x, r.y, r.width,
+                               r.height);
+      cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
+      graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+  }
+  cairo_region_destroy(area);
+  return true;
+}
+
 bool finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
@@ -111,7 +165,13 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
   }
   if (alpha <= 0) return Status::Ok;
 
-  SurfacePtr source = source_area(image, *x, *y, adjust, cairo_get_target(cr) == image.surface());
+  const bool same_surface = cairo_get_target(cr) == image.surface();
+  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  if (!adjust && !same_surface && alpha >= 1.0 && dw == sw && dh == sh && dw > 0 && dh > 0 &&
+      whole(dx) && whole(dy) && whole(dw) && whole(dh) && whole(sx) && whole(sy) &&
+      compose_unscaled(graphics, image, {int(dx), int(dy), int(dw), int(dh)}, int(dx - sx), int(dy - sy), op))
+    return Status::Ok;
+  SurfacePtr source = source_area(image, *x, *y, adjust, same_surface);
   if (!source) return Status::OutOfMemory;
   PatternPtr pattern(cairo_pattern_create_for_surface(source.get()));
   cairo_matrix_t m;

@@ -7,5 +7,6 @@
 #include "platform/gdip/graphics.h"
 #include "platform/gdip/image.h"
 #include "platform/gdip/image_attributes.h"
+#include "platform/gdip/image_decode.h"
 #include "platform/gdip/region.h"
 #include "platform/gdip/types.h"

@@ -2,16 +2,22 @@
 
 #include "platform/gdip/pixel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 namespace gdip {
 
 namespace {
 
+// Formats whose pixels may be transparent: those with alpha, and indexed ones, whose
+// palette entries carry alpha.
 bool has_alpha(int pixel_format) {
-  return pixel_format == PIXEL_FORMAT_32BPP_ARGB || pixel_format == PIXEL_FORMAT_32BPP_PARGB;
+  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
+  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
 }
 
 int bytes_per_pixel(int pixel_format) { return pixel_format == PIXEL_FORMAT_24BPP_RGB ? 3 : 4; }
@@ -77,18 +83,65 @@ bool inside(const Image& image, int x, int y) {
 
 }  // namespace
 
-Image::Image(SurfacePtr surface, int pixel_format)
-    : surface_(std::move(surface)), pixel_format_(pixel_format) {}
+Image::Image(SurfacePtr surface, int pixel_format) : pixel_format_(pixel_format) {
+  frames_.push_back(std::move(surface));
+}
+
+Image::Image(std::vector<SurfacePtr> frames, const Guid& dimension, int pixel_format)
+    : frames_(std::move(frames)), dimension_(dimension), pixel_format_(pixel_format) {
+  if (frames_.empty()) throw std::invalid_argument("an image needs at least one frame");
+}
+
+bool Image::select_frame(std::size_t index) {
+  if (index >= frames_.size()) return false;
+  active_ = index;
+  return true;
+}
+
+const PropertyItem* Image::property_item(std::uint32_t id) const {
+  for (const PropertyItem& item : properties_)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+void Image::set_property_item(PropertyItem item) {
+  for (PropertyItem& held : properties_) {
+    if (held.id == item.id) {
+      held = std::move(item);
+      return;
+    }
+  }
+  properties_.push_back(std::move(item));
+}
+
+bool Image::remove_property_item(std::uint32_t id) {
+  const auto it = std::find_if(properties_.begin(), properties_.end(),
+                               [id](const PropertyItem& item) { return item.id == id; });
+  if (it == properties_.end()) return false;
+  properties_.erase(it);
+  return true;
+}
 
 std::unique_ptr<Image> Bitmap::clone() const {
-  SurfacePtr copy;
-  if (copy_area(surface(), 0, 0, width(), height(), pixel_format(), copy) != Status::Ok) return nullptr;
-  return std::make_unique<Bitmap>(std::move(copy), pixel_format());
+  std::vector<SurfacePtr> frames;
+  frames.reserve(frame_count());
+  for (std::size_t i = 0; i < frame_count(); ++i) {
+    cairo_surface_t* frame = frame_surface(i);
+    SurfacePtr copy;
+    if (copy_area(frame, 0, 0, cairo_image_surface_get_width(frame), cairo_image_surface_get_height(frame),
+                  pixel_format(), copy) != Status::Ok)
+      return nullptr;
+    frames.push_back(std::move(copy));
+  }
+  auto bitmap = std::make_unique<Bitmap>(std::move(frames), frame_dimension(), pixel_format());
+  bitmap->select_frame(active_frame());
+  for (const PropertyItem& item : property_items()) bitmap->set_property_item(item);
+  return bitmap;
 }
 
 bool is_supported_pixel_format(int pixel_format) {
-  return has_alpha(pixel_format) || pixel_format == PIXEL_FORMAT_32BPP_RGB ||
-         pixel_format == PIXEL_FORMAT_24BPP_RGB;
+  return pixel_format == PIXEL_FORMAT_32BPP_ARGB || pixel_format == PIXEL_FORMAT_32BPP_PARGB ||
+         pixel_format == PIXEL_FORMAT_32BPP_RGB || pixel_format == PIXEL_FORMAT_24BPP_RGB;
 }
 
 Status create_bitmap_from_scan0(int width, int height, int stride, int pixel_format,
@@ -134,6 +187,24 @@ Status clone_image(const Image& image, std::unique_ptr<Image>& out) {
   return Status::Ok;
 }
 
+Status bitmap_convert_format(Bitmap& bitmap, int pixel_format) {
+  if (!is_supported_pixel_format(pixel_format)) return Status::InvalidParameter;
+  if (!has_alpha(pixel_format)) {
+    for (const SurfacePtr& frame : bitmap.frames_) {
+      cairo_surface_t* s = frame.get();
+      cairo_surface_flush(s);
+      for (int y = 0; y < cairo_image_surface_get_height(s); ++y) {
+        std::uint8_t* r = row(s, y);
+        for (int x = 0; x < cairo_image_surface_get_width(s); ++x)
+          store_pixel(r + x * 4, convert_pixel(load_pixel(r + x * 4), pixel_format));
+      }
+      cairo_surface_mark_dirty(s);
+    }
+  }
+  bitmap.pixel_format_ = pixel_format;
+  return Status::Ok;
+}
+
 Status clone_bitmap_area(float x, float y, float width, float height, int pixel_format,
                          const Bitmap& src, std::unique_ptr<Bitmap>& out) {
   constexpr float LIMIT = 1 << 30;
@@ -168,6 +239,76 @@ Status bitmap_set_pixel(Bitmap& bitmap, int x, int y, Argb colour) {
   store_pixel(row(bitmap.surface(), y) + x * 4, premultiply(colour));
   cairo_surface_mark_dirty_rectangle(bitmap.surface(), x, y, 1, 1);
   return Status::Ok;
+}
+
+Status image_get_frame_dimensions_count(const Image&, unsigned& count) {
+  count = 1;
+  return Status::Ok;
+}
+
+Status image_get_frame_dimensions_list(const Image& image, std::vector<Guid>& dimension_ids) {
+  dimension_ids.assign(1, image.frame_dimension());
+  return Status::Ok;
+}
+
+Status image_get_frame_count(const Image& image, const Guid& dimension_id, unsigned& count) {
+  if (dimension_id != image.frame_dimension()) {
+    count = 0;
+    return Status::InvalidParameter;
+  }
+  count = static_cast<unsigned>(image.frame_count());
+  return Status::Ok;
+}
+
+Status image_select_active_frame(Image& image, const Guid& dimension_id, unsigned index) {
+  if (dimension_id != image.frame_dimension() || !image.select_frame(index)) return Status::InvalidParameter;
+  return Status::Ok;
+}
+
+Status get_property_count(const Image& image, unsigned& count) {
+  count = static_cast<unsigned>(image.property_items().size());
+  return Status::Ok;
+}
+
+Status get_property_id_list(const Image& image, std::vector<std::uint32_t>& ids) {
+  ids.clear();
+  for (const PropertyItem& item : image.property_items()) ids.push_back(item.id);
+  return Status::Ok;
+}
+
+Status get_property_item_size(const Image& image, std::uint32_t id, unsigned& size) {
+  const PropertyItem* item = image.property_item(id);
+  if (!item) return Status::PropertyNotFound;
+  size = static_cast<unsigned>(item->value.size());
+  return Status::Ok;
+}
+
+Status get_property_item(const Image& image, std::uint32_t id, PropertyItem& item) {
+  const PropertyItem* found = image.property_item(id);
+  if (!found) return Status::PropertyNotFound;
+  item = *found;
+  return Status::Ok;
+}
+
+Status set_property_item(Image& image, const PropertyItem& item) {
+  image.set_property_item(item);
+  return Status::Ok;
+}
+
+Status remove_property_item(Image& image, std::uint32_t id) {
+  return image.remove_property_item(id) ? Status::Ok : Status::PropertyNotFound;
+}
+
+std::shared_ptr<gdi::Bitmap> image_to_gdi_bitmap(const Image& image) {
+  std::shared_ptr<gdi::Bitmap> bitmap = gdi::create_dib_section(image.width(), image.height());
+  if (!bitmap) return nullptr;
+  cairo_surface_flush(image.surface());
+  std::uint8_t* bits = bitmap->bits();
+  const std::size_t row_bytes = static_cast<std::size_t>(image.width()) * 4;
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bits + static_cast<std::ptrdiff_t>(y) * bitmap->stride(), row(image.surface(), y), row_bytes);
+  bitmap->mark_dirty();
+  return bitmap;
 }
 
 }  // namespace gdip

@@ -120,6 +120,14 @@ Status create_region_rect(const RectF& rect, std::unique_ptr<Region>& out) {
   return status_of(out->rectangles());
 }
 
+Status create_region_hrgn(const cairo_region_t* hrgn, std::unique_ptr<Region>& out) {
+  if (!hrgn || cairo_region_status(hrgn) != CAIRO_STATUS_SUCCESS) return Status::InvalidParameter;
+  auto region = std::make_unique<Region>(hrgn);
+  if (Status s = status_of(region->rectangles()); s != Status::Ok) return s;
+  out = std::move(region);
+  return Status::Ok;
+}
+
 Status clone_region(const Region& region, std::unique_ptr<Region>& out) {
   out = std::make_unique<Region>(region.copy());
   return status_of(out->rectangles());

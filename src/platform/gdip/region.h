@@ -56,6 +56,8 @@ class Region {
 
 Status create_region(std::unique_ptr<Region>& out);
 Status create_region_rect(const RectF& rect, std::unique_ptr<Region>& out);
+// A copy of a GDI region (a set of integer rectangles); InvalidParameter for null.
+Status create_region_hrgn(const cairo_region_t* hrgn, std::unique_ptr<Region>& out);
 Status clone_region(const Region& region, std::unique_ptr<Region>& out);
 Status set_infinite(Region& region);
 Status set_empty(Region& region);

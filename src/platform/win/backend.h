@@ -31,6 +31,9 @@ class DisplayBackend {
   // The window's picture changed inside the area (client coordinates).
   virtual void presented(Hwnd, const gdi::Rect& /*area*/) {}
   virtual void set_region(Hwnd, const cairo_region_t* /*region or null*/) {}
+  // The icon the display shows for the window (in a taskbar, a window switcher): the
+  // window's own big icon, else its own small one, else its class's; null for none.
+  virtual void set_icon(Hwnd, const Icon& /*or null*/) {}
   virtual void set_cursor(Hwnd /*under pointer*/, Cursor) {}
   virtual void capture_changed(Hwnd /*new capture or 0*/) {}
   virtual void activate(Hwnd) {}

@@ -32,6 +32,8 @@ constexpr Msg WM_WINDOWPOSCHANGING = 0x0046;
 constexpr Msg WM_WINDOWPOSCHANGED = 0x0047;
 constexpr Msg WM_STYLECHANGING = 0x007C;
 constexpr Msg WM_STYLECHANGED = 0x007D;
+constexpr Msg WM_GETICON = 0x007F;
+constexpr Msg WM_SETICON = 0x0080;
 constexpr Msg WM_NCCREATE = 0x0081;
 constexpr Msg WM_NCDESTROY = 0x0082;
 constexpr Msg WM_NCCALCSIZE = 0x0083;
@@ -89,6 +91,10 @@ constexpr Wparam SIZE_RESTORED = 0;
 constexpr Wparam SIZE_MINIMIZED = 1;
 constexpr Wparam SIZE_MAXIMIZED = 2;
 
+// WM_SETICON and WM_GETICON: which of the window's two icons.
+constexpr Wparam ICON_SMALL = 0;
+constexpr Wparam ICON_BIG = 1;
+
 // WM_SYSCOMMAND.
 constexpr Wparam SC_SIZE = 0xF000;
 constexpr Wparam SC_MOVE = 0xF010;
@@ -130,6 +136,7 @@ constexpr std::uint32_t WS_CHILD = 0x40000000;
 constexpr std::uint32_t WS_MINIMIZE = 0x20000000;
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 constexpr std::uint32_t WS_DISABLED = 0x08000000;
+constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr std::uint32_t WS_MAXIMIZE = 0x01000000;
 constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 constexpr std::uint32_t WS_BORDER = 0x00800000;

@@ -22,6 +22,11 @@ struct Window {
   std::string class_name;
   std::uint32_t class_style = 0;
   Cursor class_cursor = IDC_ARROW;
+  Icon class_icon;
+  Icon class_small_icon;  // the class's small icon, or its big one when it has none
+  Icon big_icon;          // the window's own icons (WM_SETICON)
+  Icon small_icon;
+  Icon shown_icon;        // what the display was last told to show
   std::shared_ptr<const WindowProc> proc;
   std::uint32_t style = 0;
   std::uint32_t ex_style = 0;
@@ -120,6 +125,8 @@ void drop_window_timers(Hwnd hwnd);
 void drop_window_input(Hwnd hwnd);
 Lresult deliver(Hwnd hwnd, Msg message, Wparam w, Lparam l);
 void apply_rect(Hwnd hwnd, const gdi::Rect& rect, Wparam size_kind, bool tell_backend);
+// Tells the display the icon that now represents the window, when it changed.
+void show_icon(Window& w);
 void activate(Hwnd hwnd, bool tell_backend);
 
 }  // namespace win::detail

@@ -4,6 +4,7 @@
 #include "platform/text/utf8.h"
 
 #include <cstring>
+#include <utility>
 
 namespace win {
 
@@ -99,6 +100,16 @@ Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
       reinterpret_cast<char*>(l)[n] = '\0';
       return static_cast<Lresult>(n);
     }
+    case WM_SETICON: {
+      if (w != ICON_SMALL && w != ICON_BIG) return 0;
+      Icon& own = w == ICON_BIG ? window->big_icon : window->small_icon;
+      const Icon previous = std::exchange(own, icon_from_id(l));
+      show_icon(*window);
+      return icon_id(previous);
+    }
+    case WM_GETICON:
+      if (w != ICON_SMALL && w != ICON_BIG) return 0;
+      return icon_id(w == ICON_BIG ? window->big_icon : window->small_icon);
     case WM_GETTEXTLENGTH:
       return static_cast<Lresult>(window->text.size());
     case WM_SYSCOMMAND:

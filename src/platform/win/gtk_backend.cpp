@@ -613,6 +613,48 @@ void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
   gtk_widget_input_shape_combine_region(n->widget.get(), shape);
 }
 
+namespace {
+
+// The icon's picture as a pixbuf, which holds straight (not premultiplied) RGBA; null
+// when GDK cannot make one.
+GdkPixbuf* pixbuf_from_icon(const gdi::Bitmap& icon) {
+  const int width = icon.width(), height = icon.height();
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  if (!pixbuf) return nullptr;
+  cairo_surface_flush(icon.surface());
+  const unsigned char* from = cairo_image_surface_get_data(icon.surface());
+  const int from_stride = cairo_image_surface_get_stride(icon.surface());
+  guchar* to = gdk_pixbuf_get_pixels(pixbuf);
+  const int to_stride = gdk_pixbuf_get_rowstride(pixbuf);
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * from_stride);
+    guchar* out = to + static_cast<std::ptrdiff_t>(y) * to_stride;
+    for (int x = 0; x < width; ++x, out += 4) {
+      const std::uint32_t argb = row[x];
+      const std::uint32_t alpha = argb >> 24;
+      const auto straight = [alpha](std::uint32_t premultiplied) -> guchar {
+        if (alpha == 0) return 0;
+        return static_cast<guchar>(std::min<std::uint32_t>((premultiplied * 255 + alpha / 2) / alpha, 255));
+      };
+      out[0] = straight((argb >> 16) & 0xFF);
+      out[1] = straight((argb >> 8) & 0xFF);
+      out[2] = straight(argb & 0xFF);
+      out[3] = static_cast<guchar>(alpha);
+    }
+  }
+  return pixbuf;
+}
+
+}  // namespace
+
+void GtkBackend::set_icon(Hwnd hwnd, const Icon& icon) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  GdkPixbuf* pixbuf = icon ? pixbuf_from_icon(*icon) : nullptr;
+  gtk_window_set_icon(n->window(), pixbuf);  // GTK keeps its own reference
+  if (pixbuf) g_object_unref(pixbuf);
+}
+
 GdkCursor* GtkBackend::cursor_for(Cursor cursor) {
   auto it = cursors_.find(cursor);
   if (it != cursors_.end()) return it->second.get();

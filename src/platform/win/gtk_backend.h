@@ -32,6 +32,7 @@ class GtkBackend final : public DisplayBackend {
   void set_styles(Hwnd hwnd, std::uint32_t style, std::uint32_t ex_style) override;
   void presented(Hwnd hwnd, const gdi::Rect& area) override;
   void set_region(Hwnd hwnd, const cairo_region_t* region) override;
+  void set_icon(Hwnd hwnd, const Icon& icon) override;
   void set_cursor(Hwnd hwnd, Cursor cursor) override;
   void capture_changed(Hwnd) override;
   void activate(Hwnd hwnd) override;

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
@@ -25,15 +26,24 @@ class HeadlessBackend final : public DisplayBackend {
   void begin_resize_drag(Hwnd hwnd, int hit, Point) override { resizes.push_back({hwnd, hit}); }
   void set_cursor(Hwnd, Cursor cursor) override { shown_cursor = cursor; }
   void presented(Hwnd, const gdi::Rect& area) override { presents.push_back(area); }
+  void set_icon(Hwnd hwnd, const Icon& icon) override { icons[hwnd] = icon; }
+  void set_topmost(Hwnd hwnd, bool topmost) override { topmost_windows[hwnd] = topmost; }
+  void destroy(Hwnd hwnd) override {
+    icons.erase(hwnd);
+    topmost_windows.erase(hwnd);
+  }
 
   void set_cursor_pos(Point screen) { cursor_ = screen; }
   void set_now(Clock::time_point t) { now_ = t; }
+  void set_work_area(const gdi::Rect& area) { work_area_ = area; }
 
   // What the program asked of the display, for tests to check.
   std::vector<Hwnd> drags;
   std::vector<std::pair<Hwnd, int>> resizes;
   std::vector<gdi::Rect> presents;
   Cursor shown_cursor = 0;
+  std::unordered_map<Hwnd, Icon> icons;  // the icon shown for each window
+  std::unordered_map<Hwnd, bool> topmost_windows;  // what set_topmost last said
 
  private:
   gdi::Rect work_area_;

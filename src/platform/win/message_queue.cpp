@@ -282,6 +282,33 @@ bool peek_message(Message& out) {
   return true;
 }
 
+namespace {
+
+// Whether take_ready would find a message now (sent ones are served there anyway).
+bool message_ready() {
+  Core& c = core();
+  {
+    std::lock_guard lock(c.queue_mutex);
+    if (!c.posted.empty() || c.quit) return true;
+  }
+  for (Hwnd h : c.z_order)
+    if (Window* w = find(h); w && w->paint_pending) return true;
+  const std::optional<Clock::time_point> due = next_timer_due();
+  return due && *due <= now();
+}
+
+}  // namespace
+
+void wait_message() {
+  require_ui_thread("wait_message");
+  Core& c = core();
+  serve_sent_messages();
+  if (message_ready()) return;
+  // A timer falling due meanwhile has a deadline in the past: the wait returns at once.
+  c.backend->wait(next_timer_due());
+  serve_sent_messages();
+}
+
 bool get_message(Message& out) {
   require_ui_thread("get_message");
   for (;;) {

@@ -3,8 +3,9 @@
 //
 // Everything here runs on the UI thread (the thread that called init), except what is
 // marked "any thread": post_message, send_message, post_task, run_on_ui_thread,
-// set_timer, kill_timer, is_window and is_ui_thread. A call from another thread is
-// carried to the UI thread and, where it has a result, waits for it there.
+// set_timer, kill_timer, is_window, is_ui_thread, icon_id and icon_from_id. A call
+// from another thread is carried to the UI thread and, where it has a result, waits
+// for it there.
 #pragma once
 
 #include "platform/gdi/gdi.h"
@@ -23,6 +24,25 @@ class DisplayBackend;
 // An icon: one premultiplied ARGB picture, its mask folded into the alpha. Shared and
 // never changed once made.
 using Icon = std::shared_ptr<const gdi::Bitmap>;
+
+// An icon in a message parameter (WM_SETICON, WM_GETICON) travels as an id. The ids
+// are kept in a table that holds no picture itself: an id names its picture while
+// anyone (a window, a class, the caller) still holds the picture, and names nothing
+// afterwards. Ids are never reused within a run, so a stale id can never reach another
+// picture, and no message parameter points at memory that may be gone.
+//
+// WM_SETICON (wParam ICON_SMALL or ICON_BIG, lParam an icon id; 0 or an id that names
+// nothing removes the icon) sets one of the window's own icons and answers the id of
+// the one it replaced, which still names it while someone else holds it (its class,
+// the caller). WM_GETICON answers the id of the window's own icon, 0 when it has none.
+using IconId = std::intptr_t;  // 0 = no icon
+
+// Any thread. The id of the picture, the same one each time while the picture lives;
+// 0 for no picture.
+IconId icon_id(const Icon& icon);
+// Any thread. The picture an id names; null for 0, an unknown id, or a picture nobody
+// holds any more.
+Icon icon_from_id(IconId id);
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,6 +64,8 @@ struct WindowClass {
   WindowProc proc;              // the class's window procedure; def_window_proc when empty
   std::uint32_t style = 0;      // CS_DBLCLKS enables double clicks
   Cursor cursor = IDC_ARROW;
+  Icon icon = nullptr;          // shown by windows of the class that have no icon of their own
+  Icon small_icon = nullptr;    // when missing, the big icon serves as the small one too
 };
 
 bool register_class(const WindowClass& window_class);
@@ -66,6 +88,10 @@ std::intptr_t get_window_long(Hwnd hwnd, int index);
 // Sets GWL_STYLE or GWL_EXSTYLE, sending WM_STYLECHANGED; returns the previous value.
 std::intptr_t set_window_long(Hwnd hwnd, int index, std::intptr_t value);
 std::string get_class_name(Hwnd hwnd);
+// The big or small icon of the window's class (GetClassLong with GCL_HICON or
+// GCL_HICONSM). A class without a small icon answers its big one for both, as Windows
+// makes the small icon from the big one; null when the class has none.
+Icon get_class_icon(Hwnd hwnd, bool big);
 Hwnd get_owner(Hwnd hwnd);
 
 bool set_prop(Hwnd hwnd, const std::string& name, std::intptr_t value);
@@ -80,6 +106,8 @@ gdi::Rect get_client_rect(Hwnd hwnd);  // {0, 0, width, height}
 Point client_to_screen(Hwnd hwnd, Point p);
 Point screen_to_client(Hwnd hwnd, Point p);
 bool move_window(Hwnd hwnd, int x, int y, int width, int height, bool repaint = true);
+// Without SWP_NOZORDER the window is raised; HWND_TOPMOST and HWND_NOTOPMOST move it
+// into or out of the topmost windows (WS_EX_TOPMOST), which stay above all others.
 bool set_window_pos(Hwnd hwnd, Hwnd insert_after, int x, int y, int width, int height, std::uint32_t flags);
 bool show_window(Hwnd hwnd, int command);  // returns whether it was visible before
 bool is_window_visible(Hwnd hwnd);
@@ -93,6 +121,9 @@ Hwnd window_from_point(Point screen);
 MinMaxInfo query_min_max(Hwnd hwnd);
 // Schedules a WM_PAINT for the window (sent when its queue is otherwise empty).
 void invalidate_window(Hwnd hwnd);
+// UpdateWindow: a WM_PAINT the window is waiting for is sent now. False when there is
+// no such window.
+bool update_window(Hwnd hwnd);
 
 // ---- What a window shows -----------------------------------------------------------
 
@@ -132,8 +163,15 @@ void post_quit_message(int exit_code);
 
 // GetMessage: waits for the next message (serving sent ones meanwhile); false on WM_QUIT.
 bool get_message(Message& out);
-// PeekMessage with PM_REMOVE: the next message if there is one, without waiting.
+// PeekMessage with PM_REMOVE: the next message if there is one, without waiting. A
+// quit comes out as a WM_QUIT message without a window (wParam the exit code) and is
+// consumed.
 bool peek_message(Message& out);
+// WaitMessage: returns at once when a message is ready, otherwise after the UI thread
+// was woken (something posted, a message sent and served, a timer due, a native
+// event). Sent messages are served meanwhile. It may return with nothing ready; a
+// caller looks at its own state and the queue again.
+void wait_message();
 Lresult dispatch_message(const Message& m);
 // Runs the message loop until WM_QUIT; returns its exit code.
 int run_message_loop();

@@ -19,10 +19,17 @@ Window* find(Hwnd hwnd) {
 
 namespace {
 
+bool is_topmost(Hwnd hwnd) {
+  const Window* w = find(hwnd);
+  return w && (w->ex_style & WS_EX_TOPMOST);
+}
+
+// Puts the window at the top of its band: topmost windows stay above all others.
 void raise(Hwnd hwnd) {
   auto& z = core().z_order;
   z.erase(std::remove(z.begin(), z.end(), hwnd), z.end());
-  z.push_back(hwnd);
+  const auto band_end = is_topmost(hwnd) ? z.end() : std::find_if(z.begin(), z.end(), is_topmost);
+  z.insert(band_end, hwnd);
 }
 
 void resize_screen(Window& w) {
@@ -41,6 +48,13 @@ void resize_screen(Window& w) {
 }
 
 }  // namespace
+
+void show_icon(Window& w) {
+  Icon shown = w.big_icon ? w.big_icon : w.small_icon ? w.small_icon : w.class_icon;
+  if (shown == w.shown_icon) return;
+  w.shown_icon = std::move(shown);
+  core().backend->set_icon(w.hwnd, w.shown_icon);
+}
 
 // Applies a new rectangle and tells the window (WM_MOVE, WM_SIZE) what changed.
 void apply_rect(Hwnd hwnd, const gdi::Rect& rect, Wparam size_kind, bool tell_backend) {
@@ -83,6 +97,8 @@ Hwnd create_window(std::uint32_t ex_style, const std::string& class_name, const 
   w.class_name = class_name;
   w.class_style = cls->second.style;
   w.class_cursor = cls->second.cursor;
+  w.class_icon = cls->second.icon;
+  w.class_small_icon = cls->second.small_icon ? cls->second.small_icon : cls->second.icon;
   w.proc = std::make_shared<const WindowProc>(cls->second.proc);
   w.style = style & ~WS_VISIBLE;
   w.ex_style = ex_style;
@@ -96,8 +112,9 @@ Hwnd create_window(std::uint32_t ex_style, const std::string& class_name, const 
     std::lock_guard lock(c.table_mutex);
     c.windows.emplace(hwnd.id, std::move(window));
   }
-  c.z_order.push_back(hwnd);
+  raise(hwnd);
   c.backend->create(hwnd, NativeWindowInfo{w.style, w.ex_style, w.rect, w.text, w.owner});
+  show_icon(w);
   if (!deliver(hwnd, WM_NCCREATE, 0, 0) && find(hwnd) && find(hwnd)->proc && *find(hwnd)->proc) {
     // A procedure that refuses WM_NCCREATE refuses the window. (The default answers 1.)
     destroy_window(hwnd);
@@ -207,6 +224,13 @@ std::string get_class_name(Hwnd hwnd) {
   require_ui_thread("get_class_name");
   Window* w = find(hwnd);
   return w ? w->class_name : std::string{};
+}
+
+Icon get_class_icon(Hwnd hwnd, bool big) {
+  require_ui_thread("get_class_icon");
+  Window* w = find(hwnd);
+  if (!w) return nullptr;
+  return big ? w->class_icon : w->class_small_icon;
 }
 
 Hwnd get_owner(Hwnd hwnd) {
@@ -416,6 +440,17 @@ void invalidate_window(Hwnd hwnd) {
     w->paint_pending = true;
     wake_ui();
   }
+}
+
+bool update_window(Hwnd hwnd) {
+  require_ui_thread("update_window");
+  Window* w = find(hwnd);
+  if (!w) return false;
+  if (w->paint_pending) {
+    w->paint_pending = false;
+    deliver(hwnd, WM_PAINT, 0, 0);
+  }
+  return true;
 }
 
 // ---- What a window shows -------------------------------------------------------------

@@ -608,6 +608,32 @@ TEST_F(GtkBackendTest, NativeTitlesAreRepairedText) {
   }
 }
 
+// The native window shows the window's icon in straight (not premultiplied) colour,
+// and loses it when the window's icon is removed.
+TEST_F(GtkBackendTest, IconsReachTheNativeWindowInStraightColour) {
+  const gdi::BitmapPtr picture = gdi::create_dib_section(2, 1);
+  auto* row = reinterpret_cast<std::uint32_t*>(picture->bits());
+  row[0] = 0x80400000;  // red at half alpha, premultiplied
+  row[1] = 0x00000000;
+  picture->mark_dirty();
+  const win::Icon icon = picture;
+  const Hwnd h = win::create_window(0, "GtkBackendTest", "", win::WS_POPUP, 0, 0, 10, 10);
+  GtkWindow* native = GTK_WINDOW(gtk_->native_window(h));
+  EXPECT_EQ(gtk_window_get_icon(native), nullptr);
+
+  win::send_message(h, win::WM_SETICON, win::ICON_BIG, win::icon_id(icon));
+  GdkPixbuf* shown = gtk_window_get_icon(native);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(gdk_pixbuf_get_width(shown), 2);
+  ASSERT_EQ(gdk_pixbuf_get_height(shown), 1);
+  ASSERT_TRUE(gdk_pixbuf_get_has_alpha(shown));
+  const guchar* rgba = gdk_pixbuf_get_pixels(shown);
+  EXPECT_EQ(std::vector<int>(rgba, rgba + 8), (std::vector<int>{0x80, 0, 0, 0x80, 0, 0, 0, 0}));
+
+  win::send_message(h, win::WM_SETICON, win::ICON_BIG, 0);
+  EXPECT_EQ(gtk_window_get_icon(native), nullptr);
+}
+
 // The program's own moves are not reported back to it as the X server confirms them;
 // a move made by the window system itself reaches the window.
 TEST_F(GtkBackendTest, WindowSystemMovesReachTheWindowWithoutEchoes) {

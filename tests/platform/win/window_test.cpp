@@ -303,5 +303,27 @@ TEST_F(WindowTest, LayeredUpdateOnlyForLayeredWindows) {
   EXPECT_FALSE(is_layered_shown(layered));
 }
 
+// Topmost windows stay above the others however those are raised; leaving the band
+// puts a window at the top of the others.
+TEST_F(WindowTest, TopmostWindowsStayAboveTheOthers) {
+  const Hwnd pinned = make(0, 0, 100, 100, {}, WS_EX_TOPMOST);
+  const Hwnd plain = make(0, 0, 100, 100);
+  EXPECT_EQ(window_from_point({50, 50}), pinned);
+  set_window_pos(plain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(window_from_point({50, 50}), pinned);
+
+  const Hwnd made_topmost = make(0, 0, 100, 100);
+  ASSERT_TRUE(set_window_pos(made_topmost, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_EQ(window_from_point({50, 50}), made_topmost);
+  EXPECT_TRUE(headless::backend().topmost_windows[made_topmost]);
+
+  ASSERT_TRUE(set_window_pos(made_topmost, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE));
+  EXPECT_FALSE(get_window_long(made_topmost, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(headless::backend().topmost_windows[made_topmost]);
+  EXPECT_EQ(window_from_point({50, 50}), pinned);
+  destroy_window(pinned);
+  EXPECT_EQ(window_from_point({50, 50}), made_topmost);
+}
+
 }  // namespace
 }  // namespace win

@@ -1,0 +1,88 @@
+// Repainting one control: its paint, the redraw request, the composition of its
+// rectangle and the present to the display, next to a bare cairo copy of the same
+// rectangle between two window-sized surfaces (the floor every present stands on). Both
+// surfaces hold a picture, as a window's buffers do: cairo copies from a surface it knows
+// to be clear without reading it.
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+#include "ui_core/host_window.h"
+#include "ui_core/paint.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 363;
+constexpr int WINDOW_HEIGHT = 470;
+constexpr ui::RectF CONTROL_RECT{120, 200, 100, 30};
+
+// Fills itself with a colour that changes on every paint.
+class FilledControl : public ui::ControlBase {
+ public:
+  ~FilledControl() override { destroy(); }
+  win::Lresult handle_message(win::Msg message, win::Wparam, win::Lparam) override {
+    if (message != win::WM_PAINT) return -1;
+    ui::PaintContext context;
+    if (!ui::begin_paint(*this, context, {}, true)) return 0;
+    gdip::SolidBrush brush(0xFF000000 | (++paints_ * 0x010203));
+    gdip::fill_rectangle(*context.graphics, brush, 0, 0, context.rect.width, context.rect.height);
+    ui::end_paint(*this, context);
+    return 0;
+  }
+
+ private:
+  std::uint32_t paints_ = 0;
+};
+
+void BM_RepaintControl(benchmark::State& state) {
+  win::headless::start();
+  win::WindowClass window_class;
+  window_class.name = "BenchHost";
+  win::register_class(window_class);
+  const win::Hwnd window =
+      win::create_window(0, "BenchHost", "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+  {
+    ui::HostWindow host;
+    ui::AttachOptions options;
+    options.caption_flags = 0;
+    host.attach(window, options);
+    // Neighbours that the repaint must leave alone.
+    std::vector<std::unique_ptr<FilledControl>> others;
+    for (int i = 0; i < 12; ++i) {
+      others.push_back(std::make_unique<FilledControl>());
+      others.back()->create(window, {float(10 + (i % 3) * 115), float(10 + (i / 3) * 110), 100, 30}, 2, true);
+    }
+    FilledControl control;
+    control.create(window, CONTROL_RECT, 2, true);
+    for (auto _ : state) control.repaint();
+  }
+  win::shutdown();
+}
+BENCHMARK(BM_RepaintControl);
+
+void BM_CairoCopyFloor(benchmark::State& state) {
+  cairo_surface_t* from = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WINDOW_WIDTH, WINDOW_HEIGHT);
+  cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WINDOW_WIDTH, WINDOW_HEIGHT);
+  for (cairo_surface_t* s : {from, to}) {
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, s == from ? 0.9 : 0.2, 0.5, 0.7);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  for (auto _ : state) {
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from, 0, 0);
+    cairo_rectangle(cr, CONTROL_RECT.x, CONTROL_RECT.y, CONTROL_RECT.width, CONTROL_RECT.height);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    benchmark::ClobberMemory();
+  }
+  cairo_surface_destroy(from);
+  cairo_surface_destroy(to);
+}
+BENCHMARK(BM_CairoCopyFloor);
+
+}  // namespace
+
+BENCHMARK_MAIN();

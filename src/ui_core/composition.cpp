@@ -1,0 +1,250 @@
+#include "ui_core/composition.h"
+
+#include "ui_core/control_base.h"
+#include "ui_core/host_window.h"
+#include "ui_core/image_draw.h"
+#include "ui_core/paint.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::uint32_t DEFAULT_BACKGROUND = 0x00F5F2EF;  // a light warm grey
+
+bool in_transition(ControlBase& c) {
+  return c.transition_interval() != 0 && c.transition_frames() != 0 && c.transition_frame() != c.transition_frames();
+}
+
+// The alpha a control is composed with: a disabled control that does not draw its own
+// disabled look is faded to half.
+int composed_alpha(ControlBase& c) {
+  int alpha = c.alpha();
+  if (c.disabled() && send_control_message(&c, UIM_QUERY_DISABLED_LOOK, 0, 1) == -1) alpha /= 2;
+  return alpha;
+}
+
+// The sibling after c once a handler of c has run: c's own next sibling while c lives,
+// else the sibling noted before the call if it still belongs to the same list.
+ControlBase* next_after_call(ControlBase* c, ControlBase* noted_next, ControlBase* parent, Hwnd window) {
+  if (is_live_control(c)) return c->next_sibling();
+  if (is_live_control(noted_next) && noted_next->parent() == parent && noted_next->window() == window)
+    return noted_next;
+  return nullptr;
+}
+
+void set_clip_rect(gdip::Graphics& g, const RectF& r, gdip::CombineMode mode) {
+  gdip::set_clip_rect(g, r.x, r.y, r.width, r.height, mode);
+}
+
+// Composes one control in its rectangle r.
+void draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphics& g) {
+  gdip::Bitmap* bitmap = c.bitmap();
+  if (!bitmap) return;
+  if (c.disabled() || !in_transition(c)) {
+    // A disabled control is never drawn as a transition.
+    const int alpha = composed_alpha(c);
+    if (is_live_control(&c)) draw_image_with_alpha(g, *bitmap, r, alpha);
+    return;
+  }
+  TransitionRecord record;
+  record.back_dc = host.back_dc.get();
+  record.back_graphics = &g;
+  record.scratch_dc = host.scratch_dc.get();
+  record.scratch_graphics = host.scratch_graphics.get();
+  record.bitmap = bitmap;
+  record.previous_image = c.previous_image();
+  record.rect = r;
+  gdip::get_visible_clip_bounds(g, record.clip);
+  record.frame = c.transition_frame();
+  record.frames = c.transition_frames();
+  TransitionRecord copy = record;  // the control may scribble on what it is given
+  const Lresult drawn = send_control_message(&c, UIM_DRAW_TRANSITION, 0, reinterpret_cast<Lparam>(&copy));
+  if (drawn < 1 && is_live_control(&c)) blend_transition(c, record);
+}
+
+}  // namespace
+
+bool create_dib_section(int width, int height, gdi::DcPtr& dc, gdi::BitmapPtr& bitmap) {
+  dc.reset();
+  bitmap = gdi::create_dib_section(width, height);
+  if (!bitmap) return false;
+  dc = gdi::create_compatible_dc();
+  dc->select_object(bitmap);
+  return true;
+}
+
+std::unique_ptr<gdip::Graphics> create_buffer_graphics(gdi::Dc& dc) {
+  std::unique_ptr<gdip::Graphics> g;
+  if (gdip::create_from_hdc(dc, g) != gdip::Status::Ok) return nullptr;
+  g->set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
+  g->set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
+  return g;
+}
+
+void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& g) {
+  ControlBase* const parent = first ? first->parent() : nullptr;
+  for (ControlBase* c = first; c;) {
+    ControlBase* const next = c->next_sibling();
+    const RectF r = c->current_rect();
+    if (!c->visible() || !rects_intersect(area, r)) {
+      c = next;
+      continue;
+    }
+    gdip::RectF bounds;
+    gdip::get_visible_clip_bounds(g, bounds);
+    draw_control(host, *c, r, g);
+    if (is_live_control(c) && c->first_child()) {
+      set_clip_rect(g, r, gdip::CombineMode::Intersect);
+      draw_control_tree(host, c->first_child(), area, g);
+      set_clip_rect(g, bounds, gdip::CombineMode::Replace);
+    }
+    c = next_after_call(c, next, parent, host.hwnd);
+  }
+}
+
+namespace {
+
+// The full render's walk over a sibling list and its descendants: each visible control
+// is told of the new background (notify), then drawn (when a graphics is given).
+void walk_control_tree(ControlBase* first, gdip::Graphics* g, bool notify) {
+  ControlBase* const parent = first ? first->parent() : nullptr;
+  const Hwnd window = first ? first->window() : Hwnd{};
+  for (ControlBase* c = first; c;) {
+    ControlBase* const next = c->next_sibling();
+    if (!c->visible()) {
+      c = next;
+      continue;
+    }
+    if (notify) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
+    if (g && is_live_control(c)) {
+      const int alpha = composed_alpha(*c);
+      if (is_live_control(c) && c->bitmap()) draw_image_with_alpha(*g, *c->bitmap(), c->current_rect(), alpha);
+    }
+    if (is_live_control(c) && c->first_child()) {
+      gdip::RectF bounds;
+      if (g) {
+        gdip::get_visible_clip_bounds(*g, bounds);
+        set_clip_rect(*g, c->current_rect(), gdip::CombineMode::Intersect);
+      }
+      walk_control_tree(c->first_child(), g, notify);
+      if (g) set_clip_rect(*g, bounds, gdip::CombineMode::Replace);
+    }
+    c = next_after_call(c, next, parent, window);
+  }
+}
+
+}  // namespace
+
+void paint_control_tree(ControlBase* first, gdip::Graphics& g, bool notify) { walk_control_tree(first, &g, notify); }
+
+void render_host_rect(HostWindow& host, const RectF& area, bool present) { host.render_rect(area, present); }
+void present_host_rect(HostWindow& host, const RectF& area) { host.present_rect(area); }
+gdi::Dc* host_window_dc(const HostWindow& host) { return host.window_dc.get(); }
+gdi::Dc* host_memory_dc(const HostWindow& host) { return host.back_dc.get(); }
+int control_alpha(ControlBase& control) { return control.alpha(); }
+
+// ---- The host's buffers and composition ----------------------------------------------
+
+void HostWindow::make_buffers(int width, int height) {
+  back_graphics.reset();
+  // A size too large for a picture leaves no buffers: nothing is drawn or shown.
+  if (!create_dib_section(width, height, back_dc, back_bitmap) ||
+      !create_dib_section(width, height, background_dc, background_bitmap)) {
+    back_dc.reset();
+    background_dc.reset();
+    return;
+  }
+  back_graphics = create_buffer_graphics(*back_dc);
+  ensure_scratch_dib(width, height);
+}
+
+// The cross-fade's scratch bitmap covers the whole client area. It only grows, and only
+// here (attach and resize), never while a frame is being blended.
+void HostWindow::ensure_scratch_dib(int width, int height) {
+  int w = width, h = height;
+  if (scratch_bitmap) {
+    if (scratch_bitmap->width() >= width && scratch_bitmap->height() >= height) return;
+    w = std::max(width, scratch_bitmap->width());
+    h = std::max(height, scratch_bitmap->height());
+  }
+  scratch_graphics.reset();
+  if (!create_dib_section(w, h, scratch_dc, scratch_bitmap)) return;
+  scratch_graphics = create_buffer_graphics(*scratch_dc);
+}
+
+void HostWindow::queue_redraw(const RectF& area, int mode) {
+  on_ui_thread([&] { redraw_queue.enqueue(area, mode); });
+}
+
+void HostWindow::set_busy(bool value) {
+  busy = value;
+  if (busy || dirty_while_busy_.empty()) return;
+  auto pending = std::move(dirty_while_busy_);
+  dirty_while_busy_.clear();
+  for (const RectF& r : pending) render_rect(r, true);
+}
+
+void HostWindow::render() {
+  on_ui_thread([this] { render_all(); });
+}
+
+void HostWindow::render_all() {
+  if (!hwnd || !back_dc || !back_graphics) return;
+  set_busy(true);
+  const gdi::Rect all{0, 0, client_size.width, client_size.height};
+  if (layered_alpha != -1) {
+    cairo_t* cr = cairo_create(background_dc->surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  } else {
+    gdi::fill_rect(*background_dc, all,
+                   background_colour >= 0 ? static_cast<std::uint32_t>(background_colour) : DEFAULT_BACKGROUND);
+  }
+  if (background_image) {
+    if (auto g = create_buffer_graphics(*background_dc))
+      gdip::draw_image_rect(*g, *background_image, 0, 0, float(client_size.width), float(client_size.height));
+  }
+  gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
+  // Every control learns of the new background first (and may repaint); then the tree
+  // is drawn once, so what the handlers asked for while busy is already on it.
+  walk_control_tree(first_control, nullptr, true);
+  dirty_while_busy_.clear();
+  busy = false;
+  paint_control_tree(first_control, *back_graphics, false);
+  present_rect(rect_to_float_rect(all));
+}
+
+void HostWindow::render_rect(const RectF& area, bool present) {
+  if (!hwnd || !back_dc || !back_graphics) return;
+  if (busy) {
+    dirty_while_busy_.push_back(area);
+    return;
+  }
+  gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+  const gdi::Rect r = float_rect_to_rect(area);
+  gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
+  draw_control_tree(*this, first_control, area, *back_graphics);
+  gdip::reset_clip(*back_graphics);
+  if (present) present_rect(area);
+}
+
+void HostWindow::present_rect(const RectF& area) {
+  if (busy || !hwnd || !back_dc) return;
+  if (layered_alpha != -1) {
+    win::update_layered_window(hwnd, *back_dc, client_size);
+    return;
+  }
+  const gdi::Rect r = float_rect_to_rect(area);
+  gdi::bit_blt(*window_dc, r.left, r.top, r.width(), r.height(), *back_dc, r.left, r.top);
+}
+
+RectF HostWindow::redraw(std::optional<RectF> area) {
+  return on_ui_thread([&] {
+    const RectF r = area.value_or(RectF{0, 0, float(client_size.width), float(client_size.height)});
+    present_rect(r);
+    return r;
+  });
+}
+
+}  // namespace ui

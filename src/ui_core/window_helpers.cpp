@@ -1,0 +1,119 @@
+#include "ui_core/window_helpers.h"
+
+#include "platform/text/text.h"
+
+namespace ui {
+namespace {
+
+// The position that centres a size in the work area along one axis.
+int centred(std::int32_t area_origin, std::int32_t area_size, int size) {
+  return static_cast<int>((std::int64_t{area_size} - size) / 2 + area_origin);
+}
+
+// The messages a modal loop keeps from other windows: WM_INPUT and the keyboard
+// messages up to WM_SYSDEADCHAR, and the client-area mouse messages from WM_MOUSEMOVE
+// to WM_XBUTTONDBLCLK (the wheel included, the horizontal wheel 0x020E not).
+constexpr win::Msg INPUT_KEYBOARD_FIRST = 0x00FF;
+constexpr win::Msg INPUT_KEYBOARD_LAST = 0x0107;
+constexpr win::Msg INPUT_MOUSE_FIRST = 0x0200;
+constexpr win::Msg INPUT_MOUSE_LAST = 0x020D;
+
+bool is_user_input(win::Msg message) {
+  return (message >= INPUT_KEYBOARD_FIRST && message <= INPUT_KEYBOARD_LAST) ||
+         (message >= INPUT_MOUSE_FIRST && message <= INPUT_MOUSE_LAST);
+}
+
+}  // namespace
+
+bool get_work_area(WorkArea& rect) {
+  const gdi::Rect area = win::get_work_area();
+  if (area.empty()) return false;
+  rect = {area.left, area.top, area.width(), area.height()};
+  return true;
+}
+
+win::Hwnd create_ui_window(const UiWindowOptions& options) {
+  WorkArea work;
+  get_work_area(work);
+  const int width = options.width.value_or(UI_WINDOW_WIDTH);
+  const int height = options.height.value_or(UI_WINDOW_HEIGHT);
+  const int x = options.x ? *options.x : centred(work.x, work.width, width);
+  const int y = options.y ? *options.y : centred(work.y, work.height, height);
+  const std::string class_name = text_to_utf16(options.class_name.value_or(UI_WINDOW_CLASS));
+  const std::string title = text_to_utf16(options.title.value_or(std::string{}));
+  const win::Hwnd hwnd =
+      win::create_window(options.ex_style.value_or(0), class_name, title, options.style.value_or(UI_WINDOW_STYLE), x,
+                         y, width, height, options.parent.value_or(win::Hwnd{}));
+  if (!hwnd) return {};
+  // A fresh window has no icons of its own: this copies the class's onto it.
+  win::send_message(hwnd, win::WM_SETICON, win::ICON_SMALL, win::icon_id(window_icon(hwnd, false)));
+  win::send_message(hwnd, win::WM_SETICON, win::ICON_BIG, win::icon_id(window_icon(hwnd, true)));
+  if (options.show.value_or(false)) {
+    win::show_window(hwnd, win::SW_SHOWNORMAL);
+    win::update_window(hwnd);
+  }
+  // The window's own procedure may have destroyed it meanwhile.
+  return win::is_window(hwnd) ? hwnd : win::Hwnd{};
+}
+
+std::string text_to_utf16(std::string_view text, int code_page) {
+  switch (code_page) {
+    case CP_ACP:
+    case CP_UTF8:
+      return text::sanitize_utf8(text);
+    case CODE_PAGE_GBK:
+    case CODE_PAGE_GB18030:
+      return text::to_utf8(text, text::Encoding::GB18030);
+    case CODE_PAGE_BIG5:
+      return text::to_utf8(text, text::Encoding::BIG5);
+    default:
+      return {};
+  }
+}
+
+std::string text_from_utf16(std::string_view drawing_text, int code_page) {
+  switch (code_page) {
+    case CP_ACP:
+    case CP_UTF8:
+      return text::sanitize_utf8(drawing_text);
+    case CODE_PAGE_GBK:
+    case CODE_PAGE_GB18030:
+      return text::from_utf8(drawing_text, text::Encoding::GB18030);
+    case CODE_PAGE_BIG5:
+      return text::from_utf8(drawing_text, text::Encoding::BIG5);
+    default:
+      return {};
+  }
+}
+
+win::Icon window_icon(win::Hwnd hwnd, bool big) {
+  const win::IconId own = win::send_message(hwnd, win::WM_GETICON, big ? win::ICON_BIG : win::ICON_SMALL, 0);
+  if (win::Icon icon = win::icon_from_id(own)) return icon;
+  return win::get_class_icon(hwnd, big);
+}
+
+bool set_topmost(win::Hwnd hwnd) {
+  return win::set_window_pos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
+}
+
+void run_modal_loop(win::Hwnd hwnd) {
+  // The window is looked at again after every wake, so the loop also ends when a
+  // message sent by another thread destroys it while nothing is posted.
+  while (win::is_window(hwnd)) {
+    win::Message m;
+    if (!win::peek_message(m)) {
+      win::wait_message();
+      continue;
+    }
+    if (m.message == win::WM_QUIT && !m.hwnd && !m.task) {
+      win::destroy_window(hwnd);
+      win::post_quit_message(static_cast<int>(m.w));
+      return;
+    }
+    if (m.hwnd != hwnd && !m.task && is_user_input(m.message)) continue;
+    // Typed characters are already queued as WM_CHAR with their keys: no translation.
+    win::dispatch_message(m);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,160 @@
+// Composition of a window's back buffer and its redraw queue.
+#include "ui_core/composition.h"
+
+#include "ui_fixture.h"
+
+namespace zuvo_test {
+namespace {
+
+class Composition : public UiFixture {
+ protected:
+  std::uint32_t shows(int x, int y) const { return win::headless::pixel(hwnd, x, y); }
+  std::vector<gdi::Rect>& presents() { return win::headless::backend().presents; }
+};
+
+// Areas asked for while a drain runs are rendered by that drain in arrival order; a
+// request put first goes before them.
+TEST_F(Composition, RequestsDuringADrainAreRenderedInOrderWithFirstModeFirst) {
+  ProbeControl& c = make_control(hwnd, {10, 10, 20, 20});
+  c.disabled(true);  // so that composing it asks it about its look
+  win::pump_messages();
+  bool asked = false;
+  c.actions[ui::UIM_QUERY_DISABLED_LOOK] = [&] {
+    if (asked) return;
+    asked = true;
+    host.queue_redraw({100, 0, 10, 10}, ui::REDRAW_APPEND);
+    host.queue_redraw({110, 0, 10, 10}, ui::REDRAW_APPEND);
+    host.queue_redraw({120, 0, 10, 10}, ui::REDRAW_FIRST);
+  };
+  presents().clear();
+
+  host.queue_redraw({10, 10, 20, 20}, ui::REDRAW_APPEND);
+
+  EXPECT_EQ(presents(), (std::vector<gdi::Rect>{
+                            {10, 10, 30, 30}, {120, 0, 130, 10}, {100, 0, 110, 10}, {110, 0, 120, 10}}));
+  EXPECT_TRUE(host.redraw_queue.is_idle());
+}
+
+// A layered window shows its whole buffer once per drain; an ordinary one presents each
+// area.
+TEST_F(Composition, LayeredWindowPresentsOncePerDrain) {
+  for (const bool layered : {false, true}) {
+    SCOPED_TRACE(layered ? "layered" : "ordinary");
+    ui::HostWindow other;
+    ui::AttachOptions options = with_caption(0);
+    if (layered) options.layered_alpha = 255;
+    const win::Hwnd h = open_window(other, options);
+    ProbeControl& c = make_control(h, {10, 10, 20, 20});
+    c.disabled(true);
+    win::pump_messages();
+    bool asked = false;
+    c.actions[ui::UIM_QUERY_DISABLED_LOOK] = [&] {
+      if (asked) return;
+      asked = true;
+      other.queue_redraw({100, 0, 10, 10}, ui::REDRAW_APPEND);
+      other.queue_redraw({110, 0, 10, 10}, ui::REDRAW_APPEND);
+    };
+    presents().clear();
+
+    other.queue_redraw({10, 10, 20, 20}, ui::REDRAW_APPEND);
+
+    EXPECT_EQ(presents().size(), layered ? 1u : 3u);
+    c.destroy();
+  }
+}
+
+// A control that only touches the area is not composed; one that overlaps it is.
+TEST_F(Composition, TouchingControlsStayOutOfTheArea) {
+  ProbeControl& left = make_control(hwnd, {10, 10, 20, 20}, "left");
+  ProbeControl& right = make_control(hwnd, {30, 10, 20, 20}, "right");
+  right.disabled(true);
+  win::pump_messages();
+  right.received.clear();
+
+  host.queue_redraw(left.current_rect(), ui::REDRAW_APPEND);
+  EXPECT_EQ(right.count(ui::UIM_QUERY_DISABLED_LOOK), 0);
+
+  host.queue_redraw({10, 10, 20.5f, 20}, ui::REDRAW_APPEND);
+  EXPECT_EQ(right.count(ui::UIM_QUERY_DISABLED_LOOK), 1);
+}
+
+// A child reaching beyond its parent is cut at the parent's rectangle, and the parent's
+// later siblings are not clipped by it.
+TEST_F(Composition, ChildIsCutAtItsParentsRectangle) {
+  ProbeControl& parent = make_control(hwnd, {20, 20, 40, 40}, "parent");
+  auto child = std::make_unique<ProbeControl>("child", 0xFF20C020);
+  ASSERT_EQ(child->create(&parent, {40, 40, 50, 50}, ui::TYPE_PLAIN_BUTTON, true), child.get());
+  ProbeControl& sibling = make_control(hwnd, {70, 70, 20, 20}, "sibling");
+  sibling.colour = 0xFF2020C0;
+  sibling.repaint();
+
+  // Both the full render and the composition of an area.
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full render" : "area");
+    if (full)
+      host.render();
+    else
+      host.queue_redraw({0, 0, WIDTH, HEIGHT}, ui::REDRAW_APPEND);
+    EXPECT_EQ(shows(50, 50), child->colour);
+    EXPECT_EQ(shows(30, 30), parent.colour);
+    EXPECT_NE(shows(65, 50), child->colour);
+    EXPECT_NE(shows(50, 65), child->colour);
+    EXPECT_EQ(shows(80, 80), sibling.colour);
+  }
+  child.reset();
+}
+
+// A control its own handler deletes in the middle of a composition is skipped; the
+// controls after it are still composed.
+TEST_F(Composition, ControlDeletedWhileComposedIsSkipped) {
+  ProbeControl& doomed = make_control(hwnd, {10, 10, 20, 20}, "doomed");
+  ProbeControl& after = make_control(hwnd, {20, 20, 20, 20}, "after");
+  doomed.disabled(true);
+  win::pump_messages();
+  doomed.actions[ui::UIM_QUERY_DISABLED_LOOK] = [&] { controls.erase(controls.begin()); };
+  after.colour = 0xFF2020C0;
+  after.repaint();
+  host.queue_redraw({0, 0, WIDTH, HEIGHT}, ui::REDRAW_APPEND);
+
+  EXPECT_EQ(shows(30, 30), after.colour);
+  EXPECT_EQ(host.first_control, &after);
+}
+
+TEST_F(Composition, ScratchGrowsToCoverEverySizeAndNeverShrinks) {
+  ui::HostWindow other;
+  other.ensure_scratch_dib(300, 600);
+  other.ensure_scratch_dib(800, 200);
+  ASSERT_TRUE(other.scratch_bitmap);
+  EXPECT_EQ(other.scratch_bitmap->width(), 800);
+  EXPECT_EQ(other.scratch_bitmap->height(), 600);
+  // The attached window's scratch covers its client area.
+  ASSERT_TRUE(host.scratch_bitmap);
+  EXPECT_GE(host.scratch_bitmap->width(), WIDTH);
+  EXPECT_GE(host.scratch_bitmap->height(), HEIGHT);
+}
+
+// The full render tells every visible control, children included, of the new
+// background, and draws what they painted in answer.
+TEST_F(Composition, FullRenderNotifiesEveryVisibleControlThenDrawsIt) {
+  ProbeControl& parent = make_control(hwnd, {20, 20, 40, 40}, "parent");
+  auto child = std::make_unique<ProbeControl>("child", 0xFF20C020);
+  ASSERT_EQ(child->create(&parent, {30, 30, 10, 10}, ui::TYPE_PLAIN_BUTTON, true), child.get());
+  ProbeControl& hidden = make_control(hwnd, {100, 20, 20, 20}, "hidden");
+  hidden.visible(false);
+  child->actions[ui::UIM_BACKGROUND_CHANGED] = [&] {
+    child->colour = 0xFF808000;
+    child->repaint();
+  };
+  child->received.clear();
+
+  host.render();
+
+  EXPECT_EQ(parent.count(ui::UIM_BACKGROUND_CHANGED), 1);
+  EXPECT_EQ(child->count(ui::UIM_BACKGROUND_CHANGED), 1);
+  EXPECT_EQ(hidden.count(ui::UIM_BACKGROUND_CHANGED), 0);
+  EXPECT_EQ(shows(35, 35), 0xFF808000u);
+  child.reset();
+}
+
+}  // namespace
+}  // namespace zuvo_test
