@@ -40,7 +40,7 @@ bool icontains(std::string_view haystack, std::string_view needle) {
 }
 
 bool istarts_with(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && lower(s.substr(0, prefix.size())) == lower(prefix);
+  return s.size() >= prefix.size() && ifind(s.substr(0, prefix.size()), prefix) == 0;
 }
 
 bool has_line_break_or_zero(std::string_view s) {
@@ -294,8 +294,10 @@ std::string web_request(std::string& url, int method, std::string_view proxy, st
       if (shared->finished || stop.stop_requested() || now >= deadline) break;
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
       win::wait_pumping([&] { return shared->finished.load() || stop.stop_requested(); }, left);
-      if (win::quit_requested()) {
-        quit = true;  // the program is ending: no reason to wait on
+      // The program is ending (a WM_QUIT, or the window system shut down by a handler
+      // that ran inside the wait): no reason to wait on.
+      if (!win::is_initialised() || win::quit_requested()) {
+        quit = true;
         break;
       }
     }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -274,6 +276,8 @@ Response perform(const Request& request) {
   if (post && !has_content_type && !add("Content-Type:")) return refuse("out of memory");
   if (post && !add("Expect:")) return refuse("out of memory");
 
+  // Declared before the handle: libcurl may still write an error while the handle closes.
+  char error[CURL_ERROR_SIZE] = {};
   init_curl();
   Easy easy(curl_easy_init());
   if (!easy) return refuse("cannot start a transfer");
@@ -290,6 +294,9 @@ Response perform(const Request& request) {
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  // A transfer stopped while a host name is still being resolved leaves the resolver to
+  // finish on its own instead of waiting for it, so that a stop is prompt.
+  curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(h, CURLOPT_HTTP_VERSION,
@@ -332,7 +339,6 @@ Response perform(const Request& request) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-  char error[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error);
 
   const CURLcode code = curl_easy_perform(h);
@@ -403,9 +409,12 @@ bool store_cookie(std::string_view url, std::string_view set_cookie) {
     if (iequals(key, "Domain") && !val.empty()) {
       std::string d(val.starts_with('.') ? val.substr(1) : val);
       std::transform(d.begin(), d.end(), d.begin(), ascii_lower);
-      // A server may set a cookie for its own host or a domain above it, never another.
-      const bool own = d == *host || (host->size() > d.size() && host->ends_with(d) &&
-                                      (*host)[host->size() - d.size() - 1] == '.');
+      // A server may set a cookie for its own host or a domain above it, never another,
+      // and never for a bare top-level name ("com") or part of an address ("0.0.1").
+      const bool ip_host = host->find_first_not_of("0123456789.") == std::string::npos ||
+                           host->find(':') != std::string::npos;
+      const bool own = d == *host || (!ip_host && d.find('.') != std::string::npos && host->size() > d.size() &&
+                                      host->ends_with(d) && (*host)[host->size() - d.size() - 1] == '.');
       if (!own) return false;
       domain_match = d != *host;
       domain = d;
@@ -419,7 +428,8 @@ bool store_cookie(std::string_view url, std::string_view set_cookie) {
       const long long seconds = std::strtoll(number.c_str(), &parse_end, 10);
       if (parse_end && *parse_end == '\0') {
         max_age_seen = true;
-        expires = seconds <= 0 ? 1 : static_cast<long long>(std::time(nullptr)) + seconds;
+        const long long now = std::time(nullptr);
+        expires = seconds <= 0 ? 1 : seconds > LLONG_MAX - now ? LLONG_MAX : now + seconds;
       }
     } else if (iequals(key, "Expires") && !max_age_seen && !val.empty()) {
       const time_t when = curl_getdate(std::string(val).c_str(), nullptr);
