@@ -36,22 +36,34 @@ void set_clip_rect(gdip::Graphics& g, const RectF& r, gdip::CombineMode mode) {
   gdip::set_clip_rect(g, r.x, r.y, r.width, r.height, mode);
 }
 
-// Composes one control in its rectangle r.
-void draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphics& g) {
-  gdip::Bitmap* bitmap = c.bitmap();
-  if (!bitmap) return;
+// Whether the host's buffers are still those a composition started with: a handler
+// that resizes or destroys the window remakes or releases them.
+struct BuffersGuard {
+  const HostWindow* host;
+  std::uint64_t generation;
+  explicit BuffersGuard(const HostWindow* h) : host(h), generation(h ? h->buffers_generation() : 0) {}
+  bool stale() const { return host && host->buffers_generation() != generation; }
+};
+
+// Composes one control in its rectangle r. False when a handler of the control
+// remade or released the host's buffers: the composition must stop.
+bool draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphics& g) {
+  const BuffersGuard guard(&host);
+  if (!c.bitmap()) return true;
   if (c.disabled() || !in_transition(c)) {
     // A disabled control is never drawn as a transition.
     const int alpha = composed_alpha(c);
-    if (is_live_control(&c)) draw_image_with_alpha(g, *bitmap, r, alpha);
-    return;
+    if (guard.stale()) return false;
+    // The handler may have repainted or resized the control: its bitmap is read again.
+    if (is_live_control(&c) && c.bitmap()) draw_image_with_alpha(g, *c.bitmap(), r, alpha);
+    return true;
   }
   TransitionRecord record;
   record.back_dc = host.back_dc.get();
   record.back_graphics = &g;
   record.scratch_dc = host.scratch_dc.get();
   record.scratch_graphics = host.scratch_graphics.get();
-  record.bitmap = bitmap;
+  record.bitmap = c.bitmap();
   record.previous_image = c.previous_image();
   record.rect = r;
   gdip::get_visible_clip_bounds(g, record.clip);
@@ -59,7 +71,13 @@ void draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphi
   record.frames = c.transition_frames();
   TransitionRecord copy = record;  // the control may scribble on what it is given
   const Lresult drawn = send_control_message(&c, UIM_DRAW_TRANSITION, 0, reinterpret_cast<Lparam>(&copy));
-  if (drawn < 1 && is_live_control(&c)) blend_transition(c, record);
+  if (guard.stale()) return false;
+  if (drawn >= 1 || !is_live_control(&c)) return true;
+  // A repaint in the handler replaces the images (and frees the old one).
+  record.bitmap = c.bitmap();
+  record.previous_image = c.previous_image();
+  blend_transition(c, record);
+  return true;
 }
 
 }  // namespace
@@ -82,6 +100,7 @@ std::unique_ptr<gdip::Graphics> create_buffer_graphics(gdi::Dc& dc) {
 }
 
 void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& g) {
+  const BuffersGuard guard(&host);
   ControlBase* const parent = first ? first->parent() : nullptr;
   for (ControlBase* c = first; c;) {
     ControlBase* const next = c->next_sibling();
@@ -92,10 +111,11 @@ void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, 
     }
     gdip::RectF bounds;
     gdip::get_visible_clip_bounds(g, bounds);
-    draw_control(host, *c, r, g);
+    if (!draw_control(host, *c, r, g)) return;
     if (is_live_control(c) && c->first_child()) {
       set_clip_rect(g, r, gdip::CombineMode::Intersect);
       draw_control_tree(host, c->first_child(), area, g);
+      if (guard.stale()) return;
       set_clip_rect(g, bounds, gdip::CombineMode::Replace);
     }
     c = next_after_call(c, next, parent, host.hwnd);
@@ -107,6 +127,7 @@ namespace {
 // The full render's walk over a sibling list and its descendants: each visible control
 // is told of the new background (notify), then drawn (when a graphics is given).
 void walk_control_tree(ControlBase* first, gdip::Graphics* g, bool notify) {
+  const BuffersGuard guard(first ? first->host() : nullptr);
   ControlBase* const parent = first ? first->parent() : nullptr;
   const Hwnd window = first ? first->window() : Hwnd{};
   for (ControlBase* c = first; c;) {
@@ -116,8 +137,10 @@ void walk_control_tree(ControlBase* first, gdip::Graphics* g, bool notify) {
       continue;
     }
     if (notify) send_control_message(c, UIM_BACKGROUND_CHANGED, 0, 0);
+    if (g && guard.stale()) return;
     if (g && is_live_control(c)) {
       const int alpha = composed_alpha(*c);
+      if (guard.stale()) return;
       if (is_live_control(c) && c->bitmap()) draw_image_with_alpha(*g, *c->bitmap(), c->current_rect(), alpha);
     }
     if (is_live_control(c) && c->first_child()) {
@@ -127,6 +150,7 @@ void walk_control_tree(ControlBase* first, gdip::Graphics* g, bool notify) {
         set_clip_rect(*g, c->current_rect(), gdip::CombineMode::Intersect);
       }
       walk_control_tree(c->first_child(), g, notify);
+      if (g && guard.stale()) return;
       if (g) set_clip_rect(*g, bounds, gdip::CombineMode::Replace);
     }
     c = next_after_call(c, next, parent, window);
@@ -146,6 +170,7 @@ int control_alpha(ControlBase& control) { return control.alpha(); }
 // ---- The host's buffers and composition ----------------------------------------------
 
 void HostWindow::make_buffers(int width, int height) {
+  ++buffers_generation_;
   back_graphics.reset();
   // A size too large for a picture leaves no buffers: nothing is drawn or shown.
   if (!create_dib_section(width, height, back_dc, back_bitmap) ||
@@ -208,10 +233,14 @@ void HostWindow::render_all() {
   gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
   // Every control learns of the new background first (and may repaint); then the tree
   // is drawn once, so what the handlers asked for while busy is already on it.
+  const std::uint64_t generation = buffers_generation_;
   walk_control_tree(first_control, nullptr, true);
+  // A handler may have resized or destroyed the window: its render is then its own.
+  if (generation != buffers_generation_ || !hwnd || !back_graphics) return;
   dirty_while_busy_.clear();
   busy = false;
   paint_control_tree(first_control, *back_graphics, false);
+  if (generation != buffers_generation_) return;
   present_rect(rect_to_float_rect(all));
 }
 
@@ -224,7 +253,9 @@ void HostWindow::render_rect(const RectF& area, bool present) {
   gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
   const gdi::Rect r = float_rect_to_rect(area);
   gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
+  const std::uint64_t generation = buffers_generation_;
   draw_control_tree(*this, first_control, area, *back_graphics);
+  if (generation != buffers_generation_) return;  // a handler resized or destroyed the window
   gdip::reset_clip(*back_graphics);
   if (present) present_rect(area);
 }

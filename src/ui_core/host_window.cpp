@@ -350,6 +350,7 @@ void HostWindow::on_destroy() {
 // window as if new. The application's settings (event handlers, message hook, close
 // animation, frame colour) stay.
 void HostWindow::forget_attachment() {
+  ++buffers_generation_;
   focused_control = hovered_control = pressed_control = keyboard_cue_control = nullptr;
   capturing = false;
   busy = false;

@@ -102,6 +102,9 @@ class HostWindow {
   void set_busy(bool busy);
   // Grows the scratch bitmap to cover width x height.
   void ensure_scratch_dib(int width, int height);
+  // Changes whenever the buffers are remade or released (resize, destroy): a
+  // composition whose handlers caused that stops before touching the old ones.
+  std::uint64_t buffers_generation() const { return buffers_generation_; }
 
   // ---- State, read by the framework's routing and composition ---------------------
   Hwnd hwnd;
@@ -178,6 +181,7 @@ class HostWindow {
   void finish_press_without_click();
 
   std::vector<RectF> dirty_while_busy_;
+  std::uint64_t buffers_generation_ = 0;
 };
 
 // Hit-tests a sibling list from its top-most control down, descending into children:

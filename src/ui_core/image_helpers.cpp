@@ -1,6 +1,7 @@
 #include "ui_core/image_helpers.h"
 
 #include "platform/gdip/image_decode.h"
+#include "ui_core/image_draw.h"
 
 #include <array>
 #include <cmath>
@@ -73,12 +74,8 @@ void draw_image_nine_grid(gdip::Graphics& graphics, const gdip::Image* image, co
 
   std::unique_ptr<gdip::ImageAttributes> attributes;
   if (alpha && *alpha >= 0 && *alpha <= 254) {
-    if (gdip::create_image_attributes(attributes) != gdip::Status::Ok) return;
-    gdip::ColorMatrix matrix{};
-    for (int i = 0; i < 5; ++i) matrix.m[i][i] = 1.0f;
-    matrix.m[3][3] = static_cast<float>(*alpha) / 255.0f;
-    gdip::set_image_attributes_color_matrix(*attributes, gdip::ColorAdjustType::Bitmap, true, &matrix, nullptr,
-                                            gdip::ColorMatrixFlags::Default);
+    attributes = alpha_attributes(*alpha);
+    if (!attributes) return;
   }
   for (const Part& p : parts) {
     const float sw = truncated(p.sw), sh = truncated(p.sh), dw = truncated(p.dw), dh = truncated(p.dh);

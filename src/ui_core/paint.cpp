@@ -45,6 +45,8 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
       win::kill_timer(control.window(), control.transition_timer_id());
       control.set_transition_frame(control.transition_frames());
       host.render_rect(control.current_rect(), true);
+      // The composition's handlers may have destroyed the control or its window.
+      if (!is_live_control(&control) || control.host() != &host || !control.window()) return false;
       // The whole image is kept: the composition blends it over the control's whole
       // rectangle, whatever part is repainted now.
       if (gdip::Bitmap* bitmap = control.bitmap()) {

@@ -120,6 +120,38 @@ TEST_F(Composition, ControlDeletedWhileComposedIsSkipped) {
   EXPECT_EQ(host.first_control, &after);
 }
 
+// A handler that destroys the window in the middle of a composition ends it: nothing
+// is drawn into or presented from the buffers the window let go.
+TEST_F(Composition, WindowDestroyedWhileComposedEndsTheComposition) {
+  struct Case {
+    const char* name;
+    win::Msg message;  // the handler that destroys the window
+    bool full_render;
+  };
+  for (const Case& k : {Case{"disabled look, area", ui::UIM_QUERY_DISABLED_LOOK, false},
+                        Case{"disabled look, full render", ui::UIM_QUERY_DISABLED_LOOK, true},
+                        Case{"background changed, full render", ui::UIM_BACKGROUND_CHANGED, true}}) {
+    SCOPED_TRACE(k.name);
+    ui::HostWindow other;
+    const win::Hwnd h = open_window(other);
+    ProbeControl& parent = make_control(h, {10, 10, 60, 60}, "parent");
+    auto child = std::make_unique<ProbeControl>("child");
+    ASSERT_EQ(child->create(&parent, {20, 20, 20, 20}, ui::TYPE_PLAIN_BUTTON, true), child.get());
+    child->disabled(true);
+    win::pump_messages();
+    child->actions[k.message] = [h] { win::destroy_window(h); };
+
+    if (k.full_render)
+      other.render();
+    else
+      other.queue_redraw({0, 0, WIDTH, HEIGHT}, ui::REDRAW_APPEND);
+
+    EXPECT_FALSE(win::is_window(h));
+    EXPECT_FALSE(other.back_graphics);
+    EXPECT_EQ(other.first_control, nullptr);
+  }
+}
+
 TEST_F(Composition, ScratchGrowsToCoverEverySizeAndNeverShrinks) {
   ui::HostWindow other;
   other.ensure_scratch_dib(300, 600);

@@ -5,6 +5,7 @@
 #include "ui_fixture.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace zuvo_test {
 namespace {
@@ -31,6 +32,11 @@ class PaintedControl : public ui::ControlBase {
       case ui::UIM_QUERY_DISABLED_LOOK:
         return disabled_look_answer;
       case ui::UIM_DRAW_TRANSITION:
+        if (on_draw_transition) {
+          const std::function<void()> run = std::move(on_draw_transition);
+          on_draw_transition = nullptr;
+          run();
+        }
         return draw_transition_answer;
       default:
         return -1;
@@ -51,6 +57,7 @@ class PaintedControl : public ui::ControlBase {
   gdip::Argb colour = RED;
   win::Lresult disabled_look_answer = -1;
   win::Lresult draw_transition_answer = -1;
+  std::function<void()> on_draw_transition;  // run once, at the next frame
   std::vector<win::Msg> received;
 };
 
@@ -280,6 +287,26 @@ TEST_F(Paint, ControlDrawingItsOwnTransitionFramesReplacesTheBlend) {
   // Nothing but the background was composed under the control this frame.
   EXPECT_EQ(shows(30, 40), background());
   EXPECT_EQ(c.count(ui::UIM_DRAW_TRANSITION), 1);
+}
+
+// A control that repaints while asked for a transition frame replaces both images the
+// frame was to blend; the frame is blended from the new ones and the new transition
+// ends on the new image.
+TEST_F(Paint, RepaintWhileAskedForATransitionFrameBlendsTheNewImages) {
+  PaintedControl& c = make_painted({20, 30, 40, 20});
+  c.transition_frames(4, 50);
+  c.colour = BLUE;
+  c.repaint();
+  c.on_draw_transition = [&c] {
+    c.colour = GREEN;
+    c.paint(GREEN);
+  };
+
+  win::headless::advance(std::chrono::milliseconds(50));
+  EXPECT_EQ(c.count(ui::UIM_TRANSITION_START), 2);
+  for (int i = 0; i < 4; ++i) win::headless::advance(std::chrono::milliseconds(50));
+  EXPECT_EQ(shows(30, 40), GREEN);
+  EXPECT_EQ(c.count(ui::UIM_TRANSITION_END), 1);
 }
 
 // Ticks that fall while the window is busy still count; the frames asked for then are
