@@ -1,26 +1,34 @@
 // Starts the player's main window.
 #include "platform/win/gtk_backend.h"
+#include "ui_controls/ui_module.h"
+#include "ui_core/environment.h"
 #include "ui_core/host_window.h"
+#include "ui_core/paint.h"
+#include "ui_core/text_toolkit.h"
+#include "ui_core/window_helpers.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr const char* WINDOW_CLASS = "Vu_RazadeDA";
-
-// A plain coloured panel: the simplest control, painting its bitmap once.
-class Panel final : public ui::ControlBase {
+// A caption painted with the framework's glowing text.
+class Caption final : public ui::ControlBase {
  public:
-  explicit Panel(gdip::Argb colour) : colour_(colour) {}
-  ~Panel() override { destroy(); }
+  explicit Caption(std::string text) : text_(std::move(text)) {}
+  ~Caption() override { destroy(); }
   ui::Lresult handle_message(ui::Msg message, ui::Wparam, ui::Lparam) override {
-    if (message != win::WM_PAINT || !graphics()) return -1;
-    gdip::graphics_clear(*graphics(), colour_);
+    if (message != win::WM_PAINT && message != ui::UIM_BACKGROUND_CHANGED) return -1;
+    ui::PaintContext context;
+    if (!ui::begin_paint(*this, context, {}, true)) return 0;
+    ui::RectF box = context.rect;
+    ui::draw_text_glow(*context.graphics, box, text_, ui::g_default_font.get(), 0xFFFFFFFF, nullptr,
+                       ui::TEXT_EFFECT_GLOW);
+    ui::end_paint(*this, context);
     return 0;
   }
 
  private:
-  gdip::Argb colour_;
+  std::string text_;
 };
 
 }  // namespace
@@ -32,9 +40,12 @@ int main() {
     return 1;
   }
   win::init(std::move(backend));
-  win::register_class({WINDOW_CLASS, {}, win::CS_DBLCLKS, win::IDC_ARROW});
-  const win::Hwnd window =
-      win::create_window(0, WINDOW_CLASS, "Zuvo", win::WS_OVERLAPPEDWINDOW, 200, 120, 363, 470);
+  ui::init_ui_module();
+  ui::UiWindowOptions window_options;
+  window_options.title = "Zuvo";
+  window_options.width = 363;
+  window_options.height = 470;
+  const win::Hwnd window = ui::create_ui_window(window_options);
   int exit_code = 1;
   {
     ui::HostWindow host;
@@ -47,9 +58,8 @@ int main() {
       if (message == win::WM_DESTROY) win::post_quit_message(0);
       return -1;
     });
-    Panel header(0xFF3A7BD5), body(0xFF2A2E3A);
-    header.create(window, {0, 0, 363, 60}, ui::TYPE_PICTURE_BOX, true, false);
-    body.create(window, {12, 72, 339, 386}, ui::TYPE_PICTURE_BOX, true, false);
+    Caption title("Zuvo");
+    title.create(window, {20, 18, 323, 24}, ui::TYPE_TEXT_LABEL, true, false);
     host.render();
     win::show_window(window, win::SW_SHOW);
     exit_code = win::run_message_loop();

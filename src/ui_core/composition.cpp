@@ -9,8 +9,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::uint32_t DEFAULT_BACKGROUND = 0x00F5F2EF;  // a light warm grey
-
 bool in_transition(ControlBase& c) {
   return c.transition_interval() != 0 && c.transition_frames() != 0 && c.transition_frame() != c.transition_frames();
 }
@@ -161,6 +159,8 @@ void walk_control_tree(ControlBase* first, gdip::Graphics* g, bool notify) {
 
 void paint_control_tree(ControlBase* first, gdip::Graphics& g, bool notify) { walk_control_tree(first, &g, notify); }
 
+void notify_background_changed(ControlBase* first) { walk_control_tree(first, nullptr, true); }
+
 void render_host_rect(HostWindow& host, const RectF& area, bool present) { host.render_rect(area, present); }
 void present_host_rect(HostWindow& host, const RectF& area) { host.present_rect(area); }
 gdi::Dc* host_window_dc(const HostWindow& host) { return host.window_dc.get(); }
@@ -209,48 +209,19 @@ void HostWindow::set_busy(bool value) {
   for (const RectF& r : pending) render_rect(r, true);
 }
 
-void HostWindow::render() {
-  on_ui_thread([this] { render_all(); });
-}
-
-void HostWindow::render_all() {
-  if (!hwnd || !back_dc || !back_graphics) return;
-  set_busy(true);
-  const gdi::Rect all{0, 0, client_size.width, client_size.height};
-  if (layered_alpha != -1) {
-    cairo_t* cr = cairo_create(background_dc->surface());
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-  } else {
-    gdi::fill_rect(*background_dc, all,
-                   background_colour >= 0 ? static_cast<std::uint32_t>(background_colour) : DEFAULT_BACKGROUND);
-  }
-  if (background_image) {
-    if (auto g = create_buffer_graphics(*background_dc))
-      gdip::draw_image_rect(*g, *background_image, 0, 0, float(client_size.width), float(client_size.height));
-  }
-  gdi::bit_blt(*back_dc, 0, 0, all.right, all.bottom, *background_dc, 0, 0);
-  // Every control learns of the new background first (and may repaint); then the tree
-  // is drawn once, so what the handlers asked for while busy is already on it.
-  const std::uint64_t generation = buffers_generation_;
-  walk_control_tree(first_control, nullptr, true);
-  // A handler may have resized or destroyed the window: its render is then its own.
-  if (generation != buffers_generation_ || !hwnd || !back_graphics) return;
-  dirty_while_busy_.clear();
-  busy = false;
-  paint_control_tree(first_control, *back_graphics, false);
-  if (generation != buffers_generation_) return;
-  present_rect(rect_to_float_rect(all));
-}
-
 void HostWindow::render_rect(const RectF& area, bool present) {
   if (!hwnd || !back_dc || !back_graphics) return;
   if (busy) {
     dirty_while_busy_.push_back(area);
     return;
   }
-  gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+  // Controls stay inside the panel's interior (when the window has a frame).
+  if (frame_region) {
+    gdip::set_clip_region(*back_graphics, *frame_region, gdip::CombineMode::Replace);
+    gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Intersect);
+  } else {
+    gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+  }
   const gdi::Rect r = float_rect_to_rect(area);
   gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
   const std::uint64_t generation = buffers_generation_;

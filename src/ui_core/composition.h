@@ -26,6 +26,9 @@ void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, 
 // transitions or intersection tests (the full render). With notify each control is
 // first told that the background changed.
 void paint_control_tree(ControlBase* first, gdip::Graphics& graphics, bool notify);
+// Tells every visible control of the list and its descendants that the background
+// changed (UIM_BACKGROUND_CHANGED), without drawing.
+void notify_background_changed(ControlBase* first);
 
 // Composes one area of the host's back buffer and presents it when asked.
 void render_host_rect(HostWindow& host, const RectF& area, bool present);

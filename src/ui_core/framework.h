@@ -105,6 +105,17 @@ struct WindowEvent {
 };
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
+}  // namespace ui
+
+namespace gdip {
+class Graphics;
+}  // namespace gdip
+
+namespace ui {
+
+// Paints on a window's background during a full render: (window, graphics, width, height).
+using PaintBackgroundHandler = std::function<void(Hwnd, gdip::Graphics&, int, int)>;
+
 // A window's message hook: its answer ends the message unless it is -1.
 using MessageHook = std::function<Lresult(Hwnd, Msg, Wparam, Lparam)>;
 

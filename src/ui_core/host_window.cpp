@@ -20,7 +20,7 @@ bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
     background_layout = o.background_layout.value_or(0);
     border = o.border.value_or(1);
     spare_option = o.spare_option.value_or(1);
-    frame_option = o.frame_option.value_or(7);
+    frame_option_ = o.frame_option.value_or(7);
     resizable = o.resizable.value_or((style & win::WS_THICKFRAME) != 0);
     drag_anywhere_ = o.drag_anywhere.value_or(true);
     if (o.skin_source_window) skin_source_window = *o.skin_source_window;
@@ -63,10 +63,12 @@ bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
 
     // The caption's icon, title and buttons are framework controls of their own;
     // until those exist, a captioned window gets its caption flags and no controls.
-    background_image = o.background_image;
     background_colour = o.background_colour ? std::int64_t(*o.background_colour) : -1;
-    render();
-    if (layered_alpha != -1) redraw(RectF{0, 0, float(client_size.width), float(client_size.height)});
+    std::optional<std::shared_ptr<gdip::Image>> picture;
+    if (o.background_image) picture = o.background_image;
+    render_now(std::move(picture), background_colour, -1, false);
+    // The render leaves its picture in the back buffer; the window shows it at once.
+    redraw();
     if (resizable) {
       // The border resizes the window again, as the style says.
       win::set_window_long(window, win::GWL_STYLE, win::get_window_long(window, win::GWL_STYLE) | win::WS_THICKFRAME);
@@ -329,7 +331,7 @@ void HostWindow::on_size(Wparam, Lparam l) {
   if (width <= 0 || height <= 0 || (width == client_size.width && height == client_size.height)) return;
   client_size = {width, height};
   make_buffers(width, height);
-  render();
+  render({}, {}, 0, true);
   if (on_resized) on_resized(hwnd, width, height);
 }
 
@@ -373,6 +375,11 @@ void HostWindow::forget_attachment() {
   scratch_graphics.reset();
   scratch_dc.reset();
   scratch_bitmap.reset();
+  if (hwnd && win::is_initialised()) win::kill_timer(hwnd, fade_timer_id());
+  frame_region.reset();
+  fade_dc.reset();
+  fade_bitmap.reset();
+  fade_alpha = 0;
   hwnd = {};
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ui {
@@ -70,8 +71,21 @@ class HostWindow {
   void queue_redraw(const RectF& area, int mode);
   // Presents an area of the back buffer as it is (all of it when none is given).
   RectF redraw(std::optional<RectF> area = {});
-  // Renders the whole window: the background, then every control on it, then presents.
-  void render();
+  // Renders the whole window: background (picture or colour, in its layout), panel
+  // frame, shadow, the window's background-paint event, then every control. image:
+  // new picture bytes (empty bytes remove the picture); colour: 0x00BBGGRR, -1 keeps
+  // it. Mode 0 presents at once, 1 fades the new picture in, any other leaves it in the
+  // back buffer. quiet: the controls are not told of the new background. Answers 1.
+  int render(std::optional<std::span<const std::uint8_t>> image = {}, std::optional<std::int64_t> colour = {},
+             int mode = 0, bool quiet = false);
+  // The same with a decoded picture (shared, never changed once shared).
+  int render_picture(std::shared_ptr<gdip::Image> picture, std::optional<std::int64_t> colour = {}, int mode = 0,
+                     bool quiet = false);
+  // Frame option (0 square, 1 none, other rounded) and shadow colour (-1 black): the
+  // next render uses them.
+  int frame_option(std::optional<int> value = {});
+  void set_frame_colour(std::int64_t colour);
+  void set_paint_background_handler(PaintBackgroundHandler h) { on_paint_background = std::move(h); }
   bool drag_anywhere(std::optional<bool> value = {});
   void set_default_cursor(win::Cursor cursor);
   void update_tooltip(ControlBase* control, const std::string& text);
@@ -124,13 +138,19 @@ class HostWindow {
   gdi::DcPtr scratch_dc;
   gdi::BitmapPtr scratch_bitmap;
   std::unique_ptr<gdip::Graphics> scratch_graphics;
+  // The panel's interior, which compositions are clipped to (null without a frame).
+  std::unique_ptr<gdip::Region> frame_region;
+  // The picture shown before a background fade-in, and the fade's progress (0-255).
+  gdi::DcPtr fade_dc;
+  gdi::BitmapPtr fade_bitmap;
+  int fade_alpha = 0;
   Hwnd skin_source_window;
   std::shared_ptr<gdip::Image> background_image;
   std::int64_t background_colour = -1;
   ControlBase* first_control = nullptr;
   ControlBase* last_control = nullptr;
   int caption_flags = 0;
-  int frame_option = 7;
+  int frame_option_ = 7;
   int layered_alpha = -1;
   int background_layout = 0;
   std::int64_t frame_colour = -1;
@@ -153,12 +173,18 @@ class HostWindow {
   WindowEventHandler on_mouse_down, on_mouse_up, on_click, on_double_click, on_right_down, on_right_up,
       on_mouse_enter, on_mouse_leave, on_focus_gained, on_focus_lost;
   std::function<void(Hwnd, int, int)> on_resized;
+  PaintBackgroundHandler on_paint_background;
 
  private:
   Lresult previous(Hwnd window, Msg message, Wparam w, Lparam l);
   Lresult on_destroy_message(Hwnd window, Wparam w, Lparam l);
   void make_buffers(int width, int height);
-  void render_all();
+  void render_now(std::optional<std::shared_ptr<gdip::Image>> picture, std::optional<std::int64_t> colour, int mode,
+                  bool quiet);
+  void paint_background(int width, int height);
+  void draw_frame(int width, int height);
+  void fade_in_tick();
+  win::TimerId fade_timer_id() const { return reinterpret_cast<win::TimerId>(this); }
   void on_size(Wparam w, Lparam l);
   void on_destroy();
   void forget_attachment();

@@ -119,6 +119,25 @@ void fill_rect_f(gdip::Graphics& graphics, const RectF& rect, gdip::Argb colour)
   gdip::fill_rectangle(graphics, *brush, rect.x, rect.y, rect.width - 1, rect.height - 1);
 }
 
+float font_height(const gdip::Graphics& graphics, const gdip::Font* font) {
+  float height = 0;
+  if (!font || gdip::get_font_height(*font, &graphics, height) != gdip::Status::Ok) return 0;
+  return height;
+}
+
+gdip::StringAlignment string_format_alignment(gdip::StringFormat* format,
+                                              std::optional<gdip::StringAlignment> alignment) {
+  if (alignment) {
+    if (format) gdip::set_string_format_align(*format, *alignment);
+    return *alignment;
+  }
+  gdip::StringAlignment current = gdip::StringAlignment::Near;
+  if (format) gdip::get_string_format_align(*format, current);
+  return current;
+}
+
+void gdip_delete_font(std::unique_ptr<gdip::Font>& font) { gdip::delete_font(font); }
+
 std::unique_ptr<gdip::Region> region_from_hrgn(const cairo_region_t* hrgn) {
   std::unique_ptr<gdip::Region> region;
   if (gdip::create_region_hrgn(hrgn, region) != gdip::Status::Ok) return nullptr;

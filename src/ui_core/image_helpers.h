@@ -57,6 +57,18 @@ std::uint32_t colour_from_argb(gdip::Argb argb, std::uint8_t& alpha);
 // and the bottom.
 void fill_rect_f(gdip::Graphics& graphics, const RectF& rect, gdip::Argb colour);
 
+// The height of one line of the font's text in the graphics' pixels
+// (gdip::get_font_height); 0 for no font.
+float font_height(const gdip::Graphics& graphics, const gdip::Font* font);
+
+// Given an alignment: sets the format's horizontal alignment to it and returns it. Not
+// given: the alignment in force. Near (0) for no format.
+gdip::StringAlignment string_format_alignment(gdip::StringFormat* format,
+                                              std::optional<gdip::StringAlignment> alignment = {});
+
+// Releases the font and empties the variable.
+void gdip_delete_font(std::unique_ptr<gdip::Font>& font);
+
 // A region copied from a GDI region; null for none. The caller owns it.
 std::unique_ptr<gdip::Region> region_from_hrgn(const cairo_region_t* hrgn);
 // Releases the region and empties the variable.

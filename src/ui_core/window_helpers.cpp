@@ -86,6 +86,11 @@ std::string text_from_utf16(std::string_view drawing_text, int code_page) {
   }
 }
 
+bool measure_string(const gdip::Graphics& graphics, std::string_view text, const gdip::Font* font,
+                    const gdip::StringFormat* format, const gdip::RectF& layout, gdip::RectF& bounding_box) {
+  return font && gdip::measure_string(graphics, text, *font, layout, format, bounding_box) == gdip::Status::Ok;
+}
+
 win::Icon window_icon(win::Hwnd hwnd, bool big) {
   const win::IconId own = win::send_message(hwnd, win::WM_GETICON, big ? win::ICON_BIG : win::ICON_SMALL, 0);
   if (win::Icon icon = win::icon_from_id(own)) return icon;

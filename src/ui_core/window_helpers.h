@@ -3,6 +3,7 @@
 // window's icon, topmost windows, and the nested message loop of modal windows.
 #pragma once
 
+#include "platform/gdip/text.h"
 #include "platform/win/win.h"
 
 #include <cstdint>
@@ -77,6 +78,12 @@ std::string text_to_utf16(std::string_view text, int code_page = CP_ACP);
 // character Big5 lacks becomes "?". An unknown code page gives the empty text. Any
 // thread.
 std::string text_from_utf16(std::string_view drawing_text, int code_page = CP_ACP);
+
+// Measures the text laid out in the layout rectangle with the format (null: the
+// generic default format) into bounding_box (gdip::measure_string). False when the
+// measurement fails, or for no font. Any thread, on its own graphics.
+bool measure_string(const gdip::Graphics& graphics, std::string_view text, const gdip::Font* font,
+                    const gdip::StringFormat* format, const gdip::RectF& layout, gdip::RectF& bounding_box);
 
 // The window's own big or small icon (WM_GETICON), else its class's; null when neither
 // exists. UI thread.

@@ -9,6 +9,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -66,15 +67,22 @@ TEST(GtkHostWindow, ShowsItsControlsAndRoutesDisplayClicksToThem) {
     gdk_pixbuf_save(shot.get(), "gtk_host_screenshot.png", "png", nullptr, nullptr);
     ASSERT_TRUE(shown) << "the window never showed; see gtk_host_screenshot.png";
 
-    // The window is frameless: its background starts at its very corner, and each
-    // control is at its place, edges included.
-    EXPECT_EQ(rgb(shot, 160, 140), 0x102040u);
-    EXPECT_EQ(rgb(shot, 459, 339), 0x102040u);
+    // The window is frameless: its panel starts a few pixels inside its edges (the
+    // rounded window region cuts the corners away), and each control is at its place,
+    // edges included. The panel's colour is laid at alpha 254, so its channels may be
+    // one lower than given.
+    const auto panel = [&](int x, int y) {
+      const std::uint32_t p = rgb(shot, x, y);
+      return std::abs(int(p >> 16) - 0x10) <= 1 && std::abs(int((p >> 8) & 0xFF) - 0x20) <= 1 &&
+             std::abs(int(p & 0xFF) - 0x40) <= 1;
+    };
+    EXPECT_TRUE(panel(160 + 20, 140 + 20));
+    EXPECT_TRUE(panel(459 - 20, 339 - 20));
+    EXPECT_FALSE(panel(160 + 1, 140 + 1));
     EXPECT_EQ(rgb(shot, 200, 170), 0xE03C28u);
     EXPECT_EQ(rgb(shot, 299, 219), 0xE03C28u);
-    EXPECT_EQ(rgb(shot, 300, 220), 0x102040u);
+    EXPECT_TRUE(panel(300, 220));
     EXPECT_EQ(rgb(shot, 320, 240), 0x28A050u);
-    EXPECT_NE(rgb(shot, 159, 139), 0x102040u);
 
     {
       ServerGrab grab;

@@ -2,6 +2,8 @@
 // conversions, filling, icons and regions.
 #include "ui_core/image_helpers.h"
 
+#include "support/pictures.h"
+
 #include "platform/gdip/pixel.h"
 
 #include <gtest/gtest.h>
@@ -22,27 +24,6 @@ namespace zuvo_test {
 namespace {
 
 using gdip::Argb;
-using Bytes = std::vector<std::uint8_t>;
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// A PNG of width x height straight ARGB pixels, row by row.
-Bytes png_bytes(int width, int height, const std::vector<Argb>& pixels) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = gdip::premultiply(pixels[static_cast<std::size_t>(y * width + x)]);
-      std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, &p, 4);
-    }
-  cairo_surface_mark_dirty(s);
-  Bytes bytes;
-  EXPECT_EQ(cairo_surface_write_to_png_stream(s, append_bytes, &bytes), CAIRO_STATUS_SUCCESS);
-  cairo_surface_destroy(s);
-  return bytes;
-}
 
 std::unique_ptr<gdip::Bitmap> blank(int width, int height) {
   std::unique_ptr<gdip::Bitmap> bitmap;

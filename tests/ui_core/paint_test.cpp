@@ -90,7 +90,8 @@ class Paint : public UiFixture {
     return c;
   }
   std::uint32_t shows(int x, int y) const { return win::headless::pixel(hwnd, x, y); }
-  std::uint32_t background() const { return shows(WIDTH - 1, HEIGHT - 1); }
+  // A point of the panel no test control covers.
+  std::uint32_t background() const { return shows(WIDTH - 20, HEIGHT - 20); }
 
   std::vector<std::unique_ptr<PaintedControl>> painted;
 };

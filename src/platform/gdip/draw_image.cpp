@@ -147,7 +147,8 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
                             const ImageAttributes* attributes) {
   if (!finite({dx, dy, dw, dh, sx, sy, sw, sh})) return Status::InvalidParameter;
   if (unit != Unit::Pixel) return Status::NotImplemented;
-  const cairo_rectangle_int_t v = graphics.visible_clip_bounds();
+  // The visible area in the coordinates the destination is given in.
+  const cairo_rectangle_int_t v = graphics.visible_world_bounds();
   if (v.width <= 0 || v.height <= 0) return Status::Ok;  // nothing can show
   const auto x = map_axis(dx, dw, sx, sw, image.width(), v.x, v.x + v.width);
   const auto y = map_axis(dy, dh, sy, sh, image.height(), v.y, v.y + v.height);
@@ -194,7 +195,7 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
     cairo_paint_with_alpha(cr, alpha);
   }
   cairo_restore(cr);
-  graphics.drawn(x->dest_lo, y->dest_lo, x->dest_hi, y->dest_hi);
+  graphics.drawn_world(x->dest_lo, y->dest_lo, x->dest_hi, y->dest_hi);
   return Status::Ok;
 }
 

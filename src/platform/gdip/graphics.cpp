@@ -2,9 +2,15 @@
 
 #include "platform/gdi/gdi.h"
 
+#include <pixman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <numbers>
 
 namespace gdip {
 
@@ -30,6 +36,413 @@ bool finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
+bool all_finite(std::span<const PointF> points) {
+  return std::all_of(points.begin(), points.end(), [](PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+std::vector<PointF> to_float(std::span<const Point> points) {
+  std::vector<PointF> out;
+  out.reserve(points.size());
+  for (const Point& p : points) out.push_back({float(p.x), float(p.y)});
+  return out;
+}
+
+// The bounding box of a box of cr's user space, in device space.
+void user_box_to_device(cairo_t* cr, double& x1, double& y1, double& x2, double& y2) {
+  double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (int i = 0; i < 4; ++i) {
+    cairo_user_to_device(cr, &xs[i], &ys[i]);
+    l = std::min(l, xs[i]);
+    t = std::min(t, ys[i]);
+    r = std::max(r, xs[i]);
+    b = std::max(b, ys[i]);
+  }
+  x1 = l, y1 = t, x2 = r, y2 = b;
+}
+
+// The world transform's scale of lengths (the square root of its area scale).
+double length_scale(const Matrix& m) {
+  const auto& e = m.elements();
+  return std::sqrt(std::fabs(double(e[0]) * e[3] - double(e[1]) * e[2]));
+}
+
+using Build = std::function<void(cairo_t*)>;
+
+// Fills what build adds to the path (in world coordinates) with the brush.
+Status fill_shape(Graphics& graphics, const Brush& brush, FillMode mode, const Build& build) {
+  cairo_t* cr = graphics.context();
+  cairo_save(cr);
+  cairo_set_operator(cr, graphics.drawing_operator());
+  brush.set_as_source(cr);
+  cairo_set_fill_rule(cr, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_new_path(cr);
+  build(cr);
+  double x1, y1, x2, y2;
+  cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+  user_box_to_device(cr, x1, y1, x2, y2);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  graphics.drawn(x1, y1, x2, y2);
+  return Status::Ok;
+}
+
+// An end of an open figure: where it is and the direction the outline leaves it in.
+struct FigureEnd {
+  double x, y, dx, dy;  // (dx, dy) a unit vector pointing away from the figure
+};
+
+// The ends of the open figures of cr's current path (in user space).
+std::vector<std::pair<FigureEnd, FigureEnd>> open_figure_ends(cairo_t* cr) {
+  std::vector<std::pair<FigureEnd, FigureEnd>> out;
+  cairo_path_t* path = cairo_copy_path(cr);
+  std::vector<std::pair<double, double>> figure;  // every point, control points included
+  bool closed = false;
+  const auto finish = [&] {
+    if (!closed && figure.size() >= 2) {
+      const auto away = [](std::pair<double, double> from, std::pair<double, double> to) {
+        const double dx = from.first - to.first, dy = from.second - to.second, len = std::hypot(dx, dy);
+        return FigureEnd{from.first, from.second, dx / len, dy / len};
+      };
+      // The first and last points distinct from each end give the directions.
+      std::size_t a = 1;
+      while (a < figure.size() && figure[a] == figure[0]) ++a;
+      std::size_t b = figure.size() - 1;
+      while (b > 0 && figure[b - 1] == figure.back()) --b;
+      if (a < figure.size() && b > 0) out.push_back({away(figure[0], figure[a]), away(figure.back(), figure[b - 1])});
+    }
+    figure.clear();
+    closed = false;
+  };
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        finish();
+        figure.push_back({d[1].point.x, d[1].point.y});
+        break;
+      case CAIRO_PATH_LINE_TO:
+        figure.push_back({d[1].point.x, d[1].point.y});
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        for (int k = 1; k <= 3; ++k) figure.push_back({d[k].point.x, d[k].point.y});
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        closed = true;
+        break;
+    }
+  }
+  finish();
+  cairo_path_destroy(path);
+  return out;
+}
+
+// Adds the shape of a line cap at an end to cr's path.
+void add_cap(cairo_t* cr, LineCap cap, const FigureEnd& e, double half) {
+  const double nx = -e.dy * half, ny = e.dx * half;  // across the line
+  const double ax = e.dx * half, ay = e.dy * half;   // along it, outwards
+  switch (cap) {
+    case LineCap::Square:
+    case LineCap::SquareAnchor:
+      cairo_move_to(cr, e.x + nx, e.y + ny);
+      cairo_line_to(cr, e.x + nx + ax, e.y + ny + ay);
+      cairo_line_to(cr, e.x - nx + ax, e.y - ny + ay);
+      cairo_line_to(cr, e.x - nx, e.y - ny);
+      cairo_close_path(cr);
+      break;
+    case LineCap::Round:
+    case LineCap::RoundAnchor:
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, e.x, e.y, half, 0, 2 * std::numbers::pi);
+      cairo_close_path(cr);
+      break;
+    case LineCap::Triangle:
+    case LineCap::DiamondAnchor:
+    case LineCap::ArrowAnchor:
+      cairo_move_to(cr, e.x + nx, e.y + ny);
+      cairo_line_to(cr, e.x + ax, e.y + ay);
+      cairo_line_to(cr, e.x - nx, e.y - ny);
+      cairo_close_path(cr);
+      break;
+    default:
+      break;
+  }
+}
+
+// Below this many pixels of outline extent cairo's own stroke is cheap enough.
+constexpr double SMALL_STROKE_AREA = 64 * 64;
+// The largest scratch mask kept for the next outline (a full-screen window's).
+constexpr std::size_t MAX_SCRATCH = std::size_t{1} << 23;
+
+// Where the outline of cr's path can have ink, in device pixels within box: around
+// every segment (a curve lies within the box of its control points) as far as a cap's
+// corner reaches, around every point where segments meet as far as a miter's tip may
+// reach, and one pixel more for the antialiasing.
+gdi::RegionPtr outline_reach(cairo_t* cr, const cairo_rectangle_int_t& box) {
+  cairo_matrix_t ctm;
+  cairo_get_matrix(cr, &ctm);
+  const double half = cairo_get_line_width(cr) / 2 * (std::hypot(ctm.xx, ctm.yx) + std::hypot(ctm.xy, ctm.yy));
+  const double side = half * std::numbers::sqrt2 + 1;
+  const double join =
+      half * std::max(cairo_get_line_join(cr) == CAIRO_LINE_JOIN_MITER ? cairo_get_miter_limit(cr) : 1.0,
+                      std::numbers::sqrt2) +
+      1;
+  std::vector<cairo_rectangle_int_t> boxes;
+  // The device box of the points given, grown by reach.
+  const auto add = [&](std::initializer_list<std::pair<double, double>> points, double reach) {
+    double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    for (auto [x, y] : points) {
+      cairo_user_to_device(cr, &x, &y);
+      l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    }
+    const int left = int(std::clamp(std::floor(l - reach), -LIMIT, LIMIT));
+    const int top = int(std::clamp(std::floor(t - reach), -LIMIT, LIMIT));
+    const int right = int(std::clamp(std::ceil(r + reach), -LIMIT, LIMIT));
+    const int bottom = int(std::clamp(std::ceil(b + reach), -LIMIT, LIMIT));
+    const cairo_rectangle_int_t area = intersect({left, top, right - left, bottom - top}, box);
+    if (area.width > 0) boxes.push_back(area);
+  };
+  cairo_path_t* path = cairo_copy_path(cr);
+  std::pair<double, double> at{0, 0}, start{0, 0};
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        at = start = {d[1].point.x, d[1].point.y};
+        break;
+      case CAIRO_PATH_LINE_TO:
+        add({at, {d[1].point.x, d[1].point.y}}, side);
+        at = {d[1].point.x, d[1].point.y};
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        add({at, {d[1].point.x, d[1].point.y}, {d[2].point.x, d[2].point.y}, {d[3].point.x, d[3].point.y}}, side);
+        at = {d[3].point.x, d[3].point.y};
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        add({at, start}, side);
+        at = start;
+        break;
+    }
+    add({at}, join);
+  }
+  cairo_path_destroy(path);
+  return gdi::RegionPtr(cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size())));
+}
+
+// cairo composites a translucent colour along an antialiased outline one short run of
+// pixels at a time, each a separate pixman call: two per row for the outline of a large
+// rectangle. Here the outline's coverage is drawn opaque into an A8 mask (cairo's fast
+// path), and the colour is composited through it by pixman as cairo would, but in one
+// call per rectangle of the clip within the outline's reach. The mask is scratch memory
+// kept per thread; only the reach is cleared again. Only for a translucent solid colour
+// drawn over an ARGB32 image on a large outline; false (nothing drawn) otherwise. The
+// outline's device extents are x1, y1, x2, y2.
+bool stroke_translucent_colour(Graphics& graphics, double x1, double y1, double x2, double y2) {
+  cairo_t* cr = graphics.context();
+  double red, green, blue, alpha;
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE ||
+      cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS ||
+      !(alpha < 1.0) || !((x2 - x1) * (y2 - y1) > SMALL_STROKE_AREA))
+    return false;
+  cairo_surface_t* target = cairo_get_group_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  double ox, oy;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  if (ox != std::floor(ox) || oy != std::floor(oy) || !(std::fabs(ox) < LIMIT) || !(std::fabs(oy) < LIMIT))
+    return false;
+  // In device space: the surface, and the outline's extent on it.
+  const int dx = int(ox), dy = int(oy);
+  const cairo_rectangle_int_t surface{-dx, -dy, cairo_image_surface_get_width(target),
+                                      cairo_image_surface_get_height(target)};
+  const auto lo = [](double v) { return int(std::clamp(std::floor(v), -LIMIT, LIMIT)); };
+  const auto hi = [](double v) { return int(std::clamp(std::ceil(v), -LIMIT, LIMIT)); };
+  const cairo_rectangle_int_t box =
+      intersect(intersect({lo(x1), lo(y1), hi(x2) - lo(x1), hi(y2) - lo(y1)}, surface), graphics.clip().bounds());
+  if (box.width <= 0) return true;  // nothing of it can be seen
+  const int mask_stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.width);
+  const std::size_t mask_size = std::size_t(mask_stride) * box.height;
+  if (mask_size > MAX_SCRATCH) return false;
+  const gdi::RegionPtr reach = outline_reach(cr, box);
+  gdi::RegionPtr visible(cairo_region_copy(reach.get()));
+  if (!graphics.clip().is_infinite())
+    cairo_region_intersect(visible.get(), const_cast<cairo_region_t*>(graphics.clip().rectangles()));
+  if (cairo_region_status(visible.get()) != CAIRO_STATUS_SUCCESS) return false;
+
+  thread_local std::vector<unsigned char> scratch;  // all zero between outlines
+  if (scratch.size() < mask_size) scratch.assign(mask_size, 0);
+  {
+    SurfacePtr mask(
+        cairo_image_surface_create_for_data(scratch.data(), CAIRO_FORMAT_A8, box.width, box.height, mask_stride));
+    cairo_surface_set_device_offset(mask.get(), -box.x, -box.y);
+    ContextPtr mc(cairo_create(mask.get()));
+    cairo_t* m = mc.get();
+    cairo_matrix_t ctm;
+    cairo_get_matrix(cr, &ctm);
+    cairo_set_matrix(m, &ctm);
+    cairo_set_antialias(m, cairo_get_antialias(cr));
+    cairo_set_tolerance(m, cairo_get_tolerance(cr));
+    cairo_set_line_width(m, cairo_get_line_width(cr));
+    cairo_set_line_cap(m, cairo_get_line_cap(cr));
+    cairo_set_line_join(m, cairo_get_line_join(cr));
+    cairo_set_miter_limit(m, cairo_get_miter_limit(cr));
+    if (const int n = cairo_get_dash_count(cr); n > 0) {
+      std::vector<double> dashes(n);
+      double offset = 0;
+      cairo_get_dash(cr, dashes.data(), &offset);
+      cairo_set_dash(m, dashes.data(), n, offset);
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_append_path(m, path);
+    cairo_path_destroy(path);
+    cairo_stroke(m);
+    cairo_surface_finish(mask.get());
+  }
+
+  // The colour as cairo hands it to pixman: premultiplied 16-bit channels.
+  const auto channel = [](double v) { return std::uint16_t(v * 65535.0 + 0.5); };
+  const pixman_color_t colour{channel(red * alpha), channel(green * alpha), channel(blue * alpha), channel(alpha)};
+  pixman_image_t* source = pixman_image_create_solid_fill(&colour);
+  pixman_image_t* coverage = pixman_image_create_bits(PIXMAN_a8, box.width, box.height,
+                                                      reinterpret_cast<std::uint32_t*>(scratch.data()), mask_stride);
+  cairo_surface_flush(target);
+  pixman_image_t* destination = pixman_image_create_bits(
+      PIXMAN_a8r8g8b8, surface.width, surface.height,
+      reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
+  const int n = cairo_region_num_rectangles(visible.get());
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(visible.get(), i, &r);
+    pixman_image_composite32(PIXMAN_OP_OVER, source, coverage, destination, 0, 0, r.x - box.x, r.y - box.y, r.x + dx,
+                             r.y + dy, r.width, r.height);
+  }
+  pixman_image_unref(destination);
+  pixman_image_unref(coverage);
+  pixman_image_unref(source);
+  cairo_surface_mark_dirty_rectangle(target, box.x, box.y, box.width, box.height);
+
+  // Left all zero for the next outline.
+  const int m = cairo_region_num_rectangles(reach.get());
+  for (int i = 0; i < m; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(reach.get(), i, &r);
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memset(scratch.data() + std::ptrdiff_t(y - box.y) * mask_stride + (r.x - box.x), 0, r.width);
+  }
+  return true;
+}
+
+// Strokes what build adds to the path (in world coordinates) with the pen.
+//
+// Outlines are drawn half a device pixel down and right (unless the pixel offset mode
+// says otherwise), where GDI+ has its pixel centres. A pen narrower than a device pixel
+// draws one pixel wide. Without smoothing, such a one-pixel outline is drawn with square
+// ends (and dashes one pixel shorter, gaps one pixel longer), so its ends and dashes
+// cover exactly the pixels between their end points instead of stopping on pixel centres.
+Status stroke_shape(Graphics& graphics, const Pen& pen, const Build& build) {
+  cairo_t* cr = graphics.context();
+  const Matrix& world = graphics.world_transform();
+  const double scale = length_scale(world);
+  double device_width = pen.unit() == Unit::Pixel ? pen.width() : pen.width() * scale;
+  const bool thin = !(device_width > 1.0);
+  if (thin) device_width = 1.0;
+  const bool in_device = thin || pen.unit() == Unit::Pixel;
+
+  cairo_save(cr);
+  cairo_set_operator(cr, graphics.drawing_operator());
+  pen.brush().set_as_source(cr);  // in world coordinates
+  const double offset = graphics.outline_offset();
+  cairo_identity_matrix(cr);
+  cairo_translate(cr, offset, offset);
+  const cairo_matrix_t w = world.to_cairo();
+  cairo_transform(cr, &w);
+  cairo_new_path(cr);
+  build(cr);
+  if (in_device) {
+    // The path keeps its device coordinates; the pen is measured in device pixels.
+    cairo_identity_matrix(cr);
+    apply_pen_geometry(cr, pen, device_width, device_width);
+  } else {
+    apply_pen_geometry(cr, pen, pen.width(), pen.width());
+  }
+  const std::optional<cairo_line_cap_t> cap = uniform_cap(pen);
+  if (thin && !graphics.antialiased() && cap) {
+    if (pen.dash_style() != DashStyle::Solid && cairo_get_dash_count(cr) > 0) {
+      std::vector<double> dashes(cairo_get_dash_count(cr));
+      double dash_offset = 0;
+      cairo_get_dash(cr, dashes.data(), &dash_offset);
+      // An odd pattern alternates over two rounds: spelt out, each dash is an even entry.
+      if (dashes.size() % 2 == 1) dashes.insert(dashes.end(), dashes.begin(), dashes.end());
+      // cairo leaves out some dashes of no length: the shortest is a sliver.
+      constexpr double SLIVER = 0.01;
+      for (std::size_t i = 0; i + 1 < dashes.size(); i += 2) {
+        const double on = std::max(dashes[i] - 1, SLIVER);
+        dashes[i + 1] += dashes[i] - on;
+        dashes[i] = on;
+      }
+      cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), dash_offset);
+    }
+    if (*cap == CAIRO_LINE_CAP_BUTT) cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  }
+  double x1, y1, x2, y2;
+  cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+  user_box_to_device(cr, x1, y1, x2, y2);
+
+  // An inset pen draws inside closed figures: twice as wide, clipped to the figure.
+  const bool inset = pen.alignment() == PenAlignment::Inset && !thin;
+  if (inset) {
+    cairo_set_line_width(cr, cairo_get_line_width(cr) * 2);
+    cairo_clip_preserve(cr);
+  }
+  if (cap) {
+    if (inset || !stroke_translucent_colour(graphics, x1, y1, x2, y2)) cairo_stroke(cr);
+    cairo_new_path(cr);
+  } else {
+    // Ends of their own: the outline and its cap shapes painted as one.
+    const auto ends = open_figure_ends(cr);
+    const double half = cairo_get_line_width(cr) / 2;
+    const cairo_operator_t op = cairo_get_operator(cr);
+    cairo_push_group(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_stroke(cr);
+    for (const auto& [start, end] : ends) {
+      add_cap(cr, pen.start_cap(), start, half);
+      add_cap(cr, pen.end_cap(), end, half);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_set_operator(cr, op);
+    cairo_paint(cr);
+    // The caps reach at most a half width beyond the outline's own extent.
+    const double grow = device_width;
+    x1 -= grow, y1 -= grow, x2 += grow, y2 += grow;
+  }
+  cairo_restore(cr);
+  graphics.drawn(x1, y1, x2, y2);
+  return Status::Ok;
+}
+
+Build path_builder(const GraphicsPath& path) {
+  return [&path](cairo_t* cr) { path.append_to(cr); };
+}
+
+Status valid_order(MatrixOrder order) {
+  return order == MatrixOrder::Prepend || order == MatrixOrder::Append ? Status::Ok : Status::InvalidParameter;
+}
+
+Status change_world(Graphics& graphics, const Matrix& m) {
+  return graphics.set_world_transform(m) ? Status::Ok : Status::InvalidParameter;
+}
+
+// A region given in world coordinates, in device pixels.
+Region to_device(const Graphics& graphics, const Region& region) {
+  Region r = region.copy();
+  r.transform(graphics.world_transform());
+  return r;
+}
+
 }  // namespace
 
 Graphics::Graphics(ContextPtr cr, std::shared_ptr<gdi::DcTarget> report_to)
@@ -45,8 +458,23 @@ Graphics::Graphics(ContextPtr cr, std::shared_ptr<gdi::DcTarget> report_to)
 
 void Graphics::set_smoothing_mode(SmoothingMode mode) {
   smoothing_ = mode;
-  const bool smooth = mode == SmoothingMode::HighQuality || mode == SmoothingMode::AntiAlias;
-  cairo_set_antialias(cr_.get(), smooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(cr_.get(), antialiased() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+}
+
+bool Graphics::antialiased() const {
+  return smoothing_ == SmoothingMode::HighQuality || smoothing_ == SmoothingMode::AntiAlias;
+}
+
+double Graphics::outline_offset() const {
+  return pixel_offset_ == PixelOffsetMode::Half || pixel_offset_ == PixelOffsetMode::HighQuality ? 0.0 : 0.5;
+}
+
+bool Graphics::set_world_transform(const Matrix& matrix) {
+  if (!matrix.is_invertible()) return false;
+  world_ = matrix;
+  const cairo_matrix_t m = matrix.to_cairo();
+  cairo_set_matrix(cr_.get(), &m);
+  return true;
 }
 
 cairo_operator_t Graphics::drawing_operator() const {
@@ -85,6 +513,23 @@ void Graphics::translate_clip(int dx, int dy) {
 
 cairo_rectangle_int_t Graphics::visible_clip_bounds() const { return intersect(clip_.bounds(), target_); }
 
+cairo_rectangle_int_t Graphics::visible_world_bounds() const {
+  const cairo_rectangle_int_t v = visible_clip_bounds();
+  if (world_.is_identity() || v.width <= 0) return v;
+  Matrix to_world = world_;
+  to_world.invert();
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (int cx : {v.x, v.x + v.width})
+    for (int cy : {v.y, v.y + v.height}) {
+      const PointF p = to_world.apply({float(cx), float(cy)});
+      l = std::min<double>(l, p.x), t = std::min<double>(t, p.y);
+      r = std::max<double>(r, p.x), b = std::max<double>(b, p.y);
+    }
+  const auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -LIMIT, LIMIT)); };
+  const auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v), -LIMIT, LIMIT)); };
+  return {lo(l), lo(t), hi(r) - lo(l), hi(b) - lo(t)};
+}
+
 void Graphics::drawn(double left, double top, double right, double bottom) {
   if (!report_to_ || !(right > left) || !(bottom > top)) return;
   const auto limit = [](double v) { return static_cast<int>(std::clamp(v, -LIMIT, LIMIT)); };
@@ -92,6 +537,35 @@ void Graphics::drawn(double left, double top, double right, double bottom) {
   const cairo_rectangle_int_t area =
       intersect({l, t, limit(std::ceil(right)) - l, limit(std::ceil(bottom)) - t}, visible_clip_bounds());
   if (area.width > 0) report_to_->changed({area.x, area.y, area.x + area.width, area.y + area.height});
+}
+
+void Graphics::drawn_world(double left, double top, double right, double bottom) {
+  if (!report_to_) return;
+  if (!world_.is_identity()) user_box_to_device(cr_.get(), left, top, right, bottom);
+  drawn(left, top, right, bottom);
+}
+
+unsigned Graphics::save() {
+  const unsigned id = next_state_++;
+  saved_.push_back({id, clip_.copy(), world_, smoothing_, text_hint_, interpolation_, compositing_, quality_,
+                    pixel_offset_});
+  return id;
+}
+
+bool Graphics::restore(unsigned id) {
+  const auto it = std::find_if(saved_.begin(), saved_.end(), [id](const State& s) { return s.id == id; });
+  if (it == saved_.end()) return false;
+  clip_ = std::move(it->clip);
+  set_world_transform(it->world);
+  set_smoothing_mode(it->smoothing);
+  text_hint_ = it->text_hint;
+  interpolation_ = it->interpolation;
+  compositing_ = it->compositing;
+  quality_ = it->quality;
+  pixel_offset_ = it->pixel_offset;
+  saved_.erase(it, saved_.end());
+  apply_clip();
+  return true;
 }
 
 void Graphics::apply_clip() {
@@ -115,6 +589,8 @@ Status create_from_hdc(gdi::Dc& dc, std::unique_ptr<Graphics>& out) {
   out.reset(new Graphics(std::move(cr), dc.selected() ? nullptr : dc.target()));
   return Status::Ok;
 }
+
+// ---- Modes -----------------------------------------------------------------------------
 
 Status set_smoothing_mode(Graphics& graphics, SmoothingMode mode) {
   if (static_cast<int>(mode) < 0 || static_cast<int>(mode) > 4) return Status::InvalidParameter;
@@ -160,6 +636,86 @@ Status get_compositing_mode(const Graphics& graphics, CompositingMode& mode) {
   return Status::Ok;
 }
 
+Status set_compositing_quality(Graphics& graphics, CompositingQuality quality) {
+  if (static_cast<int>(quality) < 0 || static_cast<int>(quality) > 4) return Status::InvalidParameter;
+  graphics.set_compositing_quality(quality);
+  return Status::Ok;
+}
+
+Status get_compositing_quality(const Graphics& graphics, CompositingQuality& quality) {
+  quality = graphics.compositing_quality();
+  return Status::Ok;
+}
+
+Status set_pixel_offset_mode(Graphics& graphics, PixelOffsetMode mode) {
+  if (static_cast<int>(mode) < 0 || static_cast<int>(mode) > 4) return Status::InvalidParameter;
+  graphics.set_pixel_offset_mode(mode);
+  return Status::Ok;
+}
+
+Status get_pixel_offset_mode(const Graphics& graphics, PixelOffsetMode& mode) {
+  mode = graphics.pixel_offset_mode();
+  return Status::Ok;
+}
+
+// ---- World transform ---------------------------------------------------------------
+
+Status set_world_transform(Graphics& graphics, const Matrix& matrix) { return change_world(graphics, matrix); }
+
+Status get_world_transform(const Graphics& graphics, Matrix& matrix) {
+  matrix = graphics.world_transform();
+  return Status::Ok;
+}
+
+Status reset_world_transform(Graphics& graphics) { return change_world(graphics, Matrix()); }
+
+Status multiply_world_transform(Graphics& graphics, const Matrix& matrix, MatrixOrder order) {
+  if (Status s = valid_order(order); s != Status::Ok) return s;
+  Matrix m = graphics.world_transform();
+  m.multiply(matrix, order);
+  return change_world(graphics, m);
+}
+
+Status translate_world_transform(Graphics& graphics, float dx, float dy, MatrixOrder order) {
+  if (!finite({dx, dy})) return Status::InvalidParameter;
+  return multiply_world_transform(graphics, Matrix(1, 0, 0, 1, dx, dy), order);
+}
+
+Status scale_world_transform(Graphics& graphics, float sx, float sy, MatrixOrder order) {
+  if (!finite({sx, sy})) return Status::InvalidParameter;
+  return multiply_world_transform(graphics, Matrix(sx, 0, 0, sy, 0, 0), order);
+}
+
+Status rotate_world_transform(Graphics& graphics, float angle, MatrixOrder order) {
+  if (!std::isfinite(angle)) return Status::InvalidParameter;
+  Matrix r;
+  r.rotate(angle, MatrixOrder::Prepend);
+  return multiply_world_transform(graphics, r, order);
+}
+
+Status transform_points(const Graphics& graphics, CoordinateSpace destination, CoordinateSpace source,
+                        std::span<PointF> points) {
+  const auto valid = [](CoordinateSpace s) { return static_cast<int>(s) >= 0 && static_cast<int>(s) <= 2; };
+  if (!valid(destination) || !valid(source)) return Status::InvalidParameter;
+  const bool from_world = source == CoordinateSpace::World, to_world = destination == CoordinateSpace::World;
+  if (from_world == to_world) return Status::Ok;
+  Matrix m = graphics.world_transform();
+  if (to_world) m.invert();
+  for (PointF& p : points) p = m.apply(p);
+  return Status::Ok;
+}
+
+Status save_graphics(Graphics& graphics, unsigned& state) {
+  state = graphics.save();
+  return Status::Ok;
+}
+
+Status restore_graphics(Graphics& graphics, unsigned state) {
+  return graphics.restore(state) ? Status::Ok : Status::InvalidParameter;
+}
+
+// ---- Fills ---------------------------------------------------------------------------
+
 Status graphics_clear(Graphics& graphics, Argb colour) {
   cairo_t* cr = graphics.context();
   cairo_save(cr);
@@ -179,10 +735,11 @@ Status fill_rectangle(Graphics& graphics, const Brush& brush, float x, float y, 
   cairo_save(cr);
   cairo_set_operator(cr, graphics.drawing_operator());
   brush.set_as_source(cr);
+  cairo_new_path(cr);
   cairo_rectangle(cr, x, y, width, height);
   cairo_fill(cr);
   cairo_restore(cr);
-  graphics.drawn(x, y, double(x) + width, double(y) + height);
+  graphics.drawn_world(x, y, double(x) + width, double(y) + height);
   return Status::Ok;
 }
 
@@ -190,12 +747,253 @@ Status fill_rectangle_i(Graphics& graphics, const Brush& brush, int x, int y, in
   return fill_rectangle(graphics, brush, float(x), float(y), float(width), float(height));
 }
 
+Status fill_rectangles(Graphics& graphics, const Brush& brush, std::span<const RectF> rects) {
+  if (rects.empty()) return Status::InvalidParameter;
+  for (const RectF& r : rects)
+    if (!finite({r.x, r.y, r.width, r.height})) return Status::InvalidParameter;
+  return fill_shape(graphics, brush, FillMode::Winding, [&](cairo_t* cr) {
+    for (const RectF& r : rects)
+      if (r.width > 0 && r.height > 0) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  });
+}
+
+Status fill_ellipse(Graphics& graphics, const Brush& brush, float x, float y, float width, float height) {
+  if (!finite({x, y, width, height})) return Status::InvalidParameter;
+  if (width <= 0 || height <= 0) return Status::Ok;
+  GraphicsPath path;
+  add_path_ellipse(path, x, y, width, height);
+  return fill_path(graphics, brush, path);
+}
+
+Status fill_ellipse_i(Graphics& graphics, const Brush& brush, int x, int y, int width, int height) {
+  return fill_ellipse(graphics, brush, float(x), float(y), float(width), float(height));
+}
+
+Status fill_pie(Graphics& graphics, const Brush& brush, float x, float y, float width, float height,
+                float start_angle, float sweep_angle) {
+  if (!finite({x, y, width, height, start_angle, sweep_angle})) return Status::InvalidParameter;
+  if (width <= 0 || height <= 0) return Status::Ok;
+  GraphicsPath path;
+  add_path_pie(path, x, y, width, height, start_angle, sweep_angle);
+  return fill_path(graphics, brush, path);
+}
+
+Status fill_pie_i(Graphics& graphics, const Brush& brush, int x, int y, int width, int height, float start_angle,
+                  float sweep_angle) {
+  return fill_pie(graphics, brush, float(x), float(y), float(width), float(height), start_angle, sweep_angle);
+}
+
+Status fill_polygon(Graphics& graphics, const Brush& brush, std::span<const PointF> points, FillMode mode) {
+  if (points.size() < 3 || !all_finite(points)) return Status::InvalidParameter;
+  if (mode != FillMode::Alternate && mode != FillMode::Winding) return Status::InvalidParameter;
+  GraphicsPath path(mode);
+  add_path_polygon(path, points);
+  return fill_path(graphics, brush, path);
+}
+
+Status fill_polygon_i(Graphics& graphics, const Brush& brush, std::span<const Point> points, FillMode mode) {
+  const std::vector<PointF> f = to_float(points);
+  return fill_polygon(graphics, brush, f, mode);
+}
+
+Status fill_polygon2(Graphics& graphics, const Brush& brush, std::span<const PointF> points) {
+  return fill_polygon(graphics, brush, points, FillMode::Alternate);
+}
+
+Status fill_closed_curve(Graphics& graphics, const Brush& brush, std::span<const PointF> points) {
+  return fill_closed_curve2(graphics, brush, points, 0.5f, FillMode::Alternate);
+}
+
+Status fill_closed_curve2(Graphics& graphics, const Brush& brush, std::span<const PointF> points, float tension,
+                          FillMode mode) {
+  if (mode != FillMode::Alternate && mode != FillMode::Winding) return Status::InvalidParameter;
+  GraphicsPath path(mode);
+  if (Status s = add_path_closed_curve2(path, points, tension); s != Status::Ok) return s;
+  return fill_path(graphics, brush, path);
+}
+
+Status fill_path(Graphics& graphics, const Brush& brush, const GraphicsPath& path) {
+  if (path.empty()) return Status::Ok;
+  return fill_shape(graphics, brush, path.fill_mode(), path_builder(path));
+}
+
+Status fill_region(Graphics& graphics, const Brush& brush, const Region& region) {
+  const Region device = to_device(graphics, region);
+  cairo_t* cr = graphics.context();
+  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
+  cairo_save(cr);
+  cairo_set_operator(cr, graphics.drawing_operator());
+  brush.set_as_source(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  RegionPtr area(cairo_region_copy(device.rectangles()));
+  cairo_region_intersect_rectangle(area.get(), &visible);
+  const int n = cairo_region_num_rectangles(area.get());
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(area.get(), i, &r);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  }
+  cairo_fill(cr);
+  cairo_restore(cr);
+  if (n > 0) {
+    cairo_rectangle_int_t b;
+    cairo_region_get_extents(area.get(), &b);
+    graphics.drawn(b.x, b.y, b.x + b.width, b.y + b.height);
+  }
+  return Status::Ok;
+}
+
+// ---- Outlines --------------------------------------------------------------------------
+
+Status draw_line(Graphics& graphics, const Pen& pen, float x1, float y1, float x2, float y2) {
+  const PointF p[] = {{x1, y1}, {x2, y2}};
+  return draw_lines(graphics, pen, p);
+}
+
+Status draw_line_i(Graphics& graphics, const Pen& pen, int x1, int y1, int x2, int y2) {
+  return draw_line(graphics, pen, float(x1), float(y1), float(x2), float(y2));
+}
+
+Status draw_lines(Graphics& graphics, const Pen& pen, std::span<const PointF> points) {
+  if (points.size() < 2 || !all_finite(points)) return Status::InvalidParameter;
+  return stroke_shape(graphics, pen, [&](cairo_t* cr) {
+    cairo_move_to(cr, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cr, points[i].x, points[i].y);
+  });
+}
+
+Status draw_lines_i(Graphics& graphics, const Pen& pen, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_lines(graphics, pen, f);
+}
+
+Status draw_arc(Graphics& graphics, const Pen& pen, float x, float y, float width, float height, float start_angle,
+                float sweep_angle) {
+  GraphicsPath path;
+  if (Status s = add_path_arc(path, x, y, width, height, start_angle, sweep_angle); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_arc_i(Graphics& graphics, const Pen& pen, int x, int y, int width, int height, float start_angle,
+                  float sweep_angle) {
+  return draw_arc(graphics, pen, float(x), float(y), float(width), float(height), start_angle, sweep_angle);
+}
+
+Status draw_bezier(Graphics& graphics, const Pen& pen, float x1, float y1, float x2, float y2, float x3, float y3,
+                   float x4, float y4) {
+  const PointF p[] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+  return draw_beziers(graphics, pen, p);
+}
+
+Status draw_beziers(Graphics& graphics, const Pen& pen, std::span<const PointF> points) {
+  GraphicsPath path;
+  if (Status s = add_path_beziers(path, points); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_rectangle(Graphics& graphics, const Pen& pen, float x, float y, float width, float height) {
+  const RectF r{x, y, width, height};
+  return draw_rectangles(graphics, pen, std::span<const RectF>(&r, 1));
+}
+
+Status draw_rectangle_i(Graphics& graphics, const Pen& pen, int x, int y, int width, int height) {
+  return draw_rectangle(graphics, pen, float(x), float(y), float(width), float(height));
+}
+
+Status draw_rectangles(Graphics& graphics, const Pen& pen, std::span<const RectF> rects) {
+  if (rects.empty()) return Status::InvalidParameter;
+  for (const RectF& r : rects)
+    if (!finite({r.x, r.y, r.width, r.height})) return Status::InvalidParameter;
+  return stroke_shape(graphics, pen, [&](cairo_t* cr) {
+    for (const RectF& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  });
+}
+
+Status draw_ellipse(Graphics& graphics, const Pen& pen, float x, float y, float width, float height) {
+  GraphicsPath path;
+  if (Status s = add_path_ellipse(path, x, y, width, height); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_ellipse_i(Graphics& graphics, const Pen& pen, int x, int y, int width, int height) {
+  return draw_ellipse(graphics, pen, float(x), float(y), float(width), float(height));
+}
+
+Status draw_pie(Graphics& graphics, const Pen& pen, float x, float y, float width, float height, float start_angle,
+                float sweep_angle) {
+  GraphicsPath path;
+  if (Status s = add_path_pie(path, x, y, width, height, start_angle, sweep_angle); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_polygon(Graphics& graphics, const Pen& pen, std::span<const PointF> points) {
+  GraphicsPath path;
+  if (Status s = add_path_polygon(path, points); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_polygon_i(Graphics& graphics, const Pen& pen, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_polygon(graphics, pen, f);
+}
+
+Status draw_curve(Graphics& graphics, const Pen& pen, std::span<const PointF> points) {
+  return draw_curve2(graphics, pen, points, 0.5f);
+}
+
+Status draw_curve2(Graphics& graphics, const Pen& pen, std::span<const PointF> points, float tension) {
+  GraphicsPath path;
+  if (Status s = add_path_curve2(path, points, tension); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_closed_curve(Graphics& graphics, const Pen& pen, std::span<const PointF> points) {
+  return draw_closed_curve2(graphics, pen, points, 0.5f);
+}
+
+Status draw_closed_curve2(Graphics& graphics, const Pen& pen, std::span<const PointF> points, float tension) {
+  GraphicsPath path;
+  if (Status s = add_path_closed_curve2(path, points, tension); s != Status::Ok) return s;
+  return draw_path(graphics, pen, path);
+}
+
+Status draw_path(Graphics& graphics, const Pen& pen, const GraphicsPath& path) {
+  if (path.empty()) return Status::Ok;
+  return stroke_shape(graphics, pen, path_builder(path));
+}
+
+// ---- Clipping --------------------------------------------------------------------------
+
 Status set_clip_rect(Graphics& graphics, float x, float y, float width, float height, CombineMode mode) {
-  return graphics.combine_clip(Region(RectF{x, y, width, height}), mode);
+  const Matrix& world = graphics.world_transform();
+  if (world.is_identity()) return graphics.combine_clip(Region(RectF{x, y, width, height}), mode);
+  if (!finite({x, y, width, height})) return Status::InvalidParameter;
+  GraphicsPath path;
+  if (width > 0 && height > 0) add_path_rectangle(path, x, y, width, height);
+  return graphics.combine_clip(Region(path, world), mode);
+}
+
+Status set_clip_rect_i(Graphics& graphics, int x, int y, int width, int height, CombineMode mode) {
+  return set_clip_rect(graphics, float(x), float(y), float(width), float(height), mode);
+}
+
+Status set_clip_path(Graphics& graphics, const GraphicsPath& path, CombineMode mode) {
+  return graphics.combine_clip(Region(path, graphics.world_transform()), mode);
 }
 
 Status set_clip_region(Graphics& graphics, const Region& region, CombineMode mode) {
-  return graphics.combine_clip(region, mode);
+  if (graphics.world_transform().is_identity()) return graphics.combine_clip(region, mode);
+  return graphics.combine_clip(to_device(graphics, region), mode);
+}
+
+Status set_clip_hrgn(Graphics& graphics, const cairo_region_t* hrgn, CombineMode mode) {
+  if (!hrgn) return Status::InvalidParameter;
+  return graphics.combine_clip(Region(hrgn), mode);
+}
+
+Status set_clip_graphics(Graphics& graphics, const Graphics& other, CombineMode mode) {
+  return graphics.combine_clip(other.clip(), mode);
 }
 
 Status reset_clip(Graphics& graphics) {
@@ -204,28 +1002,71 @@ Status reset_clip(Graphics& graphics) {
 }
 
 Status translate_clip(Graphics& graphics, float dx, float dy) {
-  if (!(std::fabs(dx) < 1e8f) || !(std::fabs(dy) < 1e8f)) return Status::InvalidParameter;
-  graphics.translate_clip(static_cast<int>(std::floor(dx + 0.5f)), static_cast<int>(std::floor(dy + 0.5f)));
+  const PointF d = graphics.world_transform().apply_vector({dx, dy});
+  // In device pixels, which the world transform may make much larger.
+  if (!(std::fabs(d.x) < 1e8f) || !(std::fabs(d.y) < 1e8f)) return Status::InvalidParameter;
+  graphics.translate_clip(static_cast<int>(std::floor(d.x + 0.5f)), static_cast<int>(std::floor(d.y + 0.5f)));
   return Status::Ok;
 }
 
 Status translate_clip_i(Graphics& graphics, int dx, int dy) {
+  if (!graphics.world_transform().is_identity()) return translate_clip(graphics, float(dx), float(dy));
   graphics.translate_clip(dx, dy);
   return Status::Ok;
 }
 
 Status get_clip(const Graphics& graphics, Region& region) {
   region = graphics.clip().copy();
+  Matrix to_world = graphics.world_transform();
+  if (!to_world.is_identity() && to_world.invert()) region.transform(to_world);
   return Status::Ok;
 }
 
 Status get_clip_bounds(const Graphics& graphics, RectF& bounds) {
-  bounds = to_rect_f(graphics.clip().bounds());
+  Region r;
+  get_clip(graphics, r);
+  bounds = to_rect_f(r.bounds());
   return Status::Ok;
 }
 
 Status get_visible_clip_bounds(const Graphics& graphics, RectF& bounds) {
-  bounds = to_rect_f(graphics.visible_clip_bounds());
+  bounds = to_rect_f(graphics.world_transform().is_identity() ? graphics.visible_clip_bounds()
+                                                              : graphics.visible_world_bounds());
+  return Status::Ok;
+}
+
+Status is_clip_empty(const Graphics& graphics, bool& result) {
+  result = graphics.clip().is_empty();
+  return Status::Ok;
+}
+
+Status is_visible_clip_empty(const Graphics& graphics, bool& result) {
+  result = graphics.visible_clip_bounds().width <= 0;
+  return Status::Ok;
+}
+
+Status is_visible_point(const Graphics& graphics, float x, float y, bool& result) {
+  result = false;
+  if (!finite({x, y})) return Status::InvalidParameter;
+  const PointF p = graphics.world_transform().apply({x, y});
+  const double px = std::floor(p.x), py = std::floor(p.y);
+  const cairo_rectangle_int_t t = graphics.target_bounds();
+  if (px < t.x || py < t.y || px >= double(t.x) + t.width || py >= double(t.y) + t.height) return Status::Ok;
+  result = graphics.clip().contains(static_cast<int>(px), static_cast<int>(py));
+  return Status::Ok;
+}
+
+Status is_visible_rect(const Graphics& graphics, float x, float y, float width, float height, bool& result) {
+  result = false;
+  if (!finite({x, y, width, height})) return Status::InvalidParameter;
+  GraphicsPath path;
+  if (width > 0 && height > 0) add_path_rectangle(path, x, y, width, height);
+  Region r(path, graphics.world_transform());
+  const cairo_rectangle_int_t t = graphics.target_bounds();
+  Region target(RectF{float(t.x), float(t.y), float(t.width), float(t.height)});
+  r.combine(target, CombineMode::Intersect);
+  r.combine(graphics.clip(), CombineMode::Intersect);
+  result = !r.is_empty();
   return Status::Ok;
 }
 

@@ -1,0 +1,73 @@
+// A 20-character Chinese caption measured and drawn with its glow, as the title label
+// paints it, next to the floor: a bare pango draw of a layout of the same text, made
+// once, on the same surface.
+#include "platform/gdip/gdip.h"
+#include "ui_core/text_toolkit.h"
+
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const std::string CAPTION = "正在播放：周杰伦的七里香完整版高音质试听";  // 20 characters
+constexpr int WIDTH = 363;
+constexpr int HEIGHT = 40;
+constexpr float FONT_SIZE = 12;
+
+struct Surface {
+  std::unique_ptr<gdip::Bitmap> bitmap;
+  std::unique_ptr<gdip::Graphics> graphics;
+  Surface() {
+    gdip::create_bitmap_from_scan0(WIDTH, HEIGHT, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap);
+    gdip::get_image_graphics_context(*bitmap, graphics);
+    gdip::graphics_clear(*graphics, 0xFF406080);
+  }
+};
+
+std::unique_ptr<gdip::Font> caption_font() {
+  std::unique_ptr<gdip::FontFamily> family;
+  gdip::create_font_family_from_name("宋体", nullptr, family);
+  std::unique_ptr<gdip::Font> font;
+  gdip::create_font(*family, FONT_SIZE, gdip::FontStyle::Regular, gdip::Unit::Pixel, font);
+  return font;
+}
+
+void BM_GlowCaption(benchmark::State& state) {
+  Surface s;
+  auto font = caption_font();
+  std::unique_ptr<gdip::StringFormat> format;
+  gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format);
+  format->trimming = gdip::StringTrimming::EllipsisCharacter;
+  for (auto _ : state) {
+    ui::RectF bounds;
+    ui::measure_text(*s.graphics, CAPTION, font.get(), format.get(), 0, ui::utf16_length(CAPTION),
+                     {0, 0, float(WIDTH), float(HEIGHT)}, bounds);
+    ui::RectF rect{10, 9, bounds.width + 2, bounds.height + 2};
+    ui::draw_text_glow(*s.graphics, rect, CAPTION, font.get(), 0xFAFFFFFF, format.get(), ui::TEXT_EFFECT_GLOW);
+    benchmark::DoNotOptimize(rect);
+  }
+}
+BENCHMARK(BM_GlowCaption);
+
+void BM_BarePangoDraw(benchmark::State& state) {
+  Surface s;
+  auto font = caption_font();  // the same face, through the program's font configuration
+  cairo_t* cr = s.graphics->context();
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_font_description(layout, font->description());
+  pango_layout_set_text(layout, CAPTION.data(), static_cast<int>(CAPTION.size()));
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.98);
+  for (auto _ : state) {
+    cairo_move_to(cr, 10, 9);
+    pango_cairo_show_layout(cr, layout);
+  }
+  g_object_unref(layout);
+}
+BENCHMARK(BM_BarePangoDraw);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,417 @@
+#include "platform/gdip/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <hb.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace gdip {
+
+// The alias file's text, compiled into the program (generated from
+// resources/fonts/zuvo-fonts.conf).
+extern const unsigned char FONT_ALIASES_CONF[];
+extern const std::size_t FONT_ALIASES_CONF_SIZE;
+
+struct FontFamilyFactory {
+  static std::unique_ptr<FontFamily> make(std::string name, std::string installed, std::string lookup) {
+    return std::unique_ptr<FontFamily>(new FontFamily(std::move(name), std::move(installed), std::move(lookup)));
+  }
+};
+
+namespace {
+
+constexpr double PIXELS_PER_INCH = 96.0;
+
+// The program's font configuration: the system's, with the alias file added, made the
+// current configuration the first time any font is looked up. Built complete before it
+// is published, so no thread ever sees it half loaded; the configuration it replaces
+// is kept alive, since font maps made earlier (GTK's) may still hold its fonts.
+FcConfig* font_config() {
+  static FcConfig* const config = [] {
+    FcConfig* c = FcInitLoadConfigAndFonts();
+    if (!c) {
+      FcInit();
+      return FcConfigGetCurrent();
+    }
+    const std::string xml(reinterpret_cast<const char*>(FONT_ALIASES_CONF), FONT_ALIASES_CONF_SIZE);
+    FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
+    FcConfigReference(nullptr);  // the previous configuration stays alive (see above)
+    FcConfigSetCurrent(c);
+    // A font map this thread made before (GTK's default one) forgets what it cached.
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+    return c;
+  }();
+  return config;
+}
+
+struct FcPatternFree {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using PatternHolder = std::unique_ptr<FcPattern, FcPatternFree>;
+
+bool same_family(const char* a, const char* b) {
+  return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(a), reinterpret_cast<const FcChar8*>(b)) == 0;
+}
+
+constexpr std::array<const char*, 7> GENERIC_NAMES{"sans-serif", "sans", "serif", "monospace", "mono",
+                                                   "system-ui", "ui-sans-serif"};
+
+bool is_generic(const std::string& name) {
+  for (const char* g : GENERIC_NAMES)
+    if (same_family(name.c_str(), g)) return true;
+  return false;
+}
+
+// What fontconfig makes of a family name.
+struct Resolution {
+  bool found = false;
+  std::string spelled;    // the name in the installed family's spelling, or as asked
+  std::string installed;  // the best match's family
+};
+
+Resolution resolve_uncached(const std::string& name) {
+  Resolution r;
+  FcConfig* config = font_config();
+  PatternHolder pattern(FcPatternCreate());
+  if (!pattern) return r;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+
+  // The families that stand for the name: itself and its strong or same-binding
+  // aliases. Weak entries are the generic fallbacks every name gets.
+  std::vector<std::string> firm;
+  FcValue value;
+  FcValueBinding binding;
+  for (int i = 0; FcPatternGetWithBinding(pattern.get(), FC_FAMILY, i, &value, &binding) == FcResultMatch; ++i)
+    if (value.type == FcTypeString && binding != FcValueBindingWeak)
+      firm.emplace_back(reinterpret_cast<const char*>(value.u.s));
+
+  FcResult result;
+  PatternHolder match(FcFontMatch(config, pattern.get(), &result));
+  if (!match) return r;
+  FcChar8* family = nullptr;
+  r.spelled = name;
+  for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    const char* f = reinterpret_cast<const char*>(family);
+    if (i == 0) r.installed = f;
+    if (same_family(f, name.c_str())) r.spelled = f;
+    for (const std::string& s : firm)
+      if (same_family(f, s.c_str())) r.found = true;
+  }
+  if (r.installed.empty()) r.found = false;
+  if (is_generic(name)) r.found = true;
+  return r;
+}
+
+// Names resolve the same way for the life of the program (the configuration never
+// changes once loaded), and controls make fonts for every row they draw: answers are
+// kept. Few names are ever asked for; the store is emptied if that ever changes.
+Resolution resolve(const std::string& name) {
+  constexpr std::size_t KEPT_NAMES = 256;
+  static std::mutex mutex;
+  static std::unordered_map<std::string, Resolution> known;
+  {
+    const std::lock_guard lock(mutex);
+    if (const auto it = known.find(name); it != known.end()) return it->second;
+  }
+  Resolution r = resolve_uncached(name);
+  const std::lock_guard lock(mutex);
+  if (known.size() >= KEPT_NAMES) known.clear();
+  known.emplace(name, r);
+  return r;
+}
+
+Status generic_family(const char* generic, std::unique_ptr<FontFamily>& out) {
+  const Resolution r = resolve(generic);
+  if (!r.found) return Status::FontFamilyNotFound;
+  out = FontFamilyFactory::make(r.installed, r.installed, r.installed);
+  return Status::Ok;
+}
+
+// Pixels per unit of a font size; 0 for units a font cannot be measured in.
+double pixels_per_unit(Unit unit, double dpi = PIXELS_PER_INCH) {
+  switch (unit) {
+    case Unit::World:
+    case Unit::Pixel:
+      return 1.0;
+    case Unit::Point:
+      return dpi / 72.0;
+    case Unit::Inch:
+      return dpi;
+    case Unit::Document:
+      return dpi / 300.0;
+    case Unit::Millimeter:
+      return dpi / 25.4;
+    default:
+      return 0.0;
+  }
+}
+
+bool valid_style(FontStyle style) { return static_cast<int>(style) >= 0 && static_cast<int>(style) <= 15; }
+
+PangoFontDescription* new_description(const std::string& family, FontStyle style, double pixel_size) {
+  PangoFontDescription* d = pango_font_description_new();
+  pango_font_description_set_family(d, family.c_str());
+  pango_font_description_set_weight(d, has_style(style, FontStyle::Bold) ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(d, has_style(style, FontStyle::Italic) ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_absolute_size(d, pixel_size * PANGO_SCALE);
+  return d;
+}
+
+struct GObjectUnref {
+  void operator()(gpointer p) const {
+    if (p) g_object_unref(p);
+  }
+};
+
+// The first face pango chooses for the description.
+std::unique_ptr<PangoFont, GObjectUnref> load_font(const PangoFontDescription* description) {
+  PangoContext* context = text_context(true, false);
+  return std::unique_ptr<PangoFont, GObjectUnref>(
+      pango_font_map_load_font(pango_context_get_font_map(context), context, description));
+}
+
+// A face's vertical design metrics, in design units.
+struct DesignMetrics {
+  unsigned em = 0;
+  int ascent = 0;
+  int descent = 0;
+  int line_gap = 0;
+};
+
+Status design_metrics(const FontFamily& family, FontStyle style, DesignMetrics& m) {
+  if (!valid_style(style)) return Status::InvalidParameter;
+  PangoFontDescription* d = new_description(family.lookup_name(), style, 64.0);
+  auto font = load_font(d);
+  pango_font_description_free(d);
+  if (!font) return Status::FontFamilyNotFound;
+  hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font.get()));
+  m.em = hb_face_get_upem(face);
+  hb_font_t* unscaled = hb_font_create(face);  // scaled to design units
+  hb_font_extents_t e{};
+  const bool known = hb_font_get_h_extents(unscaled, &e);
+  hb_font_destroy(unscaled);
+  if (!known || m.em == 0) return Status::GenericError;
+  m.ascent = e.ascender;
+  m.descent = -e.descender;
+  m.line_gap = e.line_gap;
+  return Status::Ok;
+}
+
+std::uint16_t design_units(int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF)); }
+
+// Height of one laid-out line of the font's text, in pixels.
+double line_height_pixels(const Font& font) {
+  auto f = load_font(font.description());
+  if (!f) return font.pixel_size();
+  PangoFontMetrics* metrics = pango_font_get_metrics(f.get(), nullptr);
+  const double h =
+      double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
+  pango_font_metrics_unref(metrics);
+  return h;
+}
+
+// Per thread: a font map on the program's configuration and its contexts. Font maps
+// are not shared between threads.
+struct ThreadText {
+  PangoFontMap* map = nullptr;
+  std::array<PangoContext*, 4> contexts{};
+
+  ~ThreadText() {
+    for (PangoContext* c : contexts)
+      if (c) g_object_unref(c);
+    if (map) g_object_unref(map);
+  }
+
+  PangoContext* context(bool antialias, bool rtl) {
+    PangoContext*& c = contexts[(antialias ? 1 : 0) + (rtl ? 2 : 0)];
+    if (c) return c;
+    if (!map) {
+      map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+      if (!map) map = pango_cairo_font_map_new();
+      if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config());
+    }
+    c = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
+    // Glyph advances do not depend on hinting, so text measures alike in both modes
+    // and on every target.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(c, PIXELS_PER_INCH);
+    pango_context_set_language(c, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(c, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    return c;
+  }
+};
+
+}  // namespace
+
+PangoContext* text_context(bool antialias, bool right_to_left) {
+  font_config();
+  thread_local ThreadText thread_text;
+  return thread_text.context(antialias, right_to_left);
+}
+
+std::unique_ptr<FontFamily> FontFamily::clone() const {
+  return FontFamilyFactory::make(name_, installed_name_, lookup_name_);
+}
+
+Font::Font(std::unique_ptr<FontFamily> family, float size, FontStyle style, Unit unit, float pixel_size)
+    : family_(std::move(family)), size_(size), style_(style), unit_(unit), pixel_size_(pixel_size) {
+  description_.reset(new_description(family_->lookup_name(), style, pixel_size));
+  char* text = pango_font_description_to_string(description_.get());
+  key_ = text;
+  g_free(text);
+  if (has_style(style, FontStyle::Underline)) key_ += "|underline";
+  if (has_style(style, FontStyle::Strikeout)) key_ += "|strikeout";
+}
+
+std::unique_ptr<Font> Font::clone() const {
+  return std::unique_ptr<Font>(new Font(family_->clone(), size_, style_, unit_, pixel_size_));
+}
+
+Status create_font_family_from_name(std::string_view name, const FontCollection* collection,
+                                    std::unique_ptr<FontFamily>& out) {
+  if (collection) return Status::NotImplemented;
+  const std::string asked(name.substr(0, name.find('\0')));
+  if (asked.empty()) return Status::InvalidParameter;
+  const Resolution r = resolve(asked);
+  if (!r.found) return Status::FontFamilyNotFound;
+  // pango reads commas as separators of a family list; such a name goes by the
+  // family it resolved to.
+  std::string lookup = asked.find(',') == std::string::npos ? asked : r.installed;
+  out = FontFamilyFactory::make(r.spelled, r.installed, std::move(lookup));
+  return Status::Ok;
+}
+
+Status get_generic_font_family_sans_serif(std::unique_ptr<FontFamily>& out) {
+  return generic_family("sans-serif", out);
+}
+Status get_generic_font_family_serif(std::unique_ptr<FontFamily>& out) { return generic_family("serif", out); }
+Status get_generic_font_family_monospace(std::unique_ptr<FontFamily>& out) { return generic_family("monospace", out); }
+
+Status clone_font_family(const FontFamily& family, std::unique_ptr<FontFamily>& out) {
+  out = family.clone();
+  return Status::Ok;
+}
+
+Status delete_font_family(std::unique_ptr<FontFamily>& family) {
+  family.reset();
+  return Status::Ok;
+}
+
+Status get_family_name(const FontFamily& family, std::string& name, std::uint16_t /*language*/) {
+  name = family.name();
+  return Status::Ok;
+}
+
+Status is_style_available(const FontFamily& /*family*/, FontStyle style, bool& available) {
+  available = false;
+  if (!valid_style(style)) return Status::InvalidParameter;
+  available = true;
+  return Status::Ok;
+}
+
+Status get_em_height(const FontFamily& family, FontStyle style, std::uint16_t& em_height) {
+  DesignMetrics m;
+  const Status s = design_metrics(family, style, m);
+  em_height = s == Status::Ok ? design_units(static_cast<int>(m.em)) : 0;
+  return s;
+}
+
+Status get_cell_ascent(const FontFamily& family, FontStyle style, std::uint16_t& ascent) {
+  DesignMetrics m;
+  const Status s = design_metrics(family, style, m);
+  ascent = s == Status::Ok ? design_units(m.ascent) : 0;
+  return s;
+}
+
+Status get_cell_descent(const FontFamily& family, FontStyle style, std::uint16_t& descent) {
+  DesignMetrics m;
+  const Status s = design_metrics(family, style, m);
+  descent = s == Status::Ok ? design_units(m.descent) : 0;
+  return s;
+}
+
+Status get_line_spacing(const FontFamily& family, FontStyle style, std::uint16_t& line_spacing) {
+  DesignMetrics m;
+  const Status s = design_metrics(family, style, m);
+  line_spacing = s == Status::Ok ? design_units(m.ascent + m.descent + m.line_gap) : 0;
+  return s;
+}
+
+Status create_font(const FontFamily& family, float em_size, FontStyle style, Unit unit, std::unique_ptr<Font>& out) {
+  const double per_unit = pixels_per_unit(unit);
+  if (!(std::isfinite(em_size) && em_size > 0) || per_unit == 0 || !valid_style(style)) return Status::InvalidParameter;
+  const double pixels = em_size * per_unit;
+  if (!(pixels < 1e5)) return Status::InvalidParameter;
+  out.reset(new Font(family.clone(), em_size, style, unit, static_cast<float>(pixels)));
+  return Status::Ok;
+}
+
+Status clone_font(const Font& font, std::unique_ptr<Font>& out) {
+  out = font.clone();
+  return Status::Ok;
+}
+
+Status delete_font(std::unique_ptr<Font>& font) {
+  font.reset();
+  return Status::Ok;
+}
+
+Status get_family(const Font& font, std::unique_ptr<FontFamily>& out) {
+  out = font.family().clone();
+  return Status::Ok;
+}
+
+Status get_font_size(const Font& font, float& size) {
+  size = font.size();
+  return Status::Ok;
+}
+
+Status get_font_style(const Font& font, FontStyle& style) {
+  style = font.style();
+  return Status::Ok;
+}
+
+Status get_font_unit(const Font& font, Unit& unit) {
+  unit = font.unit();
+  return Status::Ok;
+}
+
+Status get_font_height(const Font& font, const Graphics* graphics, float& height) {
+  const double pixels = line_height_pixels(font);
+  height = static_cast<float>(graphics ? pixels : pixels / pixels_per_unit(font.unit()));
+  return Status::Ok;
+}
+
+Status get_font_height_given_dpi(const Font& font, float dpi, float& height) {
+  if (!(std::isfinite(dpi) && dpi > 0)) return Status::InvalidParameter;
+  const double ratio = line_height_pixels(font) / font.pixel_size();
+  const double unit_pixels = font.unit() == Unit::World ? 1.0 : pixels_per_unit(font.unit(), dpi);
+  height = static_cast<float>(ratio * font.size() * unit_pixels);
+  return Status::Ok;
+}
+
+std::string default_ui_family_name() {
+  static const std::string name = [] {
+    const Resolution r = resolve("Sans");
+    return r.installed.empty() ? std::string("Sans") : r.installed;
+  }();
+  return name;
+}
+
+}  // namespace gdip

@@ -1,0 +1,158 @@
+// Font families and fonts, on fontconfig and pango.
+//
+// A family is found by name through fontconfig, after the aliases the program ships
+// (resources/fonts/zuvo-fonts.conf, compiled in and loaded once before the first
+// lookup): "宋体", "新宋体", "微软雅黑", "Tahoma" and their Latin names stand for
+// installed CJK faces. A name counts as found when fontconfig's best match for it is
+// that family or one of the families the configuration binds firmly to the name
+// (strong or same-binding aliases); fontconfig's catch-all fallback does not count, so
+// an unknown name gives FontFamilyNotFound and the caller decides what stands in. The
+// generic names ("sans-serif", "serif", "monospace", "sans", "mono") are found when
+// any font is installed.
+//
+// Names are UTF-8. Families and fonts are immutable values: any thread may use them.
+#pragma once
+
+#include "platform/gdip/types.h"
+
+#include <pango/pango.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace gdip {
+
+class Graphics;
+class FontCollection;
+
+// FontStyle bits; Regular is none of them.
+enum class FontStyle : int {
+  Regular = 0,
+  Bold = 1,
+  Italic = 2,
+  BoldItalic = 3,
+  Underline = 4,
+  Strikeout = 8,
+};
+
+constexpr FontStyle operator|(FontStyle a, FontStyle b) {
+  return static_cast<FontStyle>(static_cast<int>(a) | static_cast<int>(b));
+}
+constexpr bool has_style(FontStyle style, FontStyle bit) {
+  return (static_cast<int>(style) & static_cast<int>(bit)) != 0;
+}
+
+class FontFamily {
+ public:
+  FontFamily(const FontFamily&) = delete;
+  FontFamily& operator=(const FontFamily&) = delete;
+
+  // The name the family answers to: the installed family's own spelling when the name
+  // is one of its names, else the name as asked (an alias such as "宋体").
+  const std::string& name() const { return name_; }
+  // The installed family fontconfig chose for the name.
+  const std::string& installed_name() const { return installed_name_; }
+  // What pango is asked for; fontconfig applies the aliases to it again.
+  const std::string& lookup_name() const { return lookup_name_; }
+
+  std::unique_ptr<FontFamily> clone() const;
+
+ private:
+  FontFamily(std::string name, std::string installed_name, std::string lookup_name)
+      : name_(std::move(name)), installed_name_(std::move(installed_name)), lookup_name_(std::move(lookup_name)) {}
+  friend Status create_font_family_from_name(std::string_view, const FontCollection*, std::unique_ptr<FontFamily>&);
+  friend struct FontFamilyFactory;
+
+  std::string name_;
+  std::string installed_name_;
+  std::string lookup_name_;
+};
+
+class Font {
+ public:
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  const FontFamily& family() const { return *family_; }
+  float size() const { return size_; }  // the em size in unit()
+  FontStyle style() const { return style_; }
+  Unit unit() const { return unit_; }
+  // The em size in device pixels (96 pixels an inch).
+  float pixel_size() const { return pixel_size_; }
+  // Family, weight, slant and absolute size for pango (underline and strikeout are
+  // attributes of the text, not of the description).
+  const PangoFontDescription* description() const { return description_.get(); }
+  // Identifies the description: equal keys lay text out alike.
+  const std::string& description_key() const { return key_; }
+
+  std::unique_ptr<Font> clone() const;
+
+ private:
+  struct DescriptionFree {
+    void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
+  };
+  Font(std::unique_ptr<FontFamily> family, float size, FontStyle style, Unit unit, float pixel_size);
+  friend Status create_font(const FontFamily&, float, FontStyle, Unit, std::unique_ptr<Font>&);
+
+  std::unique_ptr<FontFamily> family_;
+  float size_;
+  FontStyle style_;
+  Unit unit_;
+  float pixel_size_;
+  std::unique_ptr<PangoFontDescription, DescriptionFree> description_;
+  std::string key_;
+};
+
+// Families. collection must be null (the installed fonts); an empty name is an
+// InvalidParameter, a name fontconfig does not know FontFamilyNotFound.
+Status create_font_family_from_name(std::string_view name, const FontCollection* collection,
+                                    std::unique_ptr<FontFamily>& out);
+// The installed families fontconfig prefers for sans-serif, serif and monospace text.
+Status get_generic_font_family_sans_serif(std::unique_ptr<FontFamily>& out);
+Status get_generic_font_family_serif(std::unique_ptr<FontFamily>& out);
+Status get_generic_font_family_monospace(std::unique_ptr<FontFamily>& out);
+Status clone_font_family(const FontFamily& family, std::unique_ptr<FontFamily>& out);
+// Releases the family and empties the variable.
+Status delete_font_family(std::unique_ptr<FontFamily>& family);
+// language (a LANGID) is accepted and ignored: names are given as fontconfig knows them.
+Status get_family_name(const FontFamily& family, std::string& name, std::uint16_t language = 0);
+// Regular, bold and italic are always available (missing faces are synthesised);
+// underline and strikeout are drawn. InvalidParameter for bits beyond 15.
+Status is_style_available(const FontFamily& family, FontStyle style, bool& available);
+// Design metrics of the family's face for the style, in font design units.
+Status get_em_height(const FontFamily& family, FontStyle style, std::uint16_t& em_height);
+Status get_cell_ascent(const FontFamily& family, FontStyle style, std::uint16_t& ascent);
+Status get_cell_descent(const FontFamily& family, FontStyle style, std::uint16_t& descent);
+Status get_line_spacing(const FontFamily& family, FontStyle style, std::uint16_t& line_spacing);
+
+// Fonts. em_size must be finite and > 0; unit is World (the graphics' pixels), Pixel,
+// Point, Inch, Document or Millimeter (Display is refused, as a font unit it means
+// nothing); style bits beyond 15 are refused. All InvalidParameter.
+Status create_font(const FontFamily& family, float em_size, FontStyle style, Unit unit, std::unique_ptr<Font>& out);
+Status clone_font(const Font& font, std::unique_ptr<Font>& out);
+// Releases the font and empties the variable.
+Status delete_font(std::unique_ptr<Font>& font);
+Status get_family(const Font& font, std::unique_ptr<FontFamily>& out);
+Status get_font_size(const Font& font, float& size);
+Status get_font_style(const Font& font, FontStyle& style);
+Status get_font_unit(const Font& font, Unit& unit);
+// The height of one line of the font's text: in the graphics' pixels, or in the
+// font's own unit when graphics is null. A measured single line of text in the font
+// is this high.
+Status get_font_height(const Font& font, const Graphics* graphics, float& height);
+// The same at a resolution of dpi pixels an inch.
+Status get_font_height_given_dpi(const Font& font, float dpi, float& height);
+
+// The installed family fontconfig gives the default UI face ("Sans"): what text falls
+// back to when no other family resolves. Never empty ("Sans" when fontconfig lists no
+// font at all, so pango still draws something).
+std::string default_ui_family_name();
+
+// For the text functions: the calling thread's pango context (its own font map on the
+// program's font configuration, never the target's font options), for antialiased or
+// one-bit text, left-to-right or right-to-left. Owned by the thread.
+PangoContext* text_context(bool antialias, bool right_to_left);
+
+}  // namespace gdip

@@ -1,0 +1,50 @@
+#include "resources/embedded.h"
+
+#include <cstddef>
+
+namespace resources {
+namespace data {
+// Defined by the sources tools/embed.cmake generates.
+extern const unsigned char title_bar_sprite[];
+extern const std::size_t title_bar_sprite_size;
+extern const unsigned char program_icon_ico[];
+extern const std::size_t program_icon_ico_size;
+}  // namespace data
+
+namespace {
+
+std::uint32_t little_endian(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
+  std::uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> title_bar_sprite() { return {data::title_bar_sprite, data::title_bar_sprite_size}; }
+
+std::span<const std::uint8_t> program_icon_ico() { return {data::program_icon_ico, data::program_icon_ico_size}; }
+
+// The icon file's entries are PNG files, so a size's PNG is the entry's own bytes: a
+// directory of 6 bytes, then 16 bytes per entry (width and height in the first two,
+// 0 meaning 256; the data's length and offset in the last eight).
+std::span<const std::uint8_t> program_icon_png(int size) {
+  const std::span<const std::uint8_t> ico = program_icon_ico();
+  constexpr std::size_t DIRECTORY = 6, ENTRY = 16;
+  if (size < 1 || size > 256 || ico.size() < DIRECTORY) return {};
+  const std::size_t count = little_endian(ico, 4, 2);
+  if (ico.size() < DIRECTORY + count * ENTRY) return {};
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t entry = DIRECTORY + i * ENTRY;
+    const int width = ico[entry] == 0 ? 256 : ico[entry];
+    const int height = ico[entry + 1] == 0 ? 256 : ico[entry + 1];
+    if (width != size || height != size) continue;
+    const std::size_t length = little_endian(ico, entry + 8, 4);
+    const std::size_t offset = little_endian(ico, entry + 12, 4);
+    if (offset > ico.size() || length > ico.size() - offset) return {};
+    return ico.subspan(offset, length);
+  }
+  return {};
+}
+
+}  // namespace resources

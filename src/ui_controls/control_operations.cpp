@@ -1,0 +1,38 @@
+#include "ui_controls/control_operations.h"
+
+namespace ui {
+namespace {
+
+// The format a clone of an image in pixel_format is made in.
+int clone_format(int pixel_format) {
+  if (gdip::is_supported_pixel_format(pixel_format)) return pixel_format;
+  // Palette pictures may carry alpha in their palette; 16-bit pictures have none.
+  return pixel_format == gdip::PIXEL_FORMAT_16BPP_RGB555 ? gdip::PIXEL_FORMAT_32BPP_RGB
+                                                         : gdip::PIXEL_FORMAT_32BPP_ARGB;
+}
+
+}  // namespace
+
+std::unique_ptr<gdip::Bitmap> clone_bitmap_area(const gdip::Image* image, const RectF& rect) {
+  const auto* bitmap = dynamic_cast<const gdip::Bitmap*>(image);
+  if (!bitmap) return nullptr;
+  int pixel_format = 0;
+  if (gdip::get_image_pixel_format(*bitmap, pixel_format) != gdip::Status::Ok) return nullptr;
+  std::unique_ptr<gdip::Bitmap> clone;
+  if (gdip::clone_bitmap_area(rect.x, rect.y, rect.width, rect.height, clone_format(pixel_format), *bitmap, clone) !=
+      gdip::Status::Ok)
+    return nullptr;
+  return clone;
+}
+
+void delete_path(std::unique_ptr<gdip::GraphicsPath>& path) { path.reset(); }
+
+win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms) {
+  return win::set_timer(window, id, interval_ms);
+}
+
+gdip::Graphics* control_graphics(const ControlBase* control) {
+  return control && control->handle() ? control->graphics() : nullptr;
+}
+
+}  // namespace ui

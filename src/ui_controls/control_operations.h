@@ -1,0 +1,37 @@
+// Small operations several control classes share: cutting a cell out of a sprite,
+// releasing a path, arming a window timer for a control, and reaching a control's own
+// graphics. They keep no state.
+#pragma once
+
+#include "platform/gdip/gdip.h"
+#include "platform/gdip/path.h"
+#include "platform/win/win.h"
+#include "ui_core/control_base.h"
+#include "ui_core/framework.h"
+
+#include <memory>
+
+namespace ui {
+
+// A new bitmap holding the area of the image's active frame, in the image's own pixel
+// format (an indexed or 16-bit picture, which holds its pixels as 32-bit colours here,
+// comes out as 32-bit ARGB or RGB, the formats bitmaps are made in). Coordinates are
+// rounded to whole pixels. Null for no image or an area not wholly inside it. Any
+// thread.
+std::unique_ptr<gdip::Bitmap> clone_bitmap_area(const gdip::Image* image, const RectF& rect);
+
+// Releases the path and empties the variable.
+void delete_path(std::unique_ptr<gdip::GraphicsPath>& path);
+
+// Arms (or re-arms, replacing its interval) the window timer id: WM_TIMER arrives on
+// the window every interval milliseconds, and a framework window hands it to the
+// control whose timer id it is. Returns the id, 0 when there is no such window. Any
+// thread. Call it as ui::set_timer: a window handle argument also brings
+// win::set_timer into an unqualified call.
+win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms);
+
+// The graphics drawing on the control's own bitmap; null for no control or one that is
+// not created. UI thread.
+gdip::Graphics* control_graphics(const ControlBase* control);
+
+}  // namespace ui
