@@ -9,6 +9,8 @@ extern const unsigned char title_bar_sprite[];
 extern const std::size_t title_bar_sprite_size;
 extern const unsigned char program_icon_ico[];
 extern const std::size_t program_icon_ico_size;
+extern const unsigned char font_aliases_conf[];
+extern const std::size_t font_aliases_conf_size;
 }  // namespace data
 
 namespace {
@@ -24,6 +26,8 @@ std::uint32_t little_endian(std::span<const std::uint8_t> bytes, std::size_t at,
 std::span<const std::uint8_t> title_bar_sprite() { return {data::title_bar_sprite, data::title_bar_sprite_size}; }
 
 std::span<const std::uint8_t> program_icon_ico() { return {data::program_icon_ico, data::program_icon_ico_size}; }
+
+std::span<const std::uint8_t> font_aliases_conf() { return {data::font_aliases_conf, data::font_aliases_conf_size}; }
 
 // The icon file's entries are PNG files, so a size's PNG is the entry's own bytes: a
 // directory of 6 bytes, then 16 bytes per entry (width and height in the first two,

@@ -1,4 +1,4 @@
-// The pictures compiled into the program. Each is a span over constant bytes that live
+// The pictures and files compiled into the program. Each is a span over constant bytes that live
 // as long as the program; any thread may read them.
 #pragma once
 
@@ -13,6 +13,10 @@ std::span<const std::uint8_t> title_bar_sprite();
 
 // The program icon as an icon file holding one PNG per size of PROGRAM_ICON_SIZES.
 std::span<const std::uint8_t> program_icon_ico();
+
+// The fontconfig file that maps the font names the program asks for ("宋体", "微软雅黑"
+// ...) to installed fonts.
+std::span<const std::uint8_t> font_aliases_conf();
 
 // The sizes, in pixels, the program icon is drawn at.
 inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};

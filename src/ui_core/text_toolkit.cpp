@@ -32,8 +32,11 @@ std::unique_ptr<gdip::Bitmap> transparent_bitmap(int width, int height, std::uni
 }
 
 // The source cells (columns or rows) under each destination cell, with their shares
-// in 1/256 of the cell, which add up to 256: the destination cell covers size / cells
-// source cells. Cell d's taps are taps[first[d] .. first[d + 1]).
+// in 1/256 of the cell: the destination cell covers size / cells source cells. Each
+// share is the rounded end of the covered stretch minus its rounded start, so the
+// shares are never negative and add up to exactly 256 (rounding each share on its own
+// can overshoot, and the correction then turns a share negative). Cell d's taps are
+// taps[first[d] .. first[d + 1]).
 struct AreaTaps {
   struct Tap {
     int source;
@@ -47,15 +50,11 @@ struct AreaTaps {
     for (int d = 0; d < cells; ++d) {
       first.push_back(taps.size());
       const double lo = d * span, hi = std::min((d + 1) * span, double(size));
-      std::uint32_t given = 0;
+      const auto covered = [&](double to) { return std::lround((to - lo) / (hi - lo) * 256); };
       for (int s = static_cast<int>(lo); s < hi && s < size; ++s) {
-        const double share = (std::min(hi, s + 1.0) - std::max(lo, double(s))) / span;
-        const auto w = static_cast<std::uint32_t>(share * 256 + 0.5);
-        if (w == 0) continue;
-        taps.push_back({s, w});
-        given += w;
+        const long w = covered(std::min(hi, s + 1.0)) - covered(std::max(lo, double(s)));
+        if (w > 0) taps.push_back({s, static_cast<std::uint32_t>(w)});
       }
-      if (taps.size() > first.back()) taps.back().weight += 256 - given;  // what rounding left over
     }
     first.push_back(taps.size());
   }

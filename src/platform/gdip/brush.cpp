@@ -226,6 +226,27 @@ Status get_line_rect(const LineGradientBrush& brush, RectF& rect) {
   return Status::Ok;
 }
 
+Status get_line_rect_i(const LineGradientBrush& brush, Rect& rect) {
+  const RectF& r = brush.rect();
+  const auto round = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -2e9, 2e9)); };
+  const int x = round(r.x), y = round(r.y);
+  rect = {x, y, round(double(r.x) + r.width) - x, round(double(r.y) + r.height) - y};
+  return Status::Ok;
+}
+
+Status create_line_brush_from_rect_i(const Rect& rect, Argb colour1, Argb colour2,
+                                     LinearGradientMode mode, WrapMode wrap, std::unique_ptr<LineGradientBrush>& out) {
+  const RectF r{float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+  return create_line_brush_from_rect(r, colour1, colour2, mode, wrap, out);
+}
+
+Status create_line_brush_from_rect_with_angle_i(const Rect& rect, Argb colour1, Argb colour2,
+                                                float angle, bool angle_scalable, WrapMode wrap,
+                                                std::unique_ptr<LineGradientBrush>& out) {
+  const RectF r{float(rect.x), float(rect.y), float(rect.width), float(rect.height)};
+  return create_line_brush_from_rect_with_angle(r, colour1, colour2, angle, angle_scalable, wrap, out);
+}
+
 Status set_line_gamma_correction(LineGradientBrush& brush, bool use) {
   brush.set_gamma_correction(use);
   return Status::Ok;

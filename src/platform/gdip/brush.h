@@ -6,6 +6,7 @@
 #include "platform/gdip/image.h"
 #include "platform/gdip/matrix.h"
 #include "platform/gdip/path.h"
+#include "platform/gdip/rect.h"
 #include "platform/gdip/types.h"
 
 #include <cairo.h>
@@ -217,9 +218,17 @@ Status create_line_brush_from_rect(const RectF& rect, Argb colour1, Argb colour2
 Status create_line_brush_from_rect_with_angle(const RectF& rect, Argb colour1, Argb colour2, float angle,
                                               bool angle_scalable, WrapMode wrap,
                                               std::unique_ptr<LineGradientBrush>& out);
+// Integer rectangles, as the float forms take them.
+Status create_line_brush_from_rect_i(const Rect& rect, Argb colour1, Argb colour2,
+                                     LinearGradientMode mode, WrapMode wrap, std::unique_ptr<LineGradientBrush>& out);
+Status create_line_brush_from_rect_with_angle_i(const Rect& rect, Argb colour1, Argb colour2,
+                                                float angle, bool angle_scalable, WrapMode wrap,
+                                                std::unique_ptr<LineGradientBrush>& out);
 Status set_line_colors(LineGradientBrush& brush, Argb colour1, Argb colour2);
 Status get_line_colors(const LineGradientBrush& brush, Argb& colour1, Argb& colour2);
 Status get_line_rect(const LineGradientBrush& brush, RectF& rect);
+// The rectangle's edges rounded to the nearest whole numbers.
+Status get_line_rect_i(const LineGradientBrush& brush, Rect& rect);
 Status set_line_gamma_correction(LineGradientBrush& brush, bool use);
 Status get_line_gamma_correction(const LineGradientBrush& brush, bool& use);
 // Factors at positions: at least two, positions rising from 0 to 1, factors in 0..1,

@@ -1,6 +1,7 @@
 #include "platform/gdip/effect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -27,18 +28,80 @@ std::vector<int> box_widths(double sigma) {
   return widths;
 }
 
-// One box blur of width 2r + 1 along a line of n samples stride apart, edges repeated.
-void box_line(float* data, int n, int stride, int r, std::vector<float>& scratch) {
-  if (r <= 0 || n <= 0) return;
-  scratch.resize(n);
-  for (int i = 0; i < n; ++i) scratch[i] = data[static_cast<std::ptrdiff_t>(i) * stride];
-  const auto at = [&](int i) { return scratch[std::clamp(i, 0, n - 1)]; };
-  const float scale = 1.0f / float(2 * r + 1);
-  double sum = 0;
-  for (int i = -r; i <= r; ++i) sum += at(i);
-  for (int i = 0; i < n; ++i) {
-    data[static_cast<std::ptrdiff_t>(i) * stride] = float(sum * scale);
-    sum += at(i + r + 1) - at(i - r);
+// Channel values are kept in 16 bits with 8 fractional bits while the passes run, so
+// six passes lose nothing visible to rounding; sums of a box stay exact integers,
+// which makes the blur of a mirrored picture the mirror of its blur.
+constexpr int FRACTION_BITS = 8;
+// Where alpha lies among the four bytes of a pixel (a native-endian 32-bit word).
+constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
+
+// Four channels (or four neighbouring values) at a time, in the vector registers every
+// x86-64 and ARM64 processor has.
+using I32x4 = std::int32_t __attribute__((vector_size(16)));
+using F32x4 = float __attribute__((vector_size(16)));
+using U16x4 = std::uint16_t __attribute__((vector_size(8)));
+
+I32x4 load4(const std::uint16_t* p) {
+  U16x4 v;
+  std::memcpy(&v, p, sizeof v);
+  return __builtin_convertvector(v, I32x4);
+}
+
+// Stores box sums divided by the box width (a multiplication by its reciprocal, rounded
+// to nearest). Sums stay below 2^31 (255 << 8 times a box of at most 511 pixels), and
+// equal sums always give equal values.
+void store4(std::uint16_t* p, I32x4 sum, F32x4 reciprocal) {
+  const F32x4 quotient = __builtin_convertvector(sum, F32x4) * reciprocal + 0.5f;
+  const U16x4 v = __builtin_convertvector(__builtin_convertvector(quotient, I32x4), U16x4);
+  std::memcpy(p, &v, sizeof v);
+}
+
+F32x4 reciprocal_of(int width) {
+  const float r = 1.0f / static_cast<float>(width);
+  return F32x4{r, r, r, r};
+}
+
+// One box pass of radius r along every row of a w x h picture of four interleaved
+// channels: src to dst. line: scratch for a row padded by its repeated edge pixels.
+void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<std::uint16_t>& line) {
+  const F32x4 reciprocal = reciprocal_of(2 * r + 1);
+  line.resize(static_cast<std::size_t>(w + 2 * r + 1) * 4);
+  for (int y = 0; y < h; ++y) {
+    const std::uint16_t* in = src + static_cast<std::size_t>(y) * w * 4;
+    std::uint16_t* out = dst + static_cast<std::size_t>(y) * w * 4;
+    // The row with r copies of its first pixel before it and r + 1 of its last after.
+    std::uint16_t* l = line.data();
+    for (int i = 0; i < r; ++i) std::memcpy(l + i * 4, in, 8);
+    std::memcpy(l + r * 4, in, static_cast<std::size_t>(w) * 8);
+    for (int i = 0; i <= r; ++i) std::memcpy(l + (r + w + i) * 4, in + (w - 1) * 4, 8);
+    I32x4 sum{0, 0, 0, 0};
+    for (int i = 0; i < 2 * r + 1; ++i) sum += load4(l + i * 4);
+    for (int x = 0; x < w; ++x) {
+      store4(out + x * 4, sum, reciprocal);
+      sum += load4(l + (x + 2 * r + 1) * 4) - load4(l + x * 4);
+    }
+  }
+}
+
+// One box pass of radius r down every column: src to dst, a row at a time, with one
+// running sum per column and channel.
+void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<I32x4>& sums) {
+  const F32x4 reciprocal = reciprocal_of(2 * r + 1);
+  const std::size_t n = static_cast<std::size_t>(w);  // four values (a pixel) at a time
+  const auto row = [&](int y) { return src + static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * n * 4; };
+  sums.assign(n, I32x4{0, 0, 0, 0});
+  for (int y = -r; y <= r; ++y) {
+    const std::uint16_t* in = row(y);
+    for (std::size_t i = 0; i < n; ++i) sums[i] += load4(in + i * 4);
+  }
+  for (int y = 0; y < h; ++y) {
+    std::uint16_t* out = dst + static_cast<std::size_t>(y) * n * 4;
+    const std::uint16_t* entering = row(y + r + 1);
+    const std::uint16_t* leaving = row(y - r);
+    for (std::size_t i = 0; i < n; ++i) {
+      store4(out + i * 4, sums[i], reciprocal);
+      sums[i] += load4(entering + i * 4) - load4(leaving + i * 4);
+    }
   }
 }
 
@@ -58,34 +121,37 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
   std::uint8_t* bits = cairo_image_surface_get_data(s);
   const int stride = cairo_image_surface_get_stride(s);
 
-  // Four planes of premultiplied channels as floats.
-  std::vector<float> planes(static_cast<std::size_t>(w) * h * 4);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t p;
-      std::memcpy(&p, bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + (r.left + x) * 4, 4);
-      for (int c = 0; c < 4; ++c) planes[(static_cast<std::size_t>(c) * h + y) * w + x] = float((p >> (8 * c)) & 0xFF);
-    }
-  std::vector<float> scratch;
-  for (int width : box_widths(sigma)) {
-    const int half = (width - 1) / 2;
-    for (int c = 0; c < 4; ++c) {
-      float* plane = planes.data() + static_cast<std::size_t>(c) * w * h;
-      for (int y = 0; y < h; ++y) box_line(plane + static_cast<std::size_t>(y) * w, w, 1, half, scratch);
-      for (int x = 0; x < w; ++x) box_line(plane + x, h, w, half, scratch);
+  // The premultiplied channels of the area, interleaved, in fixed point.
+  const std::size_t count = static_cast<std::size_t>(w) * h * 4;
+  std::vector<std::uint16_t> a(count), b(count);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
+    std::uint16_t* out = a.data() + static_cast<std::size_t>(y) * w * 4;
+    for (int i = 0; i < w * 4; ++i) out[i] = static_cast<std::uint16_t>(in[i] << FRACTION_BITS);
+  }
+  const std::vector<int> widths = box_widths(sigma);
+  std::vector<std::uint16_t> line;
+  std::vector<I32x4> sums;
+  for (int width : widths) {
+    box_rows(a.data(), b.data(), w, h, (width - 1) / 2, line);
+    a.swap(b);
+  }
+  for (int width : widths) {
+    box_columns(a.data(), b.data(), w, h, (width - 1) / 2, sums);
+    a.swap(b);
+  }
+  constexpr std::uint32_t HALF = 1u << (FRACTION_BITS - 1);
+  for (int y = 0; y < h; ++y) {
+    const std::uint16_t* in = a.data() + static_cast<std::size_t>(y) * w * 4;
+    std::uint8_t* out = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
+    for (int i = 0; i < w * 4; i += 4) {
+      std::uint32_t v[4];
+      for (int c = 0; c < 4; ++c) v[c] = std::min<std::uint32_t>((in[i + c] + HALF) >> FRACTION_BITS, 255);
+      // Premultiplied colour never exceeds its alpha.
+      for (int c = 0; c < 4; ++c)
+        out[i + c] = static_cast<std::uint8_t>(c == ALPHA_BYTE ? v[c] : std::min(v[c], v[ALPHA_BYTE]));
     }
   }
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t v[4];
-      for (int c = 0; c < 4; ++c)
-        v[c] = static_cast<std::uint32_t>(
-            std::clamp(std::lround(planes[(static_cast<std::size_t>(c) * h + y) * w + x]), 0L, 255L));
-      // Premultiplied colour never exceeds its alpha.
-      for (int c = 0; c < 3; ++c) v[c] = std::min(v[c], v[3]);
-      const std::uint32_t p = v[0] | v[1] << 8 | v[2] << 16 | v[3] << 24;
-      std::memcpy(bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + (r.left + x) * 4, &p, 4);
-    }
   cairo_surface_mark_dirty(s);
   return Status::Ok;
 }
@@ -114,6 +180,12 @@ Status get_effect_parameter_size(const Effect&, unsigned& size) {
 
 Status bitmap_apply_effect(Bitmap& bitmap, const Effect& effect, const gdi::Rect* area_of_interest) {
   return blur(bitmap, effect.blur().radius, effect.blur().expand_edge, area_of_interest);
+}
+
+Status bitmap_apply_effect(Bitmap& bitmap, const Effect& effect, const gdi::Rect* area_of_interest, bool,
+                           std::vector<std::uint8_t>& aux_data) {
+  aux_data.clear();
+  return bitmap_apply_effect(bitmap, effect, area_of_interest);
 }
 
 }  // namespace gdip

@@ -7,7 +7,9 @@
 #include "platform/gdip/image.h"
 #include "platform/gdip/types.h"
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace gdip {
 
@@ -47,5 +49,9 @@ Status get_effect_parameter_size(const Effect& effect, unsigned& size);
 // Applies the effect to the area of interest (the whole bitmap when null), clipped to
 // the bitmap; InvalidParameter when nothing of it lies on the bitmap.
 Status bitmap_apply_effect(Bitmap& bitmap, const Effect& effect, const gdi::Rect* area_of_interest);
+// The same, giving back the auxiliary data an application may leave when asked for it
+// (use_aux_data): the blur leaves none, so aux_data always comes back empty.
+Status bitmap_apply_effect(Bitmap& bitmap, const Effect& effect, const gdi::Rect* area_of_interest,
+                           bool use_aux_data, std::vector<std::uint8_t>& aux_data);
 
 }  // namespace gdip

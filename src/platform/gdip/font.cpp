@@ -1,5 +1,8 @@
 #include "platform/gdip/font.h"
 
+#include "platform/text/utf8.h"
+#include "resources/embedded.h"
+
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
@@ -7,23 +10,65 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <span>
 
 namespace gdip {
 
-// The alias file's text, compiled into the program (generated from
-// resources/fonts/zuvo-fonts.conf).
-extern const unsigned char FONT_ALIASES_CONF[];
-extern const std::size_t FONT_ALIASES_CONF_SIZE;
-
 struct FontFamilyFactory {
-  static std::unique_ptr<FontFamily> make(std::string name, std::string installed, std::string lookup) {
-    return std::unique_ptr<FontFamily>(new FontFamily(std::move(name), std::move(installed), std::move(lookup)));
+  static std::unique_ptr<FontFamily> make(std::string name, std::string installed, std::string lookup,
+                                          std::shared_ptr<const FontSource> source = {}) {
+    return std::unique_ptr<FontFamily>(
+        new FontFamily(std::move(name), std::move(installed), std::move(lookup), std::move(source)));
   }
+};
+
+struct FontCollectionFactory {
+  static std::unique_ptr<FontCollection> make(bool is_private) {
+    return std::unique_ptr<FontCollection>(new FontCollection(is_private));
+  }
+};
+
+// A family of a collection: the name it is listed under and every name its faces give.
+struct CollectionFamily {
+  std::string name;
+  std::vector<std::string> names;
+};
+
+// The faces of a private collection's files in a font configuration of their own (no
+// system fonts, no configuration files), with their families listed once each.
+class FontSource {
+ public:
+  FontSource(FcConfig* config, std::vector<CollectionFamily> families)
+      : config_(config), families_(std::move(families)), id_(next_id()) {}
+  ~FontSource() { FcConfigDestroy(config_); }
+  FontSource(const FontSource&) = delete;
+  FontSource& operator=(const FontSource&) = delete;
+
+  FcConfig* config() const { return config_; }
+  const std::vector<CollectionFamily>& families() const { return families_; }
+  // Distinguishes sources for as long as the program runs (addresses are reused).
+  std::uint64_t id() const { return id_; }
+
+ private:
+  static std::uint64_t next_id() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+  }
+
+  FcConfig* config_;
+  std::vector<CollectionFamily> families_;
+  std::uint64_t id_;
 };
 
 namespace {
@@ -33,7 +78,8 @@ constexpr double PIXELS_PER_INCH = 96.0;
 // The program's font configuration: the system's, with the alias file added, made the
 // current configuration the first time any font is looked up. Built complete before it
 // is published, so no thread ever sees it half loaded; the configuration it replaces
-// is kept alive, since font maps made earlier (GTK's) may still hold its fonts.
+// is kept alive, since font maps made earlier (GTK's, which caches the old configuration's
+// font set) may still hold its fonts.
 FcConfig* font_config() {
   static FcConfig* const config = [] {
     FcConfig* c = FcInitLoadConfigAndFonts();
@@ -41,8 +87,11 @@ FcConfig* font_config() {
       FcInit();
       return FcConfigGetCurrent();
     }
-    const std::string xml(reinterpret_cast<const char*>(FONT_ALIASES_CONF), FONT_ALIASES_CONF_SIZE);
-    FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue);
+    const std::span<const std::uint8_t> aliases = resources::font_aliases_conf();
+    const std::string xml(reinterpret_cast<const char*>(aliases.data()), aliases.size());
+    // A broken alias file only makes the names fall back to the default family.
+    if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue))
+      std::fprintf(stderr, "zuvo: the font alias file could not be read; fonts fall back to the default family\n");
     FcConfigReference(nullptr);  // the previous configuration stays alive (see above)
     FcConfigSetCurrent(c);
     // A font map this thread made before (GTK's default one) forgets what it cached.
@@ -175,8 +224,9 @@ struct GObjectUnref {
 };
 
 // The first face pango chooses for the description.
-std::unique_ptr<PangoFont, GObjectUnref> load_font(const PangoFontDescription* description) {
-  PangoContext* context = text_context(true, false);
+std::unique_ptr<PangoFont, GObjectUnref> load_font(const PangoFontDescription* description,
+                                                   const std::shared_ptr<const FontSource>& source) {
+  PangoContext* context = text_context(true, false, source);
   return std::unique_ptr<PangoFont, GObjectUnref>(
       pango_font_map_load_font(pango_context_get_font_map(context), context, description));
 }
@@ -192,7 +242,7 @@ struct DesignMetrics {
 Status design_metrics(const FontFamily& family, FontStyle style, DesignMetrics& m) {
   if (!valid_style(style)) return Status::InvalidParameter;
   PangoFontDescription* d = new_description(family.lookup_name(), style, 64.0);
-  auto font = load_font(d);
+  auto font = load_font(d, family.source());
   pango_font_description_free(d);
   if (!font) return Status::FontFamilyNotFound;
   hb_face_t* face = hb_font_get_face(pango_font_get_hb_font(font.get()));
@@ -212,7 +262,7 @@ std::uint16_t design_units(int v) { return static_cast<std::uint16_t>(std::clamp
 
 // Height of one laid-out line of the font's text, in pixels.
 double line_height_pixels(const Font& font) {
-  auto f = load_font(font.description());
+  auto f = load_font(font.description(), font.family().source());
   if (!f) return font.pixel_size();
   PangoFontMetrics* metrics = pango_font_get_metrics(f.get(), nullptr);
   const double h =
@@ -221,52 +271,152 @@ double line_height_pixels(const Font& font) {
   return h;
 }
 
-// Per thread: a font map on the program's configuration and its contexts. Font maps
-// are not shared between threads.
-struct ThreadText {
+// A pango context on the map, with the font options every text is laid out with.
+PangoContext* new_context(PangoFontMap* map, bool antialias, bool rtl) {
+  PangoContext* c = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+  cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
+  // Glyph advances do not depend on hinting, so text measures alike in both modes
+  // and on every target.
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(c, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(c, PIXELS_PER_INCH);
+  pango_context_set_language(c, pango_language_from_string("zh-cn"));
+  pango_context_set_base_dir(c, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+  return c;
+}
+
+PangoFontMap* new_font_map(FcConfig* config) {
+  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  if (!map) map = pango_cairo_font_map_new();
+  if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+  return map;
+}
+
+// A font map and its four contexts (antialiased or not, either direction).
+struct MapContexts {
   PangoFontMap* map = nullptr;
   std::array<PangoContext*, 4> contexts{};
+  std::shared_ptr<const FontSource> source;  // kept alive while its map is in use
 
-  ~ThreadText() {
+  MapContexts() = default;
+  MapContexts(const MapContexts&) = delete;
+  MapContexts& operator=(const MapContexts&) = delete;
+  MapContexts(MapContexts&& o) noexcept
+      : map(std::exchange(o.map, nullptr)), contexts(std::exchange(o.contexts, {})), source(std::move(o.source)) {}
+  MapContexts& operator=(MapContexts&& o) noexcept {
+    std::swap(map, o.map);
+    std::swap(contexts, o.contexts);
+    std::swap(source, o.source);
+    return *this;
+  }
+  ~MapContexts() {
     for (PangoContext* c : contexts)
       if (c) g_object_unref(c);
     if (map) g_object_unref(map);
   }
 
-  PangoContext* context(bool antialias, bool rtl) {
+  PangoContext* context(FcConfig* config, bool antialias, bool rtl) {
     PangoContext*& c = contexts[(antialias ? 1 : 0) + (rtl ? 2 : 0)];
     if (c) return c;
-    if (!map) {
-      map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-      if (!map) map = pango_cairo_font_map_new();
-      if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), font_config());
-    }
-    c = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-    cairo_font_options_set_hint_style(options, antialias ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_FULL);
-    // Glyph advances do not depend on hinting, so text measures alike in both modes
-    // and on every target.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    pango_cairo_context_set_font_options(c, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(c, PIXELS_PER_INCH);
-    pango_context_set_language(c, pango_language_from_string("zh-cn"));
-    pango_context_set_base_dir(c, rtl ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    if (!map) map = new_font_map(config);
+    c = new_context(map, antialias, rtl);
     return c;
   }
 };
 
+// Per thread: a font map on the program's configuration and its contexts, and the
+// same for the private collections used last. Font maps are not shared between threads.
+struct ThreadText {
+  static constexpr std::size_t KEPT_SOURCES = 4;
+  MapContexts installed;
+  std::vector<MapContexts> sources;  // most recent first
+
+  PangoContext* context(bool antialias, bool rtl, const std::shared_ptr<const FontSource>& source) {
+    if (!source) return installed.context(font_config(), antialias, rtl);
+    auto it = std::find_if(sources.begin(), sources.end(),
+                           [&](const MapContexts& m) { return m.source->id() == source->id(); });
+    if (it == sources.end()) {
+      if (sources.size() >= KEPT_SOURCES) sources.pop_back();
+      MapContexts made;
+      made.source = source;
+      sources.insert(sources.begin(), std::move(made));
+    } else {
+      std::rotate(sources.begin(), it, it + 1);
+    }
+    return sources.front().context(source->config(), antialias, rtl);
+  }
+};
+
+// Every family name of the faces of a font set, each family once, ordered by name.
+std::vector<CollectionFamily> families_of(FcFontSet* set) {
+  std::vector<CollectionFamily> out;
+  for (int i = 0; set && i < set->nfont; ++i) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch || !name) continue;
+    const char* primary = reinterpret_cast<const char*>(name);
+    auto it = std::find_if(out.begin(), out.end(),
+                           [&](const CollectionFamily& f) { return same_family(f.name.c_str(), primary); });
+    if (it == out.end()) {
+      out.push_back({primary, {}});
+      it = out.end() - 1;
+    }
+    for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+      const char* n = reinterpret_cast<const char*>(name);
+      if (std::none_of(it->names.begin(), it->names.end(),
+                       [&](const std::string& known) { return same_family(known.c_str(), n); }))
+        it->names.emplace_back(n);
+    }
+  }
+  std::sort(out.begin(), out.end(), [](const CollectionFamily& a, const CollectionFamily& b) {
+    return FcStrCmpIgnoreCase(reinterpret_cast<const FcChar8*>(a.name.c_str()),
+                              reinterpret_cast<const FcChar8*>(b.name.c_str())) < 0;
+  });
+  return out;
+}
+
+// The installed families, listed once: the configuration never changes after loading.
+const std::vector<CollectionFamily>& installed_families() {
+  static const std::vector<CollectionFamily> families = [] {
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = FcFontList(font_config(), pattern, objects);
+    std::vector<CollectionFamily> out = families_of(set);
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return out;
+  }();
+  return families;
+}
+
+const std::vector<CollectionFamily>& families_in(const FontCollection& collection) {
+  static const std::vector<CollectionFamily> none;
+  if (!collection.is_private()) return installed_families();
+  return collection.source() ? collection.source()->families() : none;
+}
+
 }  // namespace
 
-PangoContext* text_context(bool antialias, bool right_to_left) {
+PangoContext* text_context(bool antialias, bool right_to_left, const std::shared_ptr<const FontSource>& source) {
   font_config();
   thread_local ThreadText thread_text;
-  return thread_text.context(antialias, right_to_left);
+  return thread_text.context(antialias, right_to_left, source);
 }
 
 std::unique_ptr<FontFamily> FontFamily::clone() const {
-  return FontFamilyFactory::make(name_, installed_name_, lookup_name_);
+  return FontFamilyFactory::make(name_, installed_name_, lookup_name_, source_);
+}
+
+FontCollection::~FontCollection() = default;
+
+std::unique_ptr<FontCollection> FontCollection::clone() const {
+  auto copy = FontCollectionFactory::make(private_);
+  copy->files_ = files_;
+  copy->source_ = source_;
+  return copy;
 }
 
 Font::Font(std::unique_ptr<FontFamily> family, float size, FontStyle style, Unit unit, float pixel_size)
@@ -275,6 +425,7 @@ Font::Font(std::unique_ptr<FontFamily> family, float size, FontStyle style, Unit
   char* text = pango_font_description_to_string(description_.get());
   key_ = text;
   g_free(text);
+  if (family_->source()) key_ += "|source=" + std::to_string(family_->source()->id());
   if (has_style(style, FontStyle::Underline)) key_ += "|underline";
   if (has_style(style, FontStyle::Strikeout)) key_ += "|strikeout";
 }
@@ -285,9 +436,20 @@ std::unique_ptr<Font> Font::clone() const {
 
 Status create_font_family_from_name(std::string_view name, const FontCollection* collection,
                                     std::unique_ptr<FontFamily>& out) {
-  if (collection) return Status::NotImplemented;
-  const std::string asked(name.substr(0, name.find('\0')));
+  // Names reach fontconfig and pango, which take only UTF-8.
+  const std::string asked = text::sanitize_utf8(name.substr(0, name.find('\0')));
   if (asked.empty()) return Status::InvalidParameter;
+  if (collection && collection->is_private()) {
+    const auto& source = collection->source();
+    if (!source) return Status::FontFamilyNotFound;
+    for (const CollectionFamily& f : source->families())
+      for (const std::string& n : f.names)
+        if (same_family(n.c_str(), asked.c_str())) {
+          out = FontFamilyFactory::make(n, f.name, f.name, source);
+          return Status::Ok;
+        }
+    return Status::FontFamilyNotFound;
+  }
   const Resolution r = resolve(asked);
   if (!r.found) return Status::FontFamilyNotFound;
   // pango reads commas as separators of a family list; such a name goes by the
@@ -404,6 +566,86 @@ Status get_font_height_given_dpi(const Font& font, float dpi, float& height) {
   const double unit_pixels = font.unit() == Unit::World ? 1.0 : pixels_per_unit(font.unit(), dpi);
   height = static_cast<float>(ratio * font.size() * unit_pixels);
   return Status::Ok;
+}
+
+Status new_installed_font_collection(std::unique_ptr<FontCollection>& out) {
+  out = FontCollectionFactory::make(false);
+  return Status::Ok;
+}
+
+Status new_private_font_collection(std::unique_ptr<FontCollection>& out) {
+  out = FontCollectionFactory::make(true);
+  return Status::Ok;
+}
+
+Status delete_private_font_collection(std::unique_ptr<FontCollection>& collection) {
+  collection.reset();
+  return Status::Ok;
+}
+
+Status private_add_font_file(FontCollection& collection, std::string_view filename) {
+  if (!collection.is_private()) return Status::InvalidParameter;
+  const std::string file(filename.substr(0, filename.find('\0')));
+  if (file.empty()) return Status::InvalidParameter;
+  if (access(file.c_str(), R_OK) != 0) return Status::FileNotFound;
+  if (std::find(collection.files_.begin(), collection.files_.end(), file) != collection.files_.end()) return Status::Ok;
+  font_config();  // fontconfig is initialised
+  // A source never changes (families already taken share it), so the collection gets
+  // a new configuration holding every file added so far.
+  FcConfig* config = FcConfigCreate();
+  if (!config) return Status::OutOfMemory;
+  const auto faces = [](FcConfig* c) {
+    const FcFontSet* set = FcConfigGetFonts(c, FcSetApplication);
+    return set ? set->nfont : 0;
+  };
+  const int faces_before = collection.source_ ? faces(collection.source_->config()) : 0;
+  std::vector<std::string> files = collection.files_;
+  files.push_back(file);
+  for (const std::string& f : files) FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(f.c_str()));
+  if (faces(config) <= faces_before) {
+    FcConfigDestroy(config);
+    return Status::NotTrueTypeFont;
+  }
+  std::vector<CollectionFamily> families = families_of(FcConfigGetFonts(config, FcSetApplication));
+  collection.files_ = std::move(files);
+  collection.source_ = std::make_shared<const FontSource>(config, std::move(families));
+  return Status::Ok;
+}
+
+Status private_add_memory_font(FontCollection& /*collection*/, std::span<const std::uint8_t> /*data*/) {
+  return Status::NotImplemented;
+}
+
+Status get_font_collection_family_count(const FontCollection& collection, int& count) {
+  count = static_cast<int>(families_in(collection).size());
+  return Status::Ok;
+}
+
+Status get_font_collection_family_list(const FontCollection& collection, int wanted,
+                                       std::vector<std::unique_ptr<FontFamily>>& families, int& found) {
+  found = 0;
+  if (wanted < 1) return Status::InvalidParameter;
+  const auto& listed = families_in(collection);
+  const std::size_t n = std::min(listed.size(), static_cast<std::size_t>(wanted));
+  const std::shared_ptr<const FontSource> source = collection.is_private() ? collection.source() : nullptr;
+  std::vector<std::unique_ptr<FontFamily>> out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    out.push_back(FontFamilyFactory::make(listed[i].name, listed[i].name, listed[i].name, source));
+  families = std::move(out);
+  found = static_cast<int>(n);
+  return Status::Ok;
+}
+
+Status create_font_from_dc(const gdi::Dc* /*dc*/, std::unique_ptr<Font>& /*out*/) { return Status::NotImplemented; }
+
+Status create_font_from_logfont_a(const gdi::Dc* /*dc*/, std::span<const std::uint8_t> /*logfont*/,
+                                  std::unique_ptr<Font>& /*out*/) {
+  return Status::NotImplemented;
+}
+
+Status get_log_font_a(const Font& /*font*/, const Graphics* /*graphics*/, std::span<std::uint8_t> /*logfont*/) {
+  return Status::NotImplemented;
 }
 
 std::string default_ui_family_name() {

@@ -10,6 +10,9 @@
 // generic names ("sans-serif", "serif", "monospace", "sans", "mono") are found when
 // any font is installed.
 //
+// A private font collection holds the font files added to it, and only those: its
+// families are found in it alone, and text in them is drawn from those files.
+//
 // Names are UTF-8. Families and fonts are immutable values: any thread may use them.
 #pragma once
 
@@ -19,13 +22,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace gdi {
+class Dc;
+}  // namespace gdi
 
 namespace gdip {
 
 class Graphics;
 class FontCollection;
+// The fonts of a private collection as text layout sees them (defined in font.cpp).
+// Immutable once made: every family taken from the collection shares it.
+class FontSource;
 
 // FontStyle bits; Regular is none of them.
 enum class FontStyle : int {
@@ -56,18 +68,49 @@ class FontFamily {
   const std::string& installed_name() const { return installed_name_; }
   // What pango is asked for; fontconfig applies the aliases to it again.
   const std::string& lookup_name() const { return lookup_name_; }
+  // The private collection's fonts the family comes from; null for installed fonts.
+  const std::shared_ptr<const FontSource>& source() const { return source_; }
 
   std::unique_ptr<FontFamily> clone() const;
 
  private:
-  FontFamily(std::string name, std::string installed_name, std::string lookup_name)
-      : name_(std::move(name)), installed_name_(std::move(installed_name)), lookup_name_(std::move(lookup_name)) {}
+  FontFamily(std::string name, std::string installed_name, std::string lookup_name,
+             std::shared_ptr<const FontSource> source)
+      : name_(std::move(name)),
+        installed_name_(std::move(installed_name)),
+        lookup_name_(std::move(lookup_name)),
+        source_(std::move(source)) {}
   friend Status create_font_family_from_name(std::string_view, const FontCollection*, std::unique_ptr<FontFamily>&);
   friend struct FontFamilyFactory;
 
   std::string name_;
   std::string installed_name_;
   std::string lookup_name_;
+  std::shared_ptr<const FontSource> source_;
+};
+
+// A set of font families: the installed fonts, or a private set of font files.
+class FontCollection {
+ public:
+  FontCollection(const FontCollection&) = delete;
+  FontCollection& operator=(const FontCollection&) = delete;
+  ~FontCollection();
+
+  bool is_private() const { return private_; }
+  // A collection of the same fonts (a private one shares its files' faces).
+  std::unique_ptr<FontCollection> clone() const;
+  // A private collection's fonts; null while no file has been added (and for the
+  // installed collection).
+  const std::shared_ptr<const FontSource>& source() const { return source_; }
+
+ private:
+  explicit FontCollection(bool is_private) : private_(is_private) {}
+  friend struct FontCollectionFactory;
+  friend Status private_add_font_file(FontCollection&, std::string_view);
+
+  bool private_;
+  std::vector<std::string> files_;
+  std::shared_ptr<const FontSource> source_;
 };
 
 class Font {
@@ -105,8 +148,9 @@ class Font {
   std::string key_;
 };
 
-// Families. collection must be null (the installed fonts); an empty name is an
-// InvalidParameter, a name fontconfig does not know FontFamilyNotFound.
+// Families. collection null or the installed collection: the installed fonts; a private
+// collection: only the families of its files (their names compared ignoring case). An
+// empty name is an InvalidParameter, a name not found FontFamilyNotFound.
 Status create_font_family_from_name(std::string_view name, const FontCollection* collection,
                                     std::unique_ptr<FontFamily>& out);
 // The installed families fontconfig prefers for sans-serif, serif and monospace text.
@@ -145,14 +189,40 @@ Status get_font_height(const Font& font, const Graphics* graphics, float& height
 // The same at a resolution of dpi pixels an inch.
 Status get_font_height_given_dpi(const Font& font, float dpi, float& height);
 
+// Font collections. Each is a new object the caller owns (the installed one too).
+Status new_installed_font_collection(std::unique_ptr<FontCollection>& out);
+Status new_private_font_collection(std::unique_ptr<FontCollection>& out);
+// Releases the collection and empties the variable. Families taken from it stay usable.
+Status delete_private_font_collection(std::unique_ptr<FontCollection>& collection);
+// Adds the faces of a font file to a private collection: InvalidParameter for the
+// installed collection or an empty name, FileNotFound for a file that cannot be read,
+// NotTrueTypeFont for a file that holds no face.
+Status private_add_font_file(FontCollection& collection, std::string_view filename);
+// Fonts are loaded from files only: NotImplemented.
+Status private_add_memory_font(FontCollection& collection, std::span<const std::uint8_t> data);
+// The families of the collection, each once, ordered by name.
+Status get_font_collection_family_count(const FontCollection& collection, int& count);
+// families is replaced by the first min(wanted, count) families, each an independent
+// family object; found is their number. wanted < 1 is an InvalidParameter.
+Status get_font_collection_family_list(const FontCollection& collection, int wanted,
+                                       std::vector<std::unique_ptr<FontFamily>>& families, int& found);
+
+// Fonts of device contexts and of LOGFONT records: device contexts here select no font
+// and there are no GDI fonts or LOGFONT records, so these report NotImplemented.
+Status create_font_from_dc(const gdi::Dc* dc, std::unique_ptr<Font>& out);
+Status create_font_from_logfont_a(const gdi::Dc* dc, std::span<const std::uint8_t> logfont,
+                                  std::unique_ptr<Font>& out);
+Status get_log_font_a(const Font& font, const Graphics* graphics, std::span<std::uint8_t> logfont);
+
 // The installed family fontconfig gives the default UI face ("Sans"): what text falls
 // back to when no other family resolves. Never empty ("Sans" when fontconfig lists no
 // font at all, so pango still draws something).
 std::string default_ui_family_name();
 
 // For the text functions: the calling thread's pango context (its own font map on the
-// program's font configuration, never the target's font options), for antialiased or
-// one-bit text, left-to-right or right-to-left. Owned by the thread.
-PangoContext* text_context(bool antialias, bool right_to_left);
+// program's font configuration, or on a private collection's fonts when source is
+// given; never the target's font options), for antialiased or one-bit text,
+// left-to-right or right-to-left. Owned by the thread.
+PangoContext* text_context(bool antialias, bool right_to_left, const std::shared_ptr<const FontSource>& source = {});
 
 }  // namespace gdip

@@ -1,7 +1,12 @@
 #include "platform/gdip/graphics.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdip/draw_image.h"
+#include "platform/gdip/image_attributes.h"
+#include "platform/text/utf8.h"
 
+#include <hb.h>
+#include <pango/pangocairo.h>
 #include <pixman.h>
 
 #include <algorithm>
@@ -432,8 +437,29 @@ Status valid_order(MatrixOrder order) {
   return order == MatrixOrder::Prepend || order == MatrixOrder::Append ? Status::Ok : Status::InvalidParameter;
 }
 
+// Sets the transform of the current container (the world transform when no container
+// or page transform applies).
 Status change_world(Graphics& graphics, const Matrix& m) {
-  return graphics.set_world_transform(m) ? Status::Ok : Status::InvalidParameter;
+  return graphics.set_local_world_transform(m) ? Status::Ok : Status::InvalidParameter;
+}
+
+// The size of a page unit in device pixels; 0 for World, which is no page unit.
+double unit_pixels(Unit unit) {
+  switch (unit) {
+    case Unit::Display:
+    case Unit::Pixel:
+      return 1;
+    case Unit::Point:
+      return 96.0 / 72;
+    case Unit::Inch:
+      return 96;
+    case Unit::Document:
+      return 96.0 / 300;
+    case Unit::Millimeter:
+      return 96 / 25.4;
+    default:
+      return 0;
+  }
 }
 
 // A region given in world coordinates, in device pixels.
@@ -475,6 +501,58 @@ bool Graphics::set_world_transform(const Matrix& matrix) {
   const cairo_matrix_t m = matrix.to_cairo();
   cairo_set_matrix(cr_.get(), &m);
   return true;
+}
+
+Matrix Graphics::page_transform() const {
+  const float f = static_cast<float>(page_scale_ * unit_pixels(page_unit_));
+  return f == 1 ? Matrix() : Matrix(f, 0, 0, f, 0, 0);
+}
+
+Matrix Graphics::outer_transform() const {
+  Matrix m = container_;
+  m.multiply(page_transform(), MatrixOrder::Append);
+  return m;
+}
+
+Matrix Graphics::local_world_transform() const {
+  Matrix outer = outer_transform();
+  if (outer.is_identity() || !outer.invert()) return world_;
+  Matrix m = world_;
+  m.multiply(outer, MatrixOrder::Append);
+  return m;
+}
+
+bool Graphics::set_local_world_transform(const Matrix& local) {
+  const Matrix outer = outer_transform();
+  if (outer.is_identity()) return set_world_transform(local);
+  Matrix m = local;
+  m.multiply(outer, MatrixOrder::Append);
+  return set_world_transform(m);
+}
+
+bool Graphics::set_page(Unit unit, float scale) {
+  const Matrix local = local_world_transform();
+  const Unit old_unit = page_unit_;
+  const float old_scale = page_scale_;
+  page_unit_ = unit;
+  page_scale_ = scale;
+  if (set_local_world_transform(local)) return true;
+  page_unit_ = old_unit;
+  page_scale_ = old_scale;
+  return false;
+}
+
+unsigned Graphics::begin_container(const Matrix& mapping) {
+  const unsigned id = save();
+  // The container's space maps by mapping into the world space outside, which the
+  // transform set there and the outer containers map on.
+  Matrix container = local_world_transform();
+  container.multiply(mapping, MatrixOrder::Prepend);
+  container.multiply(container_, MatrixOrder::Append);
+  Matrix world = world_;
+  world.multiply(mapping, MatrixOrder::Prepend);
+  if (set_world_transform(world)) container_ = container;
+  return id;
 }
 
 cairo_operator_t Graphics::drawing_operator() const {
@@ -548,7 +626,7 @@ void Graphics::drawn_world(double left, double top, double right, double bottom)
 unsigned Graphics::save() {
   const unsigned id = next_state_++;
   saved_.push_back({id, clip_.copy(), world_, smoothing_, text_hint_, interpolation_, compositing_, quality_,
-                    pixel_offset_});
+                    pixel_offset_, container_, page_unit_, page_scale_});
   return id;
 }
 
@@ -556,6 +634,9 @@ bool Graphics::restore(unsigned id) {
   const auto it = std::find_if(saved_.begin(), saved_.end(), [id](const State& s) { return s.id == id; });
   if (it == saved_.end()) return false;
   clip_ = std::move(it->clip);
+  container_ = it->container;
+  page_unit_ = it->page_unit;
+  page_scale_ = it->page_scale;
   set_world_transform(it->world);
   set_smoothing_mode(it->smoothing);
   text_hint_ = it->text_hint;
@@ -663,7 +744,7 @@ Status get_pixel_offset_mode(const Graphics& graphics, PixelOffsetMode& mode) {
 Status set_world_transform(Graphics& graphics, const Matrix& matrix) { return change_world(graphics, matrix); }
 
 Status get_world_transform(const Graphics& graphics, Matrix& matrix) {
-  matrix = graphics.world_transform();
+  matrix = graphics.local_world_transform();
   return Status::Ok;
 }
 
@@ -671,7 +752,7 @@ Status reset_world_transform(Graphics& graphics) { return change_world(graphics,
 
 Status multiply_world_transform(Graphics& graphics, const Matrix& matrix, MatrixOrder order) {
   if (Status s = valid_order(order); s != Status::Ok) return s;
-  Matrix m = graphics.world_transform();
+  Matrix m = graphics.local_world_transform();
   m.multiply(matrix, order);
   return change_world(graphics, m);
 }
@@ -697,10 +778,17 @@ Status transform_points(const Graphics& graphics, CoordinateSpace destination, C
                         std::span<PointF> points) {
   const auto valid = [](CoordinateSpace s) { return static_cast<int>(s) >= 0 && static_cast<int>(s) <= 2; };
   if (!valid(destination) || !valid(source)) return Status::InvalidParameter;
-  const bool from_world = source == CoordinateSpace::World, to_world = destination == CoordinateSpace::World;
-  if (from_world == to_world) return Status::Ok;
-  Matrix m = graphics.world_transform();
-  if (to_world) m.invert();
+  if (source == destination) return Status::Ok;
+  // Each space's mapping to device pixels.
+  const auto to_device = [&graphics](CoordinateSpace space) {
+    return space == CoordinateSpace::World  ? graphics.world_transform()
+           : space == CoordinateSpace::Page ? graphics.page_transform()
+                                            : Matrix();
+  };
+  Matrix back = to_device(destination);
+  if (!back.invert()) return Status::InvalidParameter;
+  Matrix m = to_device(source);
+  m.multiply(back, MatrixOrder::Append);
   for (PointF& p : points) p = m.apply(p);
   return Status::Ok;
 }
@@ -1068,6 +1156,532 @@ Status is_visible_rect(const Graphics& graphics, float x, float y, float width, 
   r.combine(graphics.clip(), CombineMode::Intersect);
   result = !r.is_empty();
   return Status::Ok;
+}
+
+// ---- Devices, modes and units ------------------------------------------------------------
+
+Status create_from_hdc2(gdi::Dc& dc, std::intptr_t device, std::unique_ptr<Graphics>& out) {
+  if (device != 0) return Status::NotImplemented;
+  return create_from_hdc(dc, out);
+}
+
+Status create_from_hwnd(win::Hwnd, std::unique_ptr<Graphics>&) { return Status::NotImplemented; }
+
+Status create_from_hwnd_icm(win::Hwnd, std::unique_ptr<Graphics>&) { return Status::NotImplemented; }
+
+Status get_dc(Graphics&, gdi::Dc*& dc) {
+  dc = nullptr;
+  return Status::NotImplemented;
+}
+
+Status release_dc(Graphics&, gdi::Dc*) { return Status::NotImplemented; }
+
+Status flush(Graphics& graphics, FlushIntention intention) {
+  if (intention != FlushIntention::Flush && intention != FlushIntention::Sync) return Status::InvalidParameter;
+  cairo_surface_flush(cairo_get_target(graphics.context()));
+  return Status::Ok;
+}
+
+Status get_rendering_origin(const Graphics& graphics, int& x, int& y) {
+  x = graphics.rendering_origin_x();
+  y = graphics.rendering_origin_y();
+  return Status::Ok;
+}
+
+Status set_rendering_origin(Graphics& graphics, int x, int y) {
+  graphics.set_rendering_origin(x, y);
+  return Status::Ok;
+}
+
+Status set_text_contrast(Graphics& graphics, unsigned contrast) {
+  if (contrast > 12) return Status::InvalidParameter;
+  graphics.set_text_contrast(contrast);
+  return Status::Ok;
+}
+
+Status get_text_contrast(const Graphics& graphics, unsigned& contrast) {
+  contrast = graphics.text_contrast();
+  return Status::Ok;
+}
+
+Status get_nearest_color(const Graphics&, Argb&) { return Status::Ok; }
+
+Status transform_points_i(const Graphics& graphics, CoordinateSpace destination, CoordinateSpace source,
+                          std::span<Point> points) {
+  std::vector<PointF> f = to_float(points);
+  if (Status s = transform_points(graphics, destination, source, f); s != Status::Ok) return s;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (!(std::fabs(f[i].x) < 2e9f) || !(std::fabs(f[i].y) < 2e9f)) return Status::ValueOverflow;
+  }
+  for (std::size_t i = 0; i < points.size(); ++i)
+    points[i] = {static_cast<int>(std::lround(f[i].x)), static_cast<int>(std::lround(f[i].y))};
+  return Status::Ok;
+}
+
+Status set_page_unit(Graphics& graphics, Unit unit) {
+  if (unit_pixels(unit) == 0) return Status::InvalidParameter;
+  return graphics.set_page(unit, graphics.page_scale()) ? Status::Ok : Status::InvalidParameter;
+}
+
+Status get_page_unit(const Graphics& graphics, Unit& unit) {
+  unit = graphics.page_unit();
+  return Status::Ok;
+}
+
+Status set_page_scale(Graphics& graphics, float scale) {
+  if (!(std::isfinite(scale) && scale > 0)) return Status::InvalidParameter;
+  return graphics.set_page(graphics.page_unit(), scale) ? Status::Ok : Status::InvalidParameter;
+}
+
+Status get_page_scale(const Graphics& graphics, float& scale) {
+  scale = graphics.page_scale();
+  return Status::Ok;
+}
+
+Status get_dpi_x(const Graphics&, float& dpi) {
+  dpi = 96;
+  return Status::Ok;
+}
+
+Status get_dpi_y(const Graphics&, float& dpi) {
+  dpi = 96;
+  return Status::Ok;
+}
+
+namespace {
+
+RectF to_rect_f(const Rect& r) {
+  return {static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width), static_cast<float>(r.height)};
+}
+
+}  // namespace
+
+// ---- Containers ------------------------------------------------------------------------
+
+Status begin_container(Graphics& graphics, const RectF& destination, const RectF& source, Unit unit,
+                       unsigned& state) {
+  state = 0;
+  if (static_cast<int>(unit) < 0 || static_cast<int>(unit) > static_cast<int>(Unit::Millimeter))
+    return Status::InvalidParameter;
+  if (unit != Unit::World && unit != Unit::Display && unit != Unit::Pixel) return Status::NotImplemented;
+  if (!finite({destination.x, destination.y, destination.width, destination.height, source.x, source.y,
+               source.width, source.height}) ||
+      source.width == 0 || source.height == 0)
+    return Status::InvalidParameter;
+  const double sx = double(destination.width) / source.width, sy = double(destination.height) / source.height;
+  const Matrix mapping(float(sx), 0, 0, float(sy), float(destination.x - source.x * sx),
+                       float(destination.y - source.y * sy));
+  if (!mapping.is_invertible()) return Status::InvalidParameter;
+  state = graphics.begin_container(mapping);
+  return Status::Ok;
+}
+
+Status begin_container_i(Graphics& graphics, const Rect& destination,
+                         const Rect& source, Unit unit, unsigned& state) {
+  return begin_container(graphics, to_rect_f(destination), to_rect_f(source), unit, state);
+}
+
+Status begin_container2(Graphics& graphics, unsigned& state) {
+  state = graphics.begin_container(Matrix());
+  return Status::Ok;
+}
+
+Status end_container(Graphics& graphics, unsigned state) { return restore_graphics(graphics, state); }
+
+Status comment(Graphics&, std::span<const std::uint8_t>) { return Status::NotImplemented; }
+
+// ---- Integer and partial forms of fills and outlines -------------------------------------
+
+namespace {
+
+std::vector<RectF> to_float(std::span<const Rect> rects) {
+  std::vector<RectF> out;
+  out.reserve(rects.size());
+  for (const Rect& r : rects) out.push_back(to_rect_f(r));
+  return out;
+}
+
+}  // namespace
+
+Status fill_rectangles_i(Graphics& graphics, const Brush& brush, std::span<const Rect> rects) {
+  const std::vector<RectF> f = to_float(rects);
+  return fill_rectangles(graphics, brush, f);
+}
+
+Status fill_closed_curve_i(Graphics& graphics, const Brush& brush, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return fill_closed_curve(graphics, brush, f);
+}
+
+Status fill_closed_curve2_i(Graphics& graphics, const Brush& brush, std::span<const Point> points, float tension,
+                            FillMode mode) {
+  const std::vector<PointF> f = to_float(points);
+  return fill_closed_curve2(graphics, brush, f, tension, mode);
+}
+
+Status draw_bezier_i(Graphics& graphics, const Pen& pen, int x1, int y1, int x2, int y2, int x3, int y3, int x4,
+                     int y4) {
+  return draw_bezier(graphics, pen, float(x1), float(y1), float(x2), float(y2), float(x3), float(y3), float(x4),
+                     float(y4));
+}
+
+Status draw_beziers_i(Graphics& graphics, const Pen& pen, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_beziers(graphics, pen, f);
+}
+
+Status draw_rectangles_i(Graphics& graphics, const Pen& pen, std::span<const Rect> rects) {
+  const std::vector<RectF> f = to_float(rects);
+  return draw_rectangles(graphics, pen, f);
+}
+
+Status draw_pie_i(Graphics& graphics, const Pen& pen, int x, int y, int width, int height, float start_angle,
+                  float sweep_angle) {
+  return draw_pie(graphics, pen, float(x), float(y), float(width), float(height), start_angle, sweep_angle);
+}
+
+Status draw_curve_i(Graphics& graphics, const Pen& pen, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_curve(graphics, pen, f);
+}
+
+Status draw_curve2_i(Graphics& graphics, const Pen& pen, std::span<const Point> points, float tension) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_curve2(graphics, pen, f, tension);
+}
+
+Status draw_curve3(Graphics& graphics, const Pen& pen, std::span<const PointF> points, int offset, int segments,
+                   float tension) {
+  if (offset < 0 || segments < 1 || std::size_t(offset) + std::size_t(segments) >= points.size())
+    return Status::InvalidParameter;
+  // The whole curve is one Bézier segment per pair of neighbouring points; the part
+  // drawn is segments of them from offset on.
+  GraphicsPath whole;
+  if (Status s = add_path_curve2(whole, points, tension); s != Status::Ok) return s;
+  PathData data;
+  get_path_data(whole, data);
+  const std::size_t first = 3 * std::size_t(offset), last = 3 * (std::size_t(offset) + std::size_t(segments));
+  if (last >= data.points.size()) return Status::InvalidParameter;
+  GraphicsPath part;
+  if (Status s = add_path_beziers(part, std::span<const PointF>(data.points).subspan(first, last - first + 1));
+      s != Status::Ok)
+    return s;
+  return draw_path(graphics, pen, part);
+}
+
+Status draw_curve3_i(Graphics& graphics, const Pen& pen, std::span<const Point> points, int offset, int segments,
+                     float tension) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_curve3(graphics, pen, f, offset, segments, tension);
+}
+
+Status draw_closed_curve_i(Graphics& graphics, const Pen& pen, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_closed_curve(graphics, pen, f);
+}
+
+Status draw_closed_curve2_i(Graphics& graphics, const Pen& pen, std::span<const Point> points, float tension) {
+  const std::vector<PointF> f = to_float(points);
+  return draw_closed_curve2(graphics, pen, f, tension);
+}
+
+// ---- Driver strings ----------------------------------------------------------------------
+
+namespace {
+
+struct PangoFontUnref {
+  void operator()(PangoFont* f) const {
+    if (f) g_object_unref(f);
+  }
+};
+
+struct GlyphStringFree {
+  void operator()(PangoGlyphString* g) const { pango_glyph_string_free(g); }
+};
+
+}  // namespace
+
+Status draw_driver_string(Graphics& graphics, std::string_view text, const Font& font, const Brush& brush,
+                          std::span<const PointF> positions, int flags, const Matrix* matrix) {
+  constexpr int KNOWN = DRIVER_STRING_CMAP_LOOKUP | DRIVER_STRING_VERTICAL | DRIVER_STRING_REALIZED_ADVANCE |
+                        DRIVER_STRING_LIMIT_SUBPIXEL;
+  if ((flags & ~KNOWN) != 0) return Status::InvalidParameter;
+  text = text.substr(0, text.find('\0'));
+  const std::size_t units = text::utf16_length(text);
+  const bool realized = (flags & DRIVER_STRING_REALIZED_ADVANCE) != 0;
+  if (positions.size() != units && !(realized && positions.size() == 1 && units > 0))
+    return Status::InvalidParameter;
+  if (!all_finite(positions)) return Status::InvalidParameter;
+  if (matrix && !matrix->is_invertible()) return Status::InvalidParameter;
+  if ((flags & DRIVER_STRING_VERTICAL) != 0) return Status::NotImplemented;
+  if (units == 0) return Status::Ok;
+
+  const TextRenderingHint hint = graphics.text_rendering_hint();
+  const bool antialias =
+      hint != TextRenderingHint::SingleBitPerPixel && hint != TextRenderingHint::SingleBitPerPixelGridFit;
+  PangoContext* context = text_context(antialias, false);
+  const std::unique_ptr<PangoFont, PangoFontUnref> pango_font(pango_context_load_font(context, font.description()));
+  if (!pango_font) return Status::FontFamilyNotFound;
+  hb_font_t* hb = pango_font_get_hb_font(pango_font.get());
+
+  // One glyph per character (a surrogate pair's two units are one character, drawn at
+  // the first unit's position).
+  struct Placed {
+    PangoGlyph glyph;
+    std::size_t unit;
+  };
+  std::vector<Placed> placed;
+  std::size_t unit = 0;
+  for (std::size_t pos = 0; pos < text.size(); pos += text::char_length(text, pos)) {
+    const char32_t c = text::decode_char(text, pos);
+    PangoGlyph glyph = PANGO_GLYPH_EMPTY;
+    if ((flags & DRIVER_STRING_CMAP_LOOKUP) != 0) {
+      hb_codepoint_t g = 0;
+      glyph = hb && hb_font_get_nominal_glyph(hb, c, &g) ? g : PANGO_GET_UNKNOWN_GLYPH(c);
+      placed.push_back({glyph, unit});
+    } else if (c > 0xFFFF) {
+      // Glyph indices are 16-bit units: a character beyond them stands for its two units.
+      placed.push_back({(0xD800 + ((c - 0x10000) >> 10)), unit});
+      placed.push_back({(0xDC00 + ((c - 0x10000) & 0x3FF)), unit + 1});
+    } else {
+      placed.push_back({c, unit});
+    }
+    unit += c > 0xFFFF ? 2 : 1;
+  }
+
+  const std::unique_ptr<PangoGlyphString, GlyphStringFree> glyphs(pango_glyph_string_new());
+  pango_glyph_string_set_size(glyphs.get(), static_cast<int>(placed.size()));
+  const PointF origin = positions[0];
+  double advance = 0;  // pango units past the first position, with realized advances
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    PangoGlyphInfo& g = glyphs->glyphs[i];
+    g.glyph = placed[i].glyph;
+    g.attr.is_cluster_start = 1;
+    g.geometry.width = 0;  // every glyph is placed by its own offset
+    if (realized) {
+      g.geometry.x_offset = static_cast<int>(std::lround(advance));
+      g.geometry.y_offset = 0;
+      PangoRectangle logical;
+      pango_font_get_glyph_extents(pango_font.get(), g.glyph, nullptr, &logical);
+      advance += logical.width;
+    } else {
+      const PointF p = positions[placed[i].unit];
+      g.geometry.x_offset = static_cast<int>(std::lround((double(p.x) - origin.x) * PANGO_SCALE));
+      g.geometry.y_offset = static_cast<int>(std::lround((double(p.y) - origin.y) * PANGO_SCALE));
+    }
+  }
+
+  cairo_t* cr = graphics.context();
+  cairo_save(cr);
+  cairo_set_operator(cr, graphics.drawing_operator());
+  brush.set_as_source(cr);  // in world coordinates, whatever the matrix does to the glyphs
+  if (matrix) {
+    const cairo_matrix_t m = matrix->to_cairo();
+    cairo_transform(cr, &m);
+  }
+  cairo_move_to(cr, origin.x, origin.y);
+  pango_cairo_show_glyph_string(cr, pango_font.get(), glyphs.get());
+  // The ink, for the DC's target: the union of the glyphs' ink at their offsets.
+  PangoRectangle ink;
+  pango_glyph_string_extents(glyphs.get(), pango_font.get(), &ink, nullptr);
+  double x1 = origin.x + double(ink.x) / PANGO_SCALE - 1, y1 = origin.y + double(ink.y) / PANGO_SCALE - 1;
+  double x2 = origin.x + double(ink.x + ink.width) / PANGO_SCALE + 1;
+  double y2 = origin.y + double(ink.y + ink.height) / PANGO_SCALE + 1;
+  user_box_to_device(cr, x1, y1, x2, y2);
+  cairo_restore(cr);
+  graphics.drawn(x1, y1, x2, y2);
+  return Status::Ok;
+}
+
+// ---- Images ------------------------------------------------------------------------------
+
+namespace {
+
+// Draws the source rectangle of the image into the parallelogram of three points.
+Status draw_into_parallelogram(Graphics& graphics, const Image& image, std::span<const PointF> points, float sx,
+                               float sy, float sw, float sh, Unit unit, const ImageAttributes* attributes) {
+  if (points.size() != 3 || !all_finite(points) || !finite({sx, sy, sw, sh})) return Status::InvalidParameter;
+  if (sw == 0 || sh == 0) return Status::InvalidParameter;
+  // The source rectangle's size, laid at the origin, goes to the three corners; the
+  // destination is drawn there in units of about a source pixel.
+  const PointF a = points[0], b = points[1], c = points[2];
+  const float w = std::fabs(sw), h = std::fabs(sh);
+  const Matrix mapping((b.x - a.x) / w, (b.y - a.y) / w, (c.x - a.x) / h, (c.y - a.y) / h, a.x, a.y);
+  if (!mapping.is_invertible()) return Status::Ok;  // a flat parallelogram shows nothing
+  const Matrix world = graphics.world_transform();
+  Matrix m = world;
+  m.multiply(mapping, MatrixOrder::Prepend);
+  if (!graphics.set_world_transform(m)) return Status::Ok;
+  const Status s = draw_image_rect_rect(graphics, image, 0, 0, w, h, sx, sy, sw, sh, unit, attributes);
+  graphics.set_world_transform(world);
+  return s;
+}
+
+std::vector<PointF> to_float_points(std::span<const Point> points) { return to_float(points); }
+
+}  // namespace
+
+Status draw_image_points(Graphics& graphics, const Image& image, std::span<const PointF> points) {
+  return draw_into_parallelogram(graphics, image, points, 0, 0, float(image.width()), float(image.height()),
+                                 Unit::Pixel, nullptr);
+}
+
+Status draw_image_points_i(Graphics& graphics, const Image& image, std::span<const Point> points) {
+  const std::vector<PointF> f = to_float_points(points);
+  return draw_image_points(graphics, image, f);
+}
+
+Status draw_image_point_rect(Graphics& graphics, const Image& image, float x, float y, float src_x, float src_y,
+                             float src_width, float src_height, Unit unit) {
+  return draw_image_rect_rect(graphics, image, x, y, src_width, src_height, src_x, src_y, src_width, src_height,
+                              unit, nullptr);
+}
+
+Status draw_image_point_rect_i(Graphics& graphics, const Image& image, int x, int y, int src_x, int src_y,
+                               int src_width, int src_height, Unit unit) {
+  return draw_image_point_rect(graphics, image, float(x), float(y), float(src_x), float(src_y), float(src_width),
+                               float(src_height), unit);
+}
+
+Status draw_image_points_rect(Graphics& graphics, const Image& image, std::span<const PointF> points, float src_x,
+                              float src_y, float src_width, float src_height, Unit unit,
+                              const ImageAttributes* attributes) {
+  return draw_into_parallelogram(graphics, image, points, src_x, src_y, src_width, src_height, unit, attributes);
+}
+
+Status draw_image_points_rect_i(Graphics& graphics, const Image& image, std::span<const Point> points, int src_x,
+                                int src_y, int src_width, int src_height, Unit unit,
+                                const ImageAttributes* attributes) {
+  const std::vector<PointF> f = to_float_points(points);
+  return draw_image_points_rect(graphics, image, f, float(src_x), float(src_y), float(src_width),
+                                float(src_height), unit, attributes);
+}
+
+Status create_cached_bitmap(const Image& image, const Graphics&, std::unique_ptr<CachedBitmap>& out) {
+  SurfacePtr copy = gdi::surface_area(image.surface(), 0, 0, image.width(), image.height(), true);
+  if (!copy) return Status::OutOfMemory;
+  out = std::make_unique<CachedBitmap>(std::move(copy));
+  return Status::Ok;
+}
+
+Status draw_cached_bitmap(Graphics& graphics, const CachedBitmap& bitmap, int x, int y) {
+  const auto& e = graphics.world_transform().elements();
+  if (e[0] != 1 || e[1] != 0 || e[2] != 0 || e[3] != 1) return Status::WrongState;
+  // Placed on whole device pixels.
+  const double dx = std::floor(x + double(e[4]) + 0.5), dy = std::floor(y + double(e[5]) + 0.5);
+  cairo_surface_t* picture = bitmap.picture();
+  const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  cairo_t* cr = graphics.context();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_operator(cr, graphics.drawing_operator());
+  cairo_set_source_surface(cr, picture, dx, dy);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, dx, dy, w, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  graphics.drawn(dx, dy, dx + w, dy + h);
+  return Status::Ok;
+}
+
+// ---- Integer clip queries ----------------------------------------------------------------
+
+namespace {
+
+Rect widened(const RectF& r) {
+  const auto lo = [](double v) { return static_cast<int>(std::clamp(std::floor(v), -LIMIT, LIMIT)); };
+  const auto hi = [](double v) { return static_cast<int>(std::clamp(std::ceil(v), -LIMIT, LIMIT)); };
+  const int x = lo(r.x), y = lo(r.y);
+  return {x, y, hi(double(r.x) + r.width) - x, hi(double(r.y) + r.height) - y};
+}
+
+}  // namespace
+
+Status get_clip_bounds_i(const Graphics& graphics, Rect& bounds) {
+  RectF f;
+  const Status s = get_clip_bounds(graphics, f);
+  bounds = widened(f);
+  return s;
+}
+
+Status get_visible_clip_bounds_i(const Graphics& graphics, Rect& bounds) {
+  RectF f;
+  const Status s = get_visible_clip_bounds(graphics, f);
+  bounds = widened(f);
+  return s;
+}
+
+Status is_visible_point_i(const Graphics& graphics, int x, int y, bool& result) {
+  return is_visible_point(graphics, float(x), float(y), result);
+}
+
+Status is_visible_rect_i(const Graphics& graphics, int x, int y, int width, int height, bool& result) {
+  return is_visible_rect(graphics, float(x), float(y), float(width), float(height), result);
+}
+
+// ---- Metafiles ---------------------------------------------------------------------------
+
+Status enumerate_metafile_dest_point(Graphics&, const Metafile&, const PointF&, const EnumerateMetafileProc&,
+                                     const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_dest_point_i(Graphics&, const Metafile&, const Point&, const EnumerateMetafileProc&,
+                                       const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_dest_points(Graphics&, const Metafile&, std::span<const PointF>,
+                                      const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_dest_points_i(Graphics&, const Metafile&, std::span<const Point>,
+                                        const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_dest_rect(Graphics&, const Metafile&, const RectF&, const EnumerateMetafileProc&,
+                                    const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_dest_rect_i(Graphics&, const Metafile&, const Rect&,
+                                      const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_point(Graphics&, const Metafile&, const PointF&, const RectF&, Unit,
+                                              const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_point_i(Graphics&, const Metafile&, const Point&,
+                                                const Rect&, Unit, const EnumerateMetafileProc&,
+                                                const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_points(Graphics&, const Metafile&, std::span<const PointF>, const RectF&,
+                                               Unit, const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_points_i(Graphics&, const Metafile&, std::span<const Point>,
+                                                 const Rect&, Unit, const EnumerateMetafileProc&,
+                                                 const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_rect(Graphics&, const Metafile&, const RectF&, const RectF&, Unit,
+                                             const EnumerateMetafileProc&, const ImageAttributes*) {
+  return Status::NotImplemented;
+}
+
+Status enumerate_metafile_src_rect_dest_rect_i(Graphics&, const Metafile&, const Rect&,
+                                               const Rect&, Unit, const EnumerateMetafileProc&,
+                                               const ImageAttributes*) {
+  return Status::NotImplemented;
 }
 
 }  // namespace gdip

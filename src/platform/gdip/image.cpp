@@ -136,6 +136,9 @@ std::unique_ptr<Image> Bitmap::clone() const {
   auto bitmap = std::make_unique<Bitmap>(std::move(frames), frame_dimension(), pixel_format());
   bitmap->select_frame(active_frame());
   for (const PropertyItem& item : property_items()) bitmap->set_property_item(item);
+  bitmap->set_raw_format(raw_format());
+  bitmap->set_resolution(horizontal_resolution(), vertical_resolution());
+  bitmap->set_palette(palette());
   return bitmap;
 }
 

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace gdip {
@@ -66,6 +67,26 @@ struct PropertyItem {
   bool operator==(const PropertyItem&) const = default;
 };
 
+// {B96B3CAA-0728-11D3-9D7B-0000F81EF32E}: the raw format of an image made in memory.
+inline constexpr Guid IMAGE_FORMAT_MEMORY_BMP{0xB96B3CAA, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+// The resolution images have unless told otherwise, dots per inch.
+constexpr float DEFAULT_RESOLUTION = 96.0f;
+
+constexpr std::uint32_t PALETTE_FLAGS_HAS_ALPHA = 0x1;
+constexpr std::uint32_t PALETTE_FLAGS_GRAY_SCALE = 0x2;
+constexpr std::uint32_t PALETTE_FLAGS_HALFTONE = 0x4;
+// A palette has at most this many entries.
+constexpr std::size_t MAX_PALETTE_ENTRIES = 256;
+
+// A colour palette, kept with an image. Pixels are stored as ARGB32 whatever the
+// format, so the palette is carried along and reported; it does not recolour pixels.
+struct ColorPalette {
+  std::uint32_t flags = 0;
+  std::vector<Argb> entries;
+  bool operator==(const ColorPalette&) const = default;
+};
+
 class Bitmap;
 
 // What every image offers. Held by std::unique_ptr; not copyable (clone_image copies).
@@ -99,7 +120,28 @@ class Image {
   // False when there was no item with this id.
   bool remove_property_item(std::uint32_t id);
 
-  // A deep copy of the same kind of image: every frame, the active frame, the properties.
+  // Replaces the pixels of frame index (< frame_count()) by surface, a valid ARGB32 image
+  // surface owned from now on; its size may differ from the frame's.
+  void set_frame_surface(std::size_t index, SurfacePtr surface) { frames_.at(index) = std::move(surface); }
+
+  // The file format the image was decoded from, IMAGE_FORMAT_MEMORY_BMP for an image
+  // made in memory.
+  const Guid& raw_format() const { return raw_format_; }
+  void set_raw_format(const Guid& format) { raw_format_ = format; }
+
+  // Dots per inch; DEFAULT_RESOLUTION unless set.
+  float horizontal_resolution() const { return dpi_x_; }
+  float vertical_resolution() const { return dpi_y_; }
+  void set_resolution(float x, float y) {
+    dpi_x_ = x;
+    dpi_y_ = y;
+  }
+
+  const ColorPalette& palette() const { return palette_; }
+  void set_palette(ColorPalette palette) { palette_ = std::move(palette); }
+
+  // A deep copy of the same kind of image: every frame, the active frame, the properties,
+  // the raw format, the resolution and the palette.
   virtual std::unique_ptr<Image> clone() const = 0;
 
  protected:
@@ -117,6 +159,10 @@ class Image {
   Guid dimension_ = FRAME_DIMENSION_PAGE;
   int pixel_format_;
   std::vector<PropertyItem> properties_;
+  Guid raw_format_ = IMAGE_FORMAT_MEMORY_BMP;
+  float dpi_x_ = DEFAULT_RESOLUTION;
+  float dpi_y_ = DEFAULT_RESOLUTION;
+  ColorPalette palette_;
 };
 
 class Bitmap : public Image {
@@ -125,6 +171,26 @@ class Bitmap : public Image {
   Bitmap(std::vector<SurfacePtr> frames, const Guid& dimension, int pixel_format)
       : Image(std::move(frames), dimension, pixel_format) {}
   std::unique_ptr<Image> clone() const override;
+
+  // Pixels lent out by bitmap_lock_bits (bitmap_bits.h) until bitmap_unlock_bits: the
+  // area of the active frame, the lock's flags and format, and where the pixels are (the
+  // caller's memory, or buffer).
+  struct LockedBits {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    unsigned flags = 0;
+    int pixel_format = 0;
+    int stride = 0;
+    std::uint8_t* scan0 = nullptr;
+    std::vector<std::uint8_t> buffer;
+  };
+  // Set while the bitmap's bits are locked.
+  std::optional<LockedBits>& locked_bits() { return locked_; }
+
+ private:
+  std::optional<LockedBits> locked_;
 };
 
 // True for the pixel formats bitmaps can be made in.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdip/matrix.h"
+#include "platform/gdip/rect.h"
 #include "platform/gdip/types.h"
 
 #include <cairo.h>
@@ -21,6 +22,11 @@ class Graphics;
 enum class FillMode {
   Alternate = 0,
   Winding = 1,
+};
+
+enum class WarpMode {
+  Perspective = 0,
+  Bilinear = 1,
 };
 
 // A point's type byte: its kind in the low bits, then flags.
@@ -148,11 +154,23 @@ Status add_path_beziers_i(GraphicsPath& path, std::span<const Point> points);
 // (3 for the closed forms).
 Status add_path_curve(GraphicsPath& path, std::span<const PointF> points);
 Status add_path_curve2(GraphicsPath& path, std::span<const PointF> points, float tension);
+// The segments offset .. offset + segments of the spline through all the points (the
+// points around them still shape it); InvalidParameter unless offset >= 0,
+// segments >= 1 and offset + segments < the number of points.
+Status add_path_curve3(GraphicsPath& path, std::span<const PointF> points, int offset, int segments,
+                       float tension);
+Status add_path_curve_i(GraphicsPath& path, std::span<const Point> points);
+Status add_path_curve2_i(GraphicsPath& path, std::span<const Point> points, float tension);
+Status add_path_curve3_i(GraphicsPath& path, std::span<const Point> points, int offset, int segments,
+                         float tension);
 Status add_path_closed_curve(GraphicsPath& path, std::span<const PointF> points);
 Status add_path_closed_curve2(GraphicsPath& path, std::span<const PointF> points, float tension);
+Status add_path_closed_curve_i(GraphicsPath& path, std::span<const Point> points);
+Status add_path_closed_curve2_i(GraphicsPath& path, std::span<const Point> points, float tension);
 Status add_path_rectangle(GraphicsPath& path, float x, float y, float width, float height);
 Status add_path_rectangle_i(GraphicsPath& path, int x, int y, int width, int height);
 Status add_path_rectangles(GraphicsPath& path, std::span<const RectF> rects);
+Status add_path_rectangles_i(GraphicsPath& path, std::span<const Rect> rects);
 Status add_path_ellipse(GraphicsPath& path, float x, float y, float width, float height);
 Status add_path_ellipse_i(GraphicsPath& path, int x, int y, int width, int height);
 Status add_path_pie(GraphicsPath& path, float x, float y, float width, float height, float start_angle,
@@ -172,6 +190,27 @@ Status flatten_path(GraphicsPath& path, const Matrix* matrix, float flatness = F
 // The bounds of the points mapped by matrix (none: as they are), grown by half the
 // pen's width (none: not grown). {0, 0, 0, 0} for an empty path.
 Status get_path_world_bounds(const GraphicsPath& path, RectF& bounds, const Matrix* matrix, const Pen* pen);
+// Replaces the path by the outline of the area the pen would draw along it (points
+// mapped by matrix, none: as they are; curves flattened to within flatness): the
+// pen's width, joins (a miter beyond the miter limit becomes a bevel), start, end and
+// dash caps and dashes; pen alignment and the pen's own transform are not applied. The
+// result is closed figures of lines: outer edges turning one way, holes the other, so
+// either fill mode fills the drawn area. A pen narrower than 1 counts as 1 wide.
+// OutOfMemory (path unchanged) for dashes too many to spell out; ValueOverflow when
+// the outline lies beyond the float range.
+Status widen_path(GraphicsPath& path, const Pen& pen, const Matrix* matrix, float flatness = FLATNESS_DEFAULT);
+// Replaces the path by the outline of the area it fills by its fill mode (points
+// mapped by matrix, curves flattened to within flatness): closed figures of lines
+// without inner edges, and the fill mode becomes Winding.
+Status winding_mode_outline(GraphicsPath& path, const Matrix* matrix, float flatness = FLATNESS_DEFAULT);
+// Maps the path (first by matrix, then flattened) from the source rectangle onto the
+// quadrilateral of the points: upper-left, upper-right, lower-left and, with four
+// points, lower-right (three points: a parallelogram). Perspective keeps straight lines
+// straight; bilinear interpolates along both sides. InvalidParameter unless there are 3
+// or 4 points and the rectangle has a size; ValueOverflow (path unchanged) when a point
+// has no finite image.
+Status warp_path(GraphicsPath& path, const Matrix* matrix, std::span<const PointF> points, float src_x,
+                 float src_y, float src_width, float src_height, WarpMode mode, float flatness = FLATNESS_DEFAULT);
 // Whether the point lies inside the path by its fill mode. graphics (may be null) is
 // not needed: points are in the path's own coordinates.
 Status is_visible_path_point(const GraphicsPath& path, float x, float y, const Graphics* graphics, bool& result);
@@ -179,5 +218,7 @@ Status is_visible_path_point_i(const GraphicsPath& path, int x, int y, const Gra
 // Whether the point lies on the outline the pen would draw.
 Status is_outline_visible_path_point(const GraphicsPath& path, float x, float y, const Pen& pen,
                                      const Graphics* graphics, bool& result);
+Status is_outline_visible_path_point_i(const GraphicsPath& path, int x, int y, const Pen& pen,
+                                       const Graphics* graphics, bool& result);
 
 }  // namespace gdip

@@ -384,6 +384,10 @@ Status is_visible_region_rect(const Region& region, float x, float y, float widt
   return Status::Ok;
 }
 
+Status is_visible_region_rect_i(const Region& region, int x, int y, int width, int height, bool& result) {
+  return is_visible_region_rect(region, float(x), float(y), float(width), float(height), result);
+}
+
 Status is_empty_region(const Region& region, bool& result) {
   result = region.is_empty();
   return Status::Ok;
@@ -406,6 +410,12 @@ Status get_region_bounds(const Region& region, RectF& bounds) {
   return Status::Ok;
 }
 
+Status get_region_bounds_i(const Region& region, Rect& bounds) {
+  const cairo_rectangle_int_t r = region.bounds();
+  bounds = {r.x, r.y, r.width, r.height};
+  return Status::Ok;
+}
+
 Status get_region_data_size(const Region& region, unsigned& size) {
   size = static_cast<unsigned>(HEADER_SIZE + RECT_SIZE * cairo_region_num_rectangles(region.rectangles()));
   return Status::Ok;
@@ -422,6 +432,15 @@ Status get_region_data(const Region& region, std::vector<std::uint8_t>& data) {
     cairo_region_get_rectangle(region.rectangles(), i, &r);
     for (int v : {r.x, r.y, r.width, r.height}) put_word(data, static_cast<std::uint32_t>(v));
   }
+  return Status::Ok;
+}
+
+Status get_region_data(const Region& region, std::span<std::uint8_t> buffer, unsigned* size_filled) {
+  std::vector<std::uint8_t> data;
+  if (const Status s = get_region_data(region, data); s != Status::Ok) return s;
+  if (buffer.size() < data.size()) return Status::InsufficientBuffer;
+  std::copy(data.begin(), data.end(), buffer.begin());
+  if (size_filled) *size_filled = static_cast<unsigned>(data.size());
   return Status::Ok;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/gdip/cairo_ptr.h"
 #include "platform/gdip/matrix.h"
 #include "platform/gdip/path.h"
+#include "platform/gdip/rect.h"
 #include "platform/gdip/types.h"
 
 #include <cairo.h>
@@ -93,13 +94,18 @@ Status is_visible_region_point(const Region& region, float x, float y, bool& res
 Status is_visible_region_point_i(const Region& region, int x, int y, bool& result);
 // Whether any pixel of the rectangle is in the region.
 Status is_visible_region_rect(const Region& region, float x, float y, float width, float height, bool& result);
+Status is_visible_region_rect_i(const Region& region, int x, int y, int width, int height, bool& result);
 Status is_empty_region(const Region& region, bool& result);
 Status is_infinite_region(const Region& region, bool& result);
 Status is_equal_region(const Region& a, const Region& b, bool& result);
 Status get_region_bounds(const Region& region, RectF& bounds);
+Status get_region_bounds_i(const Region& region, Rect& bounds);
 // The serialised region: a header and its rectangles.
 Status get_region_data_size(const Region& region, unsigned& size);
 Status get_region_data(const Region& region, std::vector<std::uint8_t>& data);
+// The same into the start of buffer; InsufficientBuffer (nothing written) when it is
+// shorter than the data. size_filled (may be null) receives the bytes written.
+Status get_region_data(const Region& region, std::span<std::uint8_t> buffer, unsigned* size_filled);
 // The rectangles of the region mapped by matrix (none: as it is), top to bottom and
 // left to right within a band.
 Status get_region_scans_count(const Region& region, int& count, const Matrix* matrix);

@@ -18,9 +18,12 @@ namespace {
 
 constexpr double PU = PANGO_SCALE;  // pango units per pixel
 // Extent of "no limit" where a rectangle has a width or height of 0.
-constexpr double UNLIMITED = 1 << 22;
+// Kept so that UNLIMITED in pango units (x 1024) fits an int.
+constexpr double UNLIMITED = 1 << 20;
 // Laid-out texts each thread keeps for reuse.
 constexpr std::size_t CACHED_LAYOUTS = 16;
+// ... and at most about this many bytes of them.
+constexpr std::size_t CACHED_BYTES = std::size_t{1} << 20;
 // Tab stops laid out from a format's list (the last distance repeats).
 constexpr int TAB_STOPS = 64;
 
@@ -178,7 +181,7 @@ PangoAlignment pango_alignment(StringAlignment a, bool rtl) {
 }
 
 LayoutPtr build_layout(const PreparedText& p, const Shape& shape) {
-  LayoutPtr layout(pango_layout_new(text_context(shape.antialias, shape.rtl)));
+  LayoutPtr layout(pango_layout_new(text_context(shape.antialias, shape.rtl, shape.font->family().source())));
   PangoLayout* l = layout.get();
   const StringFormat& f = *shape.format;
   if (shape.rtl) pango_layout_set_auto_dir(l, FALSE);
@@ -203,7 +206,7 @@ LayoutPtr build_layout(const PreparedText& p, const Shape& shape) {
     double at = f.first_tab_offset;
     for (int i = 0; i < TAB_STOPS; ++i) {
       at += f.tab_stops[std::min<std::size_t>(static_cast<std::size_t>(i), f.tab_stops.size() - 1)];
-      pango_tab_array_set_tab(tabs, i, PANGO_TAB_LEFT, static_cast<int>(std::lround(at * PU)));
+      pango_tab_array_set_tab(tabs, i, PANGO_TAB_LEFT, static_cast<int>(std::lround(std::min<double>(at, UNLIMITED) * PU)));
     }
     pango_layout_set_tabs(l, tabs);
     pango_tab_array_free(tabs);
@@ -406,14 +409,12 @@ struct LayoutCache {
   std::vector<Entry> entries;
 };
 
-const LaidOut& laid_out(const Graphics& graphics, std::string_view text, const Font& font, const RectF& layout,
+const LaidOut& laid_out(bool antialias, std::string_view text, const Font& font, const RectF& layout,
                         const StringFormat* format) {
   Shape shape;
   shape.format = format ? format : &default_format();
   shape.font = &font;
-  const TextRenderingHint hint = graphics.text_rendering_hint();
-  shape.antialias =
-      hint != TextRenderingHint::SingleBitPerPixel && hint != TextRenderingHint::SingleBitPerPixelGridFit;
+  shape.antialias = antialias;
   shape.rtl = has_flag(shape.format->flags, StringFormatFlags::DirectionRightToLeft);
   shape.width = layout.width > 0 ? std::max(to_pango(layout.width), 1) : 0;
   shape.height = layout.height > 0 ? std::max(to_pango(layout.height), 1) : 0;
@@ -448,7 +449,22 @@ const LaidOut& laid_out(const Graphics& graphics, std::string_view text, const F
   auto made = lay_out(text, shape, shape.width > 0 ? layout.width : 0.0, shape.height > 0 ? layout.height : 0.0);
   if (entries.size() >= CACHED_LAYOUTS) entries.pop_back();
   entries.insert(entries.begin(), LayoutCache::Entry{std::move(key), std::move(made)});
+  // Long texts are kept too, but not many: a laid-out text costs about ten bytes per
+  // byte of text (the text twice and a position map).
+  const auto weight = [&] {
+    std::size_t bytes = 0;
+    for (const auto& e : entries) bytes += e.key.size() * 10;
+    return bytes;
+  };
+  while (entries.size() > 1 && weight() > CACHED_BYTES) entries.pop_back();
   return *entries.front().text;
+}
+
+const LaidOut& laid_out(const Graphics& graphics, std::string_view text, const Font& font, const RectF& layout,
+                        const StringFormat* format) {
+  const TextRenderingHint hint = graphics.text_rendering_hint();
+  return laid_out(hint != TextRenderingHint::SingleBitPerPixel && hint != TextRenderingHint::SingleBitPerPixelGridFit,
+                  text, font, layout, format);
 }
 
 Status check_layout(const RectF& layout) {
@@ -458,7 +474,93 @@ Status check_layout(const RectF& layout) {
   return Status::Ok;
 }
 
+// Appends cairo's path (moves, lines, curves and closes) to points and types: each
+// figure starts at its first drawn segment, so a lone move adds nothing.
+void append_cairo_path(const cairo_path_t* cp, std::vector<PointF>& points, std::vector<std::uint8_t>& types) {
+  PointF pending{};
+  bool have_pending = false;
+  bool in_figure = false;
+  const auto start = [&] {
+    if (!have_pending) return;
+    points.push_back(pending);
+    types.push_back(PATH_POINT_TYPE_START);
+    have_pending = false;
+    in_figure = true;
+  };
+  for (int i = 0; i < cp->num_data; i += cp->data[i].header.length) {
+    const cairo_path_data_t* d = &cp->data[i];
+    const auto at = [d](int k) { return PointF{float(d[k].point.x), float(d[k].point.y)}; };
+    switch (d->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        pending = at(1);
+        have_pending = true;
+        in_figure = false;
+        break;
+      case CAIRO_PATH_LINE_TO:
+        if (!in_figure && !have_pending) break;
+        start();
+        points.push_back(at(1));
+        types.push_back(PATH_POINT_TYPE_LINE);
+        break;
+      case CAIRO_PATH_CURVE_TO:
+        if (!in_figure && !have_pending) break;
+        start();
+        for (int k = 1; k <= 3; ++k) {
+          points.push_back(at(k));
+          types.push_back(PATH_POINT_TYPE_BEZIER);
+        }
+        break;
+      case CAIRO_PATH_CLOSE_PATH:
+        if (in_figure) types.back() |= PATH_POINT_TYPE_CLOSE_SUBPATH;
+        in_figure = false;
+        break;
+    }
+  }
+}
+
 }  // namespace
+
+Status add_path_string(GraphicsPath& path, std::string_view text, const FontFamily& family, FontStyle style,
+                       float em_size, const RectF& layout, const StringFormat* format) {
+  if (const Status s = check_layout(layout); s != Status::Ok) return s;
+  std::unique_ptr<Font> font;
+  if (const Status s = create_font(family, em_size, style, Unit::World, font); s != Status::Ok) return s;
+  const LaidOut& t = laid_out(true, text, *font, layout, format);
+  if (t.empty) return Status::Ok;
+
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1));
+  ContextPtr cr(cairo_create(surface.get()));
+  const double ox = layout.x + t.origin_x, oy = layout.y + t.origin_y;
+  if (t.all_lines) {
+    cairo_move_to(cr.get(), ox, oy);
+    pango_cairo_layout_path(cr.get(), t.layout.get());
+  } else {
+    for (const LineBox& b : t.lines) {
+      cairo_move_to(cr.get(), ox + b.logical.x / PU, oy + b.baseline / PU);
+      pango_cairo_layout_line_path(cr.get(), b.line);
+    }
+  }
+  cairo_path_t* cp = cairo_copy_path(cr.get());
+  if (!cp || cp->status != CAIRO_STATUS_SUCCESS) {
+    if (cp) cairo_path_destroy(cp);
+    return Status::OutOfMemory;
+  }
+  std::vector<PointF> points;
+  std::vector<std::uint8_t> types;
+  append_cairo_path(cp, points, types);
+  cairo_path_destroy(cp);
+  GraphicsPath outlines(path.fill_mode());
+  if (!outlines.assign(points, types)) return Status::GenericError;
+  path.append_path(outlines, false);
+  path.start_figure();
+  return Status::Ok;
+}
+
+Status add_path_string_i(GraphicsPath& path, std::string_view text, const FontFamily& family, FontStyle style,
+                         float em_size, const Rect& layout, const StringFormat* format) {
+  const RectF r{float(layout.x), float(layout.y), float(layout.width), float(layout.height)};
+  return add_path_string(path, text, family, style, em_size, r, format);
+}
 
 Status draw_string(Graphics& graphics, std::string_view text, const Font& font, const RectF& layout,
                    const StringFormat* format, const Brush& brush) {

@@ -33,6 +33,7 @@
 #include "platform/gdip/brush.h"
 #include "platform/gdip/font.h"
 #include "platform/gdip/graphics.h"
+#include "platform/gdip/path.h"
 #include "platform/gdip/region.h"
 #include "platform/gdip/string_format.h"
 #include "platform/gdip/types.h"
@@ -64,5 +65,15 @@ Status measure_string(const Graphics& graphics, std::string_view text, const Fon
 Status measure_character_ranges(const Graphics& graphics, std::string_view text, const Font& font,
                                 const RectF& layout, const StringFormat& format,
                                 std::vector<std::unique_ptr<Region>>& regions);
+
+// Adds the outlines of the text's glyphs to the path as closed figures, laid out as
+// draw_string lays the text out in the rectangle with a font of the family, style and
+// em size (in the path's units) and the format; nothing is clipped. The figure open
+// before stays apart from the outlines and the next shape starts a figure of its own.
+// An empty text adds nothing. The font's and the rectangle's checks apply.
+Status add_path_string(GraphicsPath& path, std::string_view text, const FontFamily& family, FontStyle style,
+                       float em_size, const RectF& layout, const StringFormat* format);
+Status add_path_string_i(GraphicsPath& path, std::string_view text, const FontFamily& family, FontStyle style,
+                         float em_size, const Rect& layout, const StringFormat* format);
 
 }  // namespace gdip

@@ -384,6 +384,9 @@ TEST(TextLayout, WrappingFollowsTheWidthUnlessNoWrap) {
   // A word longer than the line is broken inside.
   EXPECT_EQ(measure("Supercalifragilistic", *f, {0, 0, 40, 0}).box.width <= 40, true);
 
+  // A width far beyond any screen lays out like no limit at all.
+  for (const float huge : {2.5e6f, 3.4e38f}) EXPECT_EQ(measure(text, *f, {0, 0, huge, 0}).lines, 1) << huge;
+
   // CR LF starts a line; with no width the longest line sets the width.
   const Measured two = measure("ab\r\nlonger line", *f, {0, 0, 0, 0});
   EXPECT_EQ(two.lines, 2);
