@@ -12,12 +12,6 @@ namespace gdiplus {
 
 namespace {
 
-// The action shape: the function on the held path, its status recorded.
-template <class Function>
-bool act(gdip::GraphicsPath* path, Function&& function) {
-  return path && record_status(function(*path));
-}
-
 // The size of an output array: count when given (negative: refused), else the path's
 // point count. Never more than the path's points: a larger buffer would only hold zeros.
 bool output_size(const gdip::GraphicsPath& path, std::optional<int> count, std::size_t& size) {

@@ -30,6 +30,13 @@ inline bool record_status(gdip::Status status) {
   return status == gdip::Status::Ok;
 }
 
+// The action shape on an object a wrapper's held() gave: nothing held (null) is false
+// with the status held() recorded; otherwise the function's status, recorded.
+template <class Native, class Function>
+bool act(Native* native, Function&& function) {
+  return native && record_status(function(*native));
+}
+
 // Holds one drawing-layer object of type Native (or of a type derived from it). Not
 // copyable: a copy is made by the class's clone operation, which duplicates the object.
 template <class Native>

@@ -7,11 +7,6 @@ namespace gdiplus {
 
 namespace {
 
-template <class Function>
-bool act(gdip::Region* region, Function&& function) {
-  return region && record_status(function(*region));
-}
-
 // An answer of the region: false when nothing is held, the graphics is missing or the
 // call fails.
 template <class Function>

@@ -251,6 +251,16 @@ TEST(GdiplusLinearGradientBrush, ColoursRectangleAndTransformRoundTrip) {
   EXPECT_TRUE(handle->is_identity());
 }
 
+TEST(GdiplusLinearGradientBrush, AHugeRectangleReadsBackAsWholePixelsWithinRange) {
+  GdiplusLinearGradientBrush brush;
+  ASSERT_TRUE(brush.create_from_rect({-3e9f, -3e9f, 6e9f, 6e9f}, RED, BLUE, gdip::LinearGradientMode::Horizontal));
+  const gdip::Rect r = brush.get_rect_i();
+  EXPECT_LT(r.x, 0);
+  EXPECT_GT(r.width, 0);
+  EXPECT_GT(r.height, 0);
+  EXPECT_EQ(static_cast<long long>(r.x) + r.width, -static_cast<long long>(r.x));
+}
+
 TEST(GdiplusLinearGradientBrush, CoincidingPointsAreRefusedAndLeaveNothing) {
   GdiplusLinearGradientBrush brush;
   ASSERT_TRUE(brush.create({0, 0}, {10, 0}, RED, BLUE));

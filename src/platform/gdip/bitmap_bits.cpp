@@ -12,13 +12,6 @@ namespace gdip {
 
 namespace {
 
-bool has_alpha(int pixel_format) {
-  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
-  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
-}
-
-int bytes_per_pixel(int pixel_format) { return pixel_format == PIXEL_FORMAT_24BPP_RGB ? 3 : 4; }
-
 std::uint8_t* surface_pixel(cairo_surface_t* s, int x, int y) {
   return cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s) +
          static_cast<std::ptrdiff_t>(x) * 4;

@@ -228,7 +228,8 @@ Status get_line_rect(const LineGradientBrush& brush, RectF& rect) {
 
 Status get_line_rect_i(const LineGradientBrush& brush, Rect& rect) {
   const RectF& r = brush.rect();
-  const auto round = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -2e9, 2e9)); };
+  // Edges within half the int range, so that their difference fits as well.
+  const auto round = [](double v) { return static_cast<int>(std::clamp(std::floor(v + 0.5), -1e9, 1e9)); };
   const int x = round(r.x), y = round(r.y);
   rect = {x, y, round(double(r.x) + r.width) - x, round(double(r.y) + r.height) - y};
   return Status::Ok;

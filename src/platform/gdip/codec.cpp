@@ -4,6 +4,8 @@
 #include "platform/gdip/pixel.h"
 
 #include <cairo.h>
+#include <png.h>
+#include <zlib.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,13 +22,6 @@ namespace gdip {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Formats whose pixels may be transparent: those with alpha, and the indexed ones,
-// whose palette entries carry alpha.
-bool has_alpha(int pixel_format) {
-  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
-  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
-}
 
 bool starts_with(std::span<const std::uint8_t> b, std::initializer_list<std::uint8_t> prefix) {
   return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
@@ -141,41 +136,89 @@ void put32(Bytes& b, std::uint32_t v) {
   put16(b, v >> 16);
 }
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  try {
-    static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
-  } catch (const std::bad_alloc&) {
-    return CAIRO_STATUS_NO_MEMORY;
-  }
-  return CAIRO_STATUS_SUCCESS;
-}
-
 const std::uint8_t* pixel_row(cairo_surface_t* s, int y) {
   return cairo_image_surface_get_data(s) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s);
 }
 
-// A PNG file of the active frame: RGBA when the format may hold transparent pixels,
-// else RGB.
+// The PNG writer's state: the bytes written so far, and whether growing them failed.
+struct PngSink {
+  Bytes* out;
+  bool out_of_memory = false;
+};
+
+void png_append(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  try {
+    sink->out->insert(sink->out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    sink->out_of_memory = true;
+  }
+  // libpng leaves by a long jump: not from inside a handler.
+  if (sink->out_of_memory) png_error(png, "out of memory");
+}
+
+void png_flush(png_structp) {}
+
+[[noreturn]] void png_fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void png_ignore_warning(png_structp, png_const_charp) {}
+
+// A PNG file of the active frame: 8-bit RGBA when the format may hold transparent
+// pixels, else RGB. The pictures encoded here are drawn ones, mostly flat colour and
+// empty space: unfiltered rows at the fastest deflate level pack them about as small as
+// adaptive filtering at the default level does, in a quarter of the time.
 Status encode_png(const Image& image, Bytes& out) {
+  const bool alpha = has_alpha(image.pixel_format());
+  const int w = image.width(), h = image.height();
+  const std::size_t channels = alpha ? 4 : 3;
   cairo_surface_t* frame = image.surface();
   cairo_surface_flush(frame);
-  SurfacePtr rgb;
-  if (!has_alpha(image.pixel_format())) {
-    // The pixels of such a format are opaque already: the same words in an RGB24
-    // surface make cairo write RGB.
-    rgb.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, image.width(), image.height()));
-    if (cairo_surface_status(rgb.get()) != CAIRO_STATUS_SUCCESS) return Status::OutOfMemory;
-    for (int y = 0; y < image.height(); ++y)
-      std::memcpy(cairo_image_surface_get_data(rgb.get()) +
-                      static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(rgb.get()),
-                  pixel_row(frame, y), static_cast<std::size_t>(image.width()) * 4);
-    cairo_surface_mark_dirty(rgb.get());
+
+  Bytes bytes;
+  std::vector<std::uint8_t> row;
+  try {
+    bytes.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) / 4 + 1024);
+    row.resize(static_cast<std::size_t>(w) * channels);
+  } catch (const std::bad_alloc&) {
+    return Status::OutOfMemory;
   }
-  switch (cairo_surface_write_to_png_stream(rgb ? rgb.get() : frame, append_bytes, &out)) {
-    case CAIRO_STATUS_SUCCESS: return Status::Ok;
-    case CAIRO_STATUS_NO_MEMORY: return Status::OutOfMemory;
-    default: return Status::GenericError;
+  PngSink sink{&bytes};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_ignore_warning);
+  if (!png) return Status::OutOfMemory;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return Status::OutOfMemory;
   }
+  // Nothing with a destructor is created between here and the last libpng call: a
+  // failure jumps back here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return sink.out_of_memory ? Status::OutOfMemory : Status::GenericError;
+  }
+  png_set_write_fn(png, &sink, png_append, png_flush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, Z_BEST_SPEED);
+  png_write_info(png, info);
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* in = pixel_row(frame, y);
+    std::uint8_t* o = row.data();
+    for (int x = 0; x < w; ++x, o += channels) {
+      const Argb c = unpremultiply(load_pixel(in + 4 * static_cast<std::size_t>(x)));
+      o[0] = static_cast<std::uint8_t>(c >> 16);
+      o[1] = static_cast<std::uint8_t>(c >> 8);
+      o[2] = static_cast<std::uint8_t>(c);
+      if (alpha) o[3] = static_cast<std::uint8_t>(c >> 24);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  out = std::move(bytes);
+  return Status::Ok;
 }
 
 std::uint32_t pixels_per_metre(float dpi) {

@@ -13,15 +13,6 @@ namespace gdip {
 
 namespace {
 
-// Formats whose pixels may be transparent: those with alpha, and indexed ones, whose
-// palette entries carry alpha.
-bool has_alpha(int pixel_format) {
-  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
-  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
-}
-
-int bytes_per_pixel(int pixel_format) { return pixel_format == PIXEL_FORMAT_24BPP_RGB ? 3 : 4; }
-
 Status make_surface(int width, int height, SurfacePtr& out) {
   SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   switch (cairo_surface_status(s.get())) {

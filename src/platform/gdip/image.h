@@ -196,6 +196,16 @@ class Bitmap : public Image {
 // True for the pixel formats bitmaps can be made in.
 bool is_supported_pixel_format(int pixel_format);
 
+// Formats whose pixels may be transparent: those with alpha, and indexed ones, whose
+// palette entries carry alpha.
+constexpr bool has_alpha(int pixel_format) {
+  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
+  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
+}
+
+// The bytes one pixel of a supported format takes in caller-facing rows.
+constexpr int bytes_per_pixel(int pixel_format) { return pixel_format == PIXEL_FORMAT_24BPP_RGB ? 3 : 4; }
+
 // A bitmap of width x height. scan0 null: transparent black (opaque black for formats
 // without alpha). Otherwise rows of stride bytes (negative: upwards) in pixel_format
 // are copied; ARGB input is straight, PARGB input premultiplied.

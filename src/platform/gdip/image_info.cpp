@@ -12,11 +12,6 @@ namespace gdip {
 
 namespace {
 
-bool has_alpha(int pixel_format) {
-  constexpr int INDEXED = 0x10000, ALPHA = 0x40000, PREMULTIPLIED_ALPHA = 0x80000;
-  return (pixel_format & (INDEXED | ALPHA | PREMULTIPLIED_ALPHA)) != 0;
-}
-
 bool is_locked(Image& image) {
   auto* bitmap = dynamic_cast<Bitmap*>(&image);
   return bitmap && bitmap->locked_bits().has_value();
