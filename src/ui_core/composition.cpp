@@ -217,8 +217,9 @@ void HostWindow::render_rect(const RectF& area, bool present) {
   }
   // Controls stay inside the panel's interior (when the window has a frame).
   if (frame_region) {
-    gdip::set_clip_region(*back_graphics, *frame_region, gdip::CombineMode::Replace);
-    gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Intersect);
+    gdip::Region clip = frame_region->copy();
+    clip.combine(gdip::Region(area), gdip::CombineMode::Intersect);
+    gdip::set_clip_region(*back_graphics, clip, gdip::CombineMode::Replace);
   } else {
     gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
   }

@@ -3,6 +3,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdip/draw_image.h"
 #include "platform/gdip/image_attributes.h"
+#include "platform/gdip/pixel.h"
 #include "platform/text/utf8.h"
 
 #include <hb.h>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 
 namespace gdip {
 
@@ -804,7 +806,76 @@ Status restore_graphics(Graphics& graphics, unsigned state) {
 
 // ---- Fills ---------------------------------------------------------------------------
 
+namespace {
+
+// Fills whole device pixels of a plain ARGB32 image target with a solid colour straight
+// through pixman, inside the clip: what clearing and filling pixel-aligned rectangles
+// (how controls paint) come to, without cairo's path and compositor work. False, with
+// nothing drawn, when the target is not such a surface drawn without a transformation.
+bool fill_pixels(Graphics& graphics, const cairo_rectangle_int_t& area, Argb colour, bool replace) {
+  cairo_t* cr = graphics.context();
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
+  double dx = 0, dy = 0;
+  cairo_surface_get_device_offset(target, &dx, &dy);
+  if (dx != 0 || dy != 0) return false;
+  auto* bits = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target));
+  if (!bits) return false;
+  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
+  cairo_region_t* region = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
+                                                         : cairo_region_copy(graphics.clip().rectangles());
+  cairo_region_intersect_rectangle(region, &visible);
+  cairo_region_intersect_rectangle(region, &area);
+  const std::uint32_t pixel = premultiply(colour);
+  const bool opaque = replace || (colour >> 24) == 0xFF;
+  const int stride = cairo_image_surface_get_stride(target);
+  cairo_surface_flush(target);
+  pixman_image_t* dst = nullptr;
+  pixman_image_t* solid = nullptr;
+  if (!opaque) {
+    dst = pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target),
+                                            cairo_image_surface_get_height(target), bits, stride);
+    const pixman_color_t c{static_cast<std::uint16_t>(((pixel >> 16) & 0xFF) * 0x101),
+                           static_cast<std::uint16_t>(((pixel >> 8) & 0xFF) * 0x101),
+                           static_cast<std::uint16_t>((pixel & 0xFF) * 0x101),
+                           static_cast<std::uint16_t>((pixel >> 24) * 0x101)};
+    solid = pixman_image_create_solid_fill(&c);
+  }
+  const int n = cairo_region_num_rectangles(region);
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    if (opaque)
+      pixman_fill(bits, stride / 4, 32, r.x, r.y, r.width, r.height, pixel);
+    else
+      pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, dst, 0, 0, 0, 0, r.x, r.y, r.width, r.height);
+    cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
+    graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
+  }
+  if (solid) pixman_image_unref(solid);
+  if (dst) pixman_image_unref(dst);
+  cairo_region_destroy(region);
+  return true;
+}
+
+// A rectangle whose edges all lie on whole pixels, as integers.
+std::optional<cairo_rectangle_int_t> whole_pixels(float x, float y, float width, float height) {
+  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  if (!whole(x) || !whole(y) || !whole(width) || !whole(height)) return std::nullopt;
+  return cairo_rectangle_int_t{static_cast<int>(x), static_cast<int>(y), static_cast<int>(width),
+                               static_cast<int>(height)};
+}
+
+}  // namespace
+
 Status graphics_clear(Graphics& graphics, Argb colour) {
+  const cairo_rectangle_int_t everything{-(1 << 24), -(1 << 24), 1 << 25, 1 << 25};
+  if (fill_pixels(graphics, everything, colour, true)) return Status::Ok;
   cairo_t* cr = graphics.context();
   cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -819,6 +890,11 @@ Status graphics_clear(Graphics& graphics, Argb colour) {
 Status fill_rectangle(Graphics& graphics, const Brush& brush, float x, float y, float width, float height) {
   if (!finite({x, y, width, height})) return Status::InvalidParameter;
   if (width <= 0 || height <= 0) return Status::Ok;
+  if (brush.type() == BrushType::SolidColor)
+    if (const auto pixels = whole_pixels(x, y, width, height))
+      if (fill_pixels(graphics, *pixels, static_cast<const SolidBrush&>(brush).colour(),
+                      graphics.drawing_operator() == CAIRO_OPERATOR_SOURCE))
+        return Status::Ok;
   cairo_t* cr = graphics.context();
   cairo_save(cr);
   cairo_set_operator(cr, graphics.drawing_operator());
