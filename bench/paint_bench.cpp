@@ -3,6 +3,7 @@
 // rectangle between two window-sized surfaces (the floor every present stands on). Both
 // surfaces hold a picture, as a window's buffers do: cairo copies from a surface it knows
 // to be clear without reading it.
+#include "bench_window.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "ui_core/host_window.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 363;
-constexpr int WINDOW_HEIGHT = 470;
+using bench::WINDOW_HEIGHT;
+using bench::WINDOW_WIDTH;
 constexpr ui::RectF CONTROL_RECT{120, 200, 100, 30};
 
 // Fills itself with a colour that changes on every paint.
@@ -35,23 +36,14 @@ class FilledControl : public ui::ControlBase {
 };
 
 void BM_RepaintControl(benchmark::State& state) {
-  win::headless::start();
-  win::WindowClass window_class;
-  window_class.name = "BenchHost";
-  win::register_class(window_class);
-  const win::Hwnd window =
-      win::create_window(0, "BenchHost", "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+  const win::Hwnd window = bench::open_window();
   {
     ui::HostWindow host;
     ui::AttachOptions options;
     options.caption_flags = 0;
     host.attach(window, options);
     // Neighbours that the repaint must leave alone.
-    std::vector<std::unique_ptr<FilledControl>> others;
-    for (int i = 0; i < 12; ++i) {
-      others.push_back(std::make_unique<FilledControl>());
-      others.back()->create(window, {float(10 + (i % 3) * 115), float(10 + (i / 3) * 110), 100, 30}, 2, true);
-    }
+    const auto others = bench::control_grid<FilledControl>(window);
     FilledControl control;
     control.create(window, CONTROL_RECT, 2, true);
     for (auto _ : state) control.repaint();

@@ -1,6 +1,7 @@
 // A full render of a 363 x 470 framework window with a background picture (clear,
 // picture, edge fading, frame, background cache, controls, present), next to a bare
 // cairo paint of the same picture onto a surface of the window's size: the floor.
+#include "bench_window.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "ui_core/host_window.h"
@@ -12,8 +13,8 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 363;
-constexpr int WINDOW_HEIGHT = 470;
+using bench::WINDOW_HEIGHT;
+using bench::WINDOW_WIDTH;
 
 // A photograph-like picture: smooth colour fields with some texture.
 std::shared_ptr<gdip::Image> background_picture() {
@@ -45,23 +46,14 @@ class Swatch : public ui::ControlBase {
 };
 
 void BM_FullRender(benchmark::State& state) {
-  win::headless::start();
-  win::WindowClass window_class;
-  window_class.name = "BenchHost";
-  win::register_class(window_class);
-  const win::Hwnd window =
-      win::create_window(0, "BenchHost", "", win::WS_POPUP | win::WS_VISIBLE, 0, 0, WINDOW_WIDTH, WINDOW_HEIGHT);
+  const win::Hwnd window = bench::open_window();
   {
     ui::HostWindow host;
     ui::AttachOptions options;
     options.caption_flags = 0;
     options.background_image = background_picture();
     host.attach(window, options);
-    std::vector<std::unique_ptr<Swatch>> controls;
-    for (int i = 0; i < 12; ++i) {
-      controls.push_back(std::make_unique<Swatch>());
-      controls.back()->create(window, {float(10 + (i % 3) * 115), float(10 + (i / 3) * 110), 100, 30}, 2, true);
-    }
+    const auto controls = bench::control_grid<Swatch>(window);
     for (auto _ : state) host.render();
   }
   win::shutdown();

@@ -110,32 +110,19 @@ void blend_transition(ControlBase& control, const TransitionRecord& record) {
   gdip::Graphics& back = *record.back_graphics;
   const int f = record.frame, n = record.frames;
   RectF r = record.rect;
-  const auto draw = [&](gdip::Image* image) {
-    if (image) draw_image_at(back, *image, r);
-  };
-  switch (control.transition_style()) {
-    case TRANSITION_SLIDE_DOWN:
-    case TRANSITION_SLIDE_UP: {
-      const float step = static_cast<float>(static_cast<int>(r.height / n) * f);
-      const float sign = control.transition_style() == TRANSITION_SLIDE_DOWN ? 1.0f : -1.0f;
-      r.y += sign * step;
-      draw(record.previous_image);
-      r.y -= sign * r.height;
-      draw(record.bitmap);
-      return;
-    }
-    case TRANSITION_SLIDE_RIGHT:
-    case TRANSITION_SLIDE_LEFT: {
-      const float step = static_cast<float>(static_cast<int>(r.width / n) * f);
-      const float sign = control.transition_style() == TRANSITION_SLIDE_RIGHT ? 1.0f : -1.0f;
-      r.x += sign * step;
-      draw(record.previous_image);
-      r.x -= sign * r.width;
-      draw(record.bitmap);
-      return;
-    }
-    default:
-      break;
+  const int style = control.transition_style();
+  if (style >= TRANSITION_SLIDE_DOWN && style <= TRANSITION_SLIDE_LEFT) {
+    // The old image moves out by a whole step per frame along the slide's axis; the new
+    // one follows right behind it, a whole rectangle back.
+    const bool vertical = style == TRANSITION_SLIDE_DOWN || style == TRANSITION_SLIDE_UP;
+    const float sign = style == TRANSITION_SLIDE_DOWN || style == TRANSITION_SLIDE_RIGHT ? 1.0f : -1.0f;
+    float& position = vertical ? r.y : r.x;
+    const float length = vertical ? r.height : r.width;
+    position += sign * static_cast<float>(static_cast<int>(length / n) * f);
+    if (record.previous_image) draw_image_at(back, *record.previous_image, r);
+    position -= sign * length;
+    draw_image_at(back, *record.bitmap, r);
+    return;
   }
   // Cross-fade: the scratch receives what lies under the control and the new image
   // over it, the back buffer the old image over the same background; then the scratch

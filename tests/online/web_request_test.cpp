@@ -62,32 +62,6 @@ std::vector<std::string> lines_named(const std::vector<std::string>& lines, std:
   return found;
 }
 
-std::string sorted_cookies(const std::string& header_value) {
-  std::vector<std::string> cookies;
-  for (std::size_t start = 0; start < header_value.size();) {
-    auto end = header_value.find("; ", start);
-    if (end == std::string::npos) end = header_value.size();
-    cookies.push_back(header_value.substr(start, end - start));
-    start = end + 2;
-  }
-  std::sort(cookies.begin(), cookies.end());
-  std::string out;
-  for (const auto& c : cookies) out += (out.empty() ? "" : "; ") + c;
-  return out;
-}
-
-int closed_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 class WebRequestTest : public ::testing::Test {
  protected:
   void SetUp() override { net::clear_cookies(); }
@@ -207,7 +181,7 @@ TEST_F(WebRequestTest, CookiesSetByTheServerAreCollectedAndSentLater) {
   EXPECT_EQ(new_cookies, "sid=abc;plain=2;");
 
   // /set-cookie answers with the Cookie header it received.
-  EXPECT_EQ(sorted_cookies(get("/set-cookie")), "plain=2; sid=abc");
+  EXPECT_EQ(zuvo_test::sorted_cookie_header(get("/set-cookie")), "plain=2; sid=abc");
 }
 
 TEST_F(WebRequestTest, CookiesGivenReplaceTheStoreAndWhatTheySetIsStillKept) {
@@ -220,7 +194,7 @@ TEST_F(WebRequestTest, CookiesGivenReplaceTheStoreAndWhatTheySetIsStillKept) {
   EXPECT_EQ(sent, "mine=1; other=2");
   EXPECT_EQ(new_cookies, "late=9;");
 
-  EXPECT_EQ(sorted_cookies(get("/set-cookie")), "late=9; stored=1");
+  EXPECT_EQ(zuvo_test::sorted_cookie_header(get("/set-cookie")), "late=9; stored=1");
 }
 
 TEST_F(WebRequestTest, TextThatCouldInjectHeaderLinesIsRefused) {
@@ -347,7 +321,7 @@ TEST_F(WebRequestTest, FailuresAreReportedAsFailures) {
   const std::vector<Case> cases = {
       {"", net::Outcome::invalid_request},
       {" \t\xE3\x80\x80 ", net::Outcome::invalid_request},
-      {"http://127.0.0.1:" + std::to_string(closed_port()) + "/", net::Outcome::connect_failed},
+      {"http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/", net::Outcome::connect_failed},
       {server.url("/large?bytes=" + std::to_string(net::MAX_BODY_BYTES + 1)), net::Outcome::too_large},
   };
   for (const Case& c : cases) {

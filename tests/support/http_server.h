@@ -5,16 +5,20 @@
 #pragma once
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #ifndef ZUVO_HTTP_SERVER_SCRIPT
 #error "ZUVO_HTTP_SERVER_SCRIPT must name tests/support/http_server.py"
@@ -98,5 +102,34 @@ class HttpServer {
   int stdout_fd_ = -1;
   int port_ = 0;
 };
+
+// A Cookie header value with its cookies in name order (the store picks its own order).
+inline std::string sorted_cookie_header(const std::string& value) {
+  std::vector<std::string> cookies;
+  for (std::size_t start = 0; start < value.size();) {
+    auto end = value.find("; ", start);
+    if (end == std::string::npos) end = value.size();
+    cookies.push_back(value.substr(start, end - start));
+    start = end + 2;
+  }
+  std::sort(cookies.begin(), cookies.end());
+  std::string out;
+  for (const auto& c : cookies) out += (out.empty() ? "" : "; ") + c;
+  return out;
+}
+
+// A port on which nothing listens (taken from the system, then released).
+inline int closed_port() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
 
 }  // namespace zuvo_test

@@ -48,34 +48,6 @@ bool has_header(const std::vector<std::string>& lines, const std::string& name) 
   });
 }
 
-// A Cookie header value with its cookies in name order (the store picks its own order).
-std::string sorted_cookie_header(const std::string& value) {
-  std::vector<std::string> cookies;
-  for (std::size_t start = 0; start < value.size();) {
-    auto end = value.find("; ", start);
-    if (end == std::string::npos) end = value.size();
-    cookies.push_back(value.substr(start, end - start));
-    start = end + 2;
-  }
-  std::sort(cookies.begin(), cookies.end());
-  std::string out;
-  for (const auto& c : cookies) out += (out.empty() ? "" : "; ") + c;
-  return out;
-}
-
-// A port on which nothing listens (taken from the system, then released).
-int closed_port() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 class HttpTest : public ::testing::Test {
  protected:
   void SetUp() override { clear_cookies(); }
@@ -114,7 +86,7 @@ TEST_F(HttpTest, PlainReadGivesNothingWithoutAnAnswer) {
   };
   const std::vector<Case> cases = {
       {"", Outcome::invalid_request},
-      {"http://127.0.0.1:" + std::to_string(closed_port()) + "/", Outcome::connect_failed},
+      {"http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/", Outcome::connect_failed},
       {"ftp://" + server.host() + "/echo", Outcome::invalid_request},
       {"file:///etc/passwd", Outcome::invalid_request},
       {"gopher://" + server.host() + "/", Outcome::invalid_request},
@@ -239,7 +211,7 @@ TEST_F(HttpTest, CookieStoreKeepsWhatServersSetAndSendsItBack) {
 
   Request echo;
   echo.url = server.url("/set-cookie");  // answers with the Cookie header it received
-  EXPECT_EQ(sorted_cookie_header(perform(echo).body), "lang=zh; sid=abc");
+  EXPECT_EQ(zuvo_test::sorted_cookie_header(perform(echo).body), "lang=zh; sid=abc");
 
   echo.use_cookie_store = false;
   EXPECT_EQ(perform(echo).body, "");
@@ -281,7 +253,7 @@ TEST_F(HttpTest, StoreCookieHonoursItsAttributes) {
 
   Request echo;
   echo.url = server.url("/set-cookie");
-  EXPECT_EQ(sorted_cookie_header(perform(echo).body), "a=1; far=3");
+  EXPECT_EQ(zuvo_test::sorted_cookie_header(perform(echo).body), "a=1; far=3");
 
   // A Domain above the host makes the cookie the whole domain's.
   clear_cookies();
