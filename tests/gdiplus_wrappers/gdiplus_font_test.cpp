@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wrapper_fixtures.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -29,16 +31,7 @@ constexpr int UNTOUCHED = static_cast<int>(gdip::Status::Aborted);
 constexpr const char* MISSING_FAMILY = "Zuvo Missing Face 7";
 constexpr const char* FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-// A graphics on a small bitmap, wrapped as the operations take it.
-GdiplusObject<gdip::Graphics> graphics() {
-  std::unique_ptr<gdip::Bitmap> bitmap;
-  EXPECT_EQ(gdip::create_bitmap_from_scan0(8, 8, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap), gdip::Status::Ok);
-  std::unique_ptr<gdip::Graphics> g;
-  EXPECT_EQ(gdip::get_image_graphics_context(*bitmap, g), gdip::Status::Ok);
-  GdiplusObject<gdip::Graphics> out;
-  out.set_native_handle(std::move(g));
-  return out;
-}
+using zuvo_test::small_graphics;
 
 GdiplusFontCollection collection(std::unique_ptr<gdip::FontCollection> native) {
   GdiplusFontCollection c;
@@ -118,7 +111,7 @@ TEST(GdiplusFont, RefusedArgumentsReportTheirStatus) {
 TEST(GdiplusFont, HeightFollowsTheUnitAndTheResolution) {
   GdiplusFont points;
   ASSERT_TRUE(points.create_from_family_name("DejaVu Sans", 18, gdip::FontStyle::Regular, gdip::Unit::Point));
-  const auto g = graphics();
+  const auto g = small_graphics();
   const float pixels = points.get_height(g);
   const float in_points = points.get_height(GdiplusObject<gdip::Graphics>());
   EXPECT_GT(pixels, 24.0f);  // a line is taller than the 24-pixel em
@@ -180,10 +173,10 @@ TEST(GdiplusFont, DeviceContextFontsAreNotImplemented) {
 
   GdiplusFont font;
   std::vector<std::uint8_t> out(60, 7);
-  EXPECT_FALSE(font.get_log_font_a(graphics(), out));
+  EXPECT_FALSE(font.get_log_font_a(small_graphics(), out));
   EXPECT_EQ(g_gdiplus_status, INVALID_PARAMETER);
   ASSERT_TRUE(font.create_from_family_name("DejaVu Sans", 10));
-  EXPECT_FALSE(font.get_log_font_a(graphics(), out));
+  EXPECT_FALSE(font.get_log_font_a(small_graphics(), out));
   EXPECT_EQ(g_gdiplus_status, NOT_IMPLEMENTED);
   EXPECT_EQ(out, std::vector<std::uint8_t>(60, 7));
 }
@@ -303,7 +296,7 @@ TEST(GdiplusFontCollection, PrivateCollectionHoldsOnlyItsFiles) {
   // Text in the private family is laid out from the file.
   GdiplusFont font;
   ASSERT_TRUE(font.create(family, 20, gdip::FontStyle::Regular, gdip::Unit::Pixel));
-  const auto g = graphics();
+  const auto g = small_graphics();
   gdip::RectF box;
   ASSERT_EQ(gdip::measure_string(*g.get_native_handle(), "Zuvo", *font.get_native_handle(), {}, nullptr, box),
             gdip::Status::Ok);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wrapper_fixtures.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,15 +24,7 @@ constexpr int OK = static_cast<int>(gdip::Status::Ok);
 constexpr int INVALID_PARAMETER = static_cast<int>(gdip::Status::InvalidParameter);
 constexpr int UNTOUCHED = static_cast<int>(gdip::Status::Aborted);
 
-GdiplusObject<gdip::Graphics> graphics() {
-  std::unique_ptr<gdip::Bitmap> bitmap;
-  EXPECT_EQ(gdip::create_bitmap_from_scan0(8, 8, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap), gdip::Status::Ok);
-  std::unique_ptr<gdip::Graphics> g;
-  EXPECT_EQ(gdip::get_image_graphics_context(*bitmap, g), gdip::Status::Ok);
-  GdiplusObject<gdip::Graphics> out;
-  out.set_native_handle(std::move(g));
-  return out;
-}
+using zuvo_test::small_graphics;
 
 GdiplusObject<gdip::Matrix> matrix(float m11 = 1, float m22 = 1, float dx = 0, float dy = 0) {
   GdiplusObject<gdip::Matrix> out;
@@ -112,7 +106,7 @@ TEST(GdiplusRegion, RectangleMinusRectangleLeavesAFrame) {
   EXPECT_EQ(region.get_scans_i(matrix(2, 2), doubled), 4);
   EXPECT_EQ(doubled[2], (Rect{40, 20, 20, 20}));
 
-  const auto g = graphics();
+  const auto g = small_graphics();
   EXPECT_TRUE(region.is_visible_point({5, 15}));
   EXPECT_FALSE(region.is_visible_point_i({15, 15}));
   EXPECT_TRUE(region.is_visible_rect({12, 12, 10, 2}, g));
@@ -129,7 +123,7 @@ TEST(GdiplusRegion, TwoDisjointRectanglesGiveTwoScans) {
 }
 
 TEST(GdiplusRegion, InfiniteEmptyAndEqual) {
-  const auto g = graphics();
+  const auto g = small_graphics();
   GdiplusRegion region;
   ASSERT_TRUE(region.create());
   EXPECT_TRUE(region.is_infinite(g));
@@ -161,7 +155,7 @@ TEST(GdiplusRegion, DataRoundTrips) {
 
   GdiplusRegion copy;
   ASSERT_TRUE(copy.create_rgn_data(data, size));
-  EXPECT_TRUE(copy.is_equal(region, graphics()));
+  EXPECT_TRUE(copy.is_equal(region, small_graphics()));
 
   const std::vector<std::uint8_t> padded = region.get_data(size + 8, &filled);
   EXPECT_EQ(filled, size);
@@ -183,7 +177,7 @@ TEST(GdiplusRegion, DataRoundTrips) {
 }
 
 TEST(GdiplusRegion, GdiRegionsRoundTrip) {
-  const auto g = graphics();
+  const auto g = small_graphics();
   GdiplusRegion region = rect_region({3, 4, 10, 20});
   region.combine_rect_i({20, 4, 5, 5}, CombineMode::Union);
   const gdi::RegionPtr hrgn = region.get_hrgn(g);
@@ -204,7 +198,7 @@ TEST(GdiplusRegion, PathsAndTransforms) {
   ASSERT_TRUE(region.create_path(path));
   EXPECT_TRUE(region.is_visible_point({20, 10}));
   EXPECT_FALSE(region.is_visible_point({1, 1}));
-  const auto g = graphics();
+  const auto g = small_graphics();
   EXPECT_EQ(region.get_bounds(g), (RectF{0, 0, 40, 20}));
   ASSERT_TRUE(region.transform(matrix(2, 1, 10, 0)));
   EXPECT_EQ(region.get_bounds(g), (RectF{10, 0, 80, 20}));
@@ -227,7 +221,7 @@ TEST(GdiplusRegion, RequiredArgumentsMustHoldSomething) {
       [&] { return region.get_scans_i(no_matrix, rects) != 0; },
       [&] { return region.transform(no_matrix); },
       [&] { return region.combine_region(GdiplusRegion()); },
-      [&] { return region.is_equal(GdiplusRegion(), graphics()); },
+      [&] { return region.is_equal(GdiplusRegion(), small_graphics()); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     record_status(gdip::Status::Ok);

@@ -32,24 +32,6 @@ using namespace std::chrono_literals;
 
 const std::string CHINESE_TEXT = "歌词：月亮代表我的心\n";
 
-// The request line and header lines of an echoed request.
-std::vector<std::string> echoed_lines(const std::string& body) {
-  std::vector<std::string> lines;
-  const std::string head = body.substr(0, body.find("\r\n\r\n"));
-  for (std::size_t start = 0; start <= head.size();) {
-    const auto eol = head.find("\r\n", start);
-    lines.push_back(head.substr(start, eol == std::string::npos ? std::string::npos : eol - start));
-    if (eol == std::string::npos) break;
-    start = eol + 2;
-  }
-  return lines;
-}
-
-std::string echoed_body(const std::string& body) {
-  const auto end = body.find("\r\n\r\n");
-  return end == std::string::npos ? std::string() : body.substr(end + 4);
-}
-
 // Header lines whose name is `name` (any letter case).
 std::vector<std::string> lines_named(const std::vector<std::string>& lines, std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), ::tolower);
@@ -84,7 +66,7 @@ TEST_F(WebRequestTest, AddsItsDefaultHeadersToAPlainGet) {
   const std::string body = web_request(url, HTTP_METHOD_GET, "", "", "", "", 60, nullptr, BODY_RAW, nullptr, true,
                                        &result);
   ASSERT_TRUE(result.ok()) << result.error;
-  const auto lines = echoed_lines(body);
+  const auto lines = zuvo_test::echoed_lines(body);
   EXPECT_EQ(lines[0], "GET /echo?q=1 HTTP/1.1");
   const std::vector<std::string> expected = {
       "User-Agent: " + std::string(HTTP_DEFAULT_USER_AGENT),
@@ -120,7 +102,7 @@ TEST_F(WebRequestTest, CallersHeadersSuppressTheDefaultsTheyName) {
     SCOPED_TRACE(c.headers);
     std::string address = url;
     WebResult result;
-    const auto lines = echoed_lines(
+    const auto lines = zuvo_test::echoed_lines(
         web_request(address, HTTP_METHOD_GET, "", c.headers, "", "", 60, nullptr, BODY_RAW, nullptr, true, &result));
     ASSERT_TRUE(result.ok()) << result.error;
     for (const auto& line : c.present) {
@@ -160,14 +142,14 @@ TEST_F(WebRequestTest, PostSendsItsDataWithContentTypeAndLength) {
     const std::string body =
         web_request(url, c.method, "", c.headers, c.data, "", 60, nullptr, BODY_RAW, nullptr, true, &result);
     ASSERT_TRUE(result.ok()) << result.error;
-    const auto lines = echoed_lines(body);
+    const auto lines = zuvo_test::echoed_lines(body);
     EXPECT_EQ(lines[0], c.request_line);
     for (const auto& line : c.present) {
       EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << body;
       EXPECT_EQ(lines_named(lines, line.substr(0, line.find(':'))).size(), 1u) << line;
     }
     for (const char* name : c.absent) EXPECT_TRUE(lines_named(lines, name).empty()) << name;
-    EXPECT_EQ(echoed_body(body), c.sent_body);
+    EXPECT_EQ(zuvo_test::echoed_body(body), c.sent_body);
   }
 }
 
@@ -233,7 +215,7 @@ TEST_F(WebRequestTest, RedirectFollowedOrNot) {
   const std::string followed = web_request(url, HTTP_METHOD_GET, "", "", "", "", 60, &headers, BODY_RAW, nullptr, true,
                                            &result);
   EXPECT_EQ(result.status, 200);
-  EXPECT_EQ(echoed_lines(followed)[0], "GET /echo?after=1 HTTP/1.1");
+  EXPECT_EQ(zuvo_test::echoed_lines(followed)[0], "GET /echo?after=1 HTTP/1.1");
   EXPECT_TRUE(headers.starts_with("HTTP/1.1 200")) << headers;
 
   const std::string kept = web_request(url, HTTP_METHOD_GET, "", "", "", "", 60, &headers, BODY_RAW, nullptr, false,
@@ -309,7 +291,7 @@ TEST_F(WebRequestTest, SchemeIsAddedOnlyWhenMissing) {
         web_request(url, HTTP_METHOD_GET, "", "", "", "", 60, nullptr, BODY_RAW, nullptr, true, &result);
     EXPECT_EQ(url, c.after);
     EXPECT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(echoed_lines(body)[0], "GET /echo HTTP/1.1");
+    EXPECT_EQ(zuvo_test::echoed_lines(body)[0], "GET /echo HTTP/1.1");
   }
 }
 

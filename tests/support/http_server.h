@@ -103,6 +103,25 @@ class HttpServer {
   int port_ = 0;
 };
 
+// The header lines of what /echo answers (the request line first), without the body.
+inline std::vector<std::string> echoed_lines(const std::string& body) {
+  std::vector<std::string> lines;
+  const std::string head = body.substr(0, body.find("\r\n\r\n"));
+  for (std::size_t start = 0; start <= head.size();) {
+    const auto eol = head.find("\r\n", start);
+    lines.push_back(head.substr(start, eol == std::string::npos ? std::string::npos : eol - start));
+    if (eol == std::string::npos) break;
+    start = eol + 2;
+  }
+  return lines;
+}
+
+// The request body /echo sent back.
+inline std::string echoed_body(const std::string& body) {
+  const auto end = body.find("\r\n\r\n");
+  return end == std::string::npos ? std::string() : body.substr(end + 4);
+}
+
 // A Cookie header value with its cookies in name order (the store picks its own order).
 inline std::string sorted_cookie_header(const std::string& value) {
   std::vector<std::string> cookies;

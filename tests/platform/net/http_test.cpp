@@ -21,25 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The header lines of an echoed request (the request line first), without the body.
-std::vector<std::string> echoed_lines(const std::string& body) {
-  std::vector<std::string> lines;
-  const auto end = body.find("\r\n\r\n");
-  const std::string head = body.substr(0, end);
-  for (std::size_t start = 0; start <= head.size();) {
-    const auto eol = head.find("\r\n", start);
-    lines.push_back(head.substr(start, eol == std::string::npos ? std::string::npos : eol - start));
-    if (eol == std::string::npos) break;
-    start = eol + 2;
-  }
-  return lines;
-}
-
-std::string echoed_body(const std::string& body) {
-  const auto end = body.find("\r\n\r\n");
-  return end == std::string::npos ? std::string() : body.substr(end + 4);
-}
-
 bool has_header(const std::vector<std::string>& lines, const std::string& name) {
   return std::any_of(lines.begin() + 1, lines.end(), [&](const std::string& l) {
     return l.size() > name.size() && l[name.size()] == ':' &&
@@ -58,7 +39,7 @@ class HttpTest : public ::testing::Test {
 
 TEST_F(HttpTest, PlainReadSendsOneHttp10GetWithItsAgentAndAccept) {
   const std::string body = read_url(server.url("/echo?x=1#fragment"));
-  const auto lines = echoed_lines(body);
+  const auto lines = zuvo_test::echoed_lines(body);
   ASSERT_FALSE(lines.empty()) << body;
   // The fragment is not sent; the query is.
   EXPECT_EQ(lines[0], "GET /echo?x=1 HTTP/1.0");
@@ -103,7 +84,7 @@ TEST_F(HttpTest, PlainReadGivesNothingWithoutAnAnswer) {
 
 TEST_F(HttpTest, UpperCaseSchemeAndUnsafeUrlBytesAreAccepted) {
   const std::string url = "HTTP://" + server.host() + "/echo?q=a b歌";
-  const auto lines = echoed_lines(read_url(url));
+  const auto lines = zuvo_test::echoed_lines(read_url(url));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0], "GET /echo?q=a%20b%E6%AD%8C HTTP/1.0");
 }
@@ -135,7 +116,7 @@ TEST_F(HttpTest, SendsExactlyTheCallersHeadersAndComputesTheLength) {
   request.headers = {"X-One: 1", "Content-Length: 999", "X-Empty:"};
   const Response r = perform(request);
   ASSERT_EQ(r.outcome, Outcome::answered) << r.error;
-  const auto lines = echoed_lines(r.body);
+  const auto lines = zuvo_test::echoed_lines(r.body);
   EXPECT_EQ(lines[0], "POST /echo HTTP/1.1");
   const std::vector<std::string> expected_present = {"User-Agent: zuvo-test", "X-One: 1", "X-Empty: ",
                                                      "Content-Length: 15"};
@@ -145,7 +126,7 @@ TEST_F(HttpTest, SendsExactlyTheCallersHeadersAndComputesTheLength) {
   // libcurl's own defaults are not added, and the caller's wrong length is not sent.
   for (const char* name : {"Accept", "Expect", "Content-Type", "Cookie"}) EXPECT_FALSE(has_header(lines, name)) << name;
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Content-Length"); }), 1);
-  EXPECT_EQ(echoed_body(r.body), request.body);
+  EXPECT_EQ(zuvo_test::echoed_body(r.body), request.body);
 }
 
 TEST_F(HttpTest, RefusesHeadersThatCouldInjectLines) {
@@ -175,7 +156,7 @@ TEST_F(HttpTest, RedirectsFollowedOrNotAndOnlyTheFinalHeadersKept) {
   const Response followed = perform(request);
   ASSERT_EQ(followed.outcome, Outcome::answered) << followed.error;
   EXPECT_EQ(followed.status, 200);
-  EXPECT_EQ(echoed_lines(followed.body)[0], "GET /echo?after=1 HTTP/1.1");
+  EXPECT_EQ(zuvo_test::echoed_lines(followed.body)[0], "GET /echo?after=1 HTTP/1.1");
   EXPECT_EQ(followed.effective_url, server.url("/echo?after=1"));
   EXPECT_TRUE(followed.headers.starts_with("HTTP/1.1 200")) << followed.headers;
   EXPECT_EQ(followed.headers.find("Location"), std::string::npos);
