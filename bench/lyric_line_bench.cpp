@@ -46,7 +46,9 @@ std::vector<std::string> many_lines() {
 struct Text {
   GdiplusFont font;
   GdiplusStringFormat format;
+  GdiplusSolidBrush shadow;
   Text() {
+    shadow.create(SHADOW);
     font.create_from_family_name(LYRICS_FONT, LYRICS_SIZE, gdip::FontStyle::Bold, gdip::Unit::Pixel);
     format.create(gdip::StringFormatFlags::NoWrap);
     format.set_trimming(gdip::StringTrimming::None);
@@ -79,6 +81,11 @@ struct Canvas {
   }
 };
 
+// The shadow text, drawn where the line starts.
+void draw_shadow(Canvas& c, const Text& t, const std::string& line) {
+  c.graphics.draw_string(line, t.font, t.shadow, {}, t.format);
+}
+
 void blur_once(GdiplusBitmap& bitmap) {
   GdiplusBlur blur;
   blur.create();
@@ -99,9 +106,7 @@ void fill_text(Canvas& c, const Text& t, const std::string& line, const gdip::Re
 std::vector<std::uint8_t> render(const Text& t, const std::string& line) {
   const gdip::RectF bounds = measure(t, line);
   Canvas c(bounds);
-  GdiplusSolidBrush shadow;
-  shadow.create(SHADOW);
-  c.graphics.draw_string(line, t.font, shadow, {}, t.format);
+  draw_shadow(c, t, line);
   blur_once(c.bitmap);
   c.graphics.translate_world_transform(0, 0);
   fill_text(c, t, line, bounds);
@@ -120,11 +125,9 @@ void BM_DrawShadowText(benchmark::State& state) {
   const Text t;
   const gdip::RectF bounds = measure(t, LINE);
   Canvas c(bounds);
-  GdiplusSolidBrush shadow;
-  shadow.create(SHADOW);
   for (auto _ : state) {
     c.graphics.clear(0);
-    c.graphics.draw_string(LINE, t.font, shadow, {}, t.format);
+    draw_shadow(c, t, LINE);
   }
 }
 BENCHMARK(BM_DrawShadowText)->Unit(benchmark::kMicrosecond);
@@ -133,9 +136,7 @@ void BM_BlurShadow(benchmark::State& state) {
   const Text t;
   const gdip::RectF bounds = measure(t, LINE);
   Canvas c(bounds);
-  GdiplusSolidBrush shadow;
-  shadow.create(SHADOW);
-  c.graphics.draw_string(LINE, t.font, shadow, {}, t.format);
+  draw_shadow(c, t, LINE);
   for (auto _ : state) blur_once(c.bitmap);  // its cost does not depend on the pixels
   state.counters["pixels"] = static_cast<double>(c.bitmap.get_width() * c.bitmap.get_height());
 }

@@ -1,5 +1,6 @@
 #include "app/text_cutting.h"
 
+#include "platform/text/ascii.h"
 #include "platform/text/utf8.h"
 
 #include <optional>
@@ -9,18 +10,6 @@ namespace {
 // How a caller writes a double quote inside a marker of text_between.
 constexpr std::string_view QUOTE_PLACEHOLDER = "#引号";
 
-unsigned char fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
-
-bool matches_at(std::string_view text, std::size_t pos, std::string_view marker, bool ignore_case) {
-  if (!ignore_case) return text.compare(pos, marker.size(), marker) == 0;
-  for (std::size_t i = 0; i < marker.size(); ++i) {
-    if (fold(static_cast<unsigned char>(text[pos + i])) != fold(static_cast<unsigned char>(marker[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // 0-based position of the first match of `marker` at or after byte `from` that starts on
 // a character boundary of `text`. An empty marker matches at `from` when something is
 // left to search.
@@ -28,18 +17,11 @@ std::optional<std::size_t> find_forward(std::string_view text, std::string_view 
                                         bool ignore_case) {
   if (from >= text.size()) return std::nullopt;
   if (marker.empty()) return from;
-  if (marker.size() > text.size()) return std::nullopt;
-  const std::size_t last = text.size() - marker.size();
-  for (std::size_t pos = from; pos <= last; ++pos) {
-    if (!ignore_case) {
-      pos = text.find(marker, pos);
-      if (pos == std::string_view::npos) return std::nullopt;
-    } else if (!matches_at(text, pos, marker, true)) {
-      continue;
-    }
+  for (std::size_t pos = from;; ++pos) {
+    pos = ignore_case ? text::ascii_ifind(text, marker, pos) : text.find(marker, pos);
+    if (pos == std::string_view::npos) return std::nullopt;
     if (text::is_char_boundary(text, pos)) return pos;
   }
-  return std::nullopt;
 }
 
 // 0-based position of the last match of `marker` in `text` that starts on a character
@@ -52,7 +34,7 @@ std::optional<std::size_t> find_backward(std::string_view text, std::string_view
     if (!ignore_case) {
       pos = text.rfind(marker, pos);
       if (pos == std::string_view::npos) return std::nullopt;
-    } else if (!matches_at(text, pos, marker, true)) {
+    } else if (!text::ascii_iequals(text.substr(pos, marker.size()), marker)) {
       continue;
     }
     if (text::is_char_boundary(text, pos)) return pos;

@@ -22,10 +22,6 @@ namespace gdiplus {
 
 class GdiplusFont : public GdiplusObject<gdip::Font> {
  public:
-  using Font = GdiplusObject<gdip::Font>;
-  using FontFamily = GdiplusObject<gdip::FontFamily>;
-  using Graphics = GdiplusObject<gdip::Graphics>;
-
   // The em size, in pixels, of the default GUI font.
   static constexpr float DEFAULT_GUI_FONT_SIZE = 11.0f;
 

@@ -14,9 +14,6 @@ namespace gdiplus {
 
 class GdiplusFontFamily : public GdiplusObject<gdip::FontFamily> {
  public:
-  using FontCollection = GdiplusObject<gdip::FontCollection>;
-  using FontFamily = GdiplusObject<gdip::FontFamily>;
-
   GdiplusFontFamily() = default;
 
   // A wrapper holding a copy of the family (empty when this one holds none). Stores

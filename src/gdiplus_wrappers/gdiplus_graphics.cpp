@@ -13,7 +13,7 @@ namespace {
 using gdip::Status;
 
 // The image attributes an attributes object holds; null (no adjustment) when empty.
-const gdip::ImageAttributes* attributes_of(const GdiplusGraphics::ImageAttributes& attributes) {
+const gdip::ImageAttributes* attributes_of(const ImageAttributes& attributes) {
   return attributes.get_native_handle();
 }
 

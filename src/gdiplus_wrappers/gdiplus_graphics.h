@@ -33,17 +33,6 @@ class GdiplusRegion;
 
 class GdiplusGraphics : public GdiplusObject<gdip::Graphics> {
  public:
-  using Pen = GdiplusObject<gdip::Pen>;
-  using Matrix = GdiplusObject<gdip::Matrix>;
-  using Image = GdiplusObject<gdip::Image>;
-  using Font = GdiplusObject<gdip::Font>;
-  using StringFormat = GdiplusObject<gdip::StringFormat>;
-  using Path = GdiplusObject<gdip::GraphicsPath>;
-  using Region = GdiplusObject<gdip::Region>;
-  using ImageAttributes = GdiplusObject<gdip::ImageAttributes>;
-  using CachedBitmap = GdiplusObject<gdip::CachedBitmap>;
-  using Metafile = GdiplusObject<gdip::Metafile>;
-
   GdiplusGraphics() = default;
 
   // ---- Life ----

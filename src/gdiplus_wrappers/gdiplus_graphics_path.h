@@ -35,13 +35,6 @@ struct PathDataRecord {
 
 class GdiplusGraphicsPath : public GdiplusObject<gdip::GraphicsPath> {
  public:
-  using Path = GdiplusObject<gdip::GraphicsPath>;
-  using FontFamily = GdiplusObject<gdip::FontFamily>;
-  using StringFormat = GdiplusObject<gdip::StringFormat>;
-  using Pen = GdiplusObject<gdip::Pen>;
-  using Matrix = GdiplusObject<gdip::Matrix>;
-  using Graphics = GdiplusObject<gdip::Graphics>;
-
   GdiplusGraphicsPath() = default;
 
   // A wrapper holding a copy of the path (empty when this one holds none). Stores no

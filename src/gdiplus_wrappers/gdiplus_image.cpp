@@ -26,7 +26,7 @@ gdip::EncoderParameters native_parameters(const EncoderParameterSet& set) {
 }
 
 // The encoder's class id for a format text: all zeros when no encoder handles it.
-gdip::Guid encoder_for(std::string_view format) { return gdip_text_to_guid(gdip_find_encoder_clsid(format)); }
+gdip::Guid encoder_for(std::string_view format) { return gdip_find_encoder(gdip_text_to_guid(format)); }
 
 }  // namespace
 

@@ -73,4 +73,19 @@ class GdiplusObject {
   std::unique_ptr<Native> handle_;
 };
 
+// A held object of the drawing layer, as the wrappers' operations take it as an argument.
+using Font = GdiplusObject<gdip::Font>;
+using FontCollection = GdiplusObject<gdip::FontCollection>;
+using FontFamily = GdiplusObject<gdip::FontFamily>;
+using Graphics = GdiplusObject<gdip::Graphics>;
+using Image = GdiplusObject<gdip::Image>;
+using ImageAttributes = GdiplusObject<gdip::ImageAttributes>;
+using CachedBitmap = GdiplusObject<gdip::CachedBitmap>;
+using Matrix = GdiplusObject<gdip::Matrix>;
+using Metafile = GdiplusObject<gdip::Metafile>;
+using Path = GdiplusObject<gdip::GraphicsPath>;
+using Pen = GdiplusObject<gdip::Pen>;
+using Region = GdiplusObject<gdip::Region>;
+using StringFormat = GdiplusObject<gdip::StringFormat>;
+
 }  // namespace gdiplus

@@ -10,7 +10,7 @@ namespace {
 // An answer of the region: false when nothing is held, the graphics is missing or the
 // call fails.
 template <class Function>
-bool answer(const gdip::Region* region, const GdiplusRegion::Graphics& graphics, Function&& function) {
+bool answer(const gdip::Region* region, const Graphics& graphics, Function&& function) {
   if (!region) return false;
   if (!graphics.get_native_handle()) return record_status(gdip::Status::InvalidParameter);
   bool result = false;

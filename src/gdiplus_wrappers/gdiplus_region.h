@@ -22,11 +22,6 @@ namespace gdiplus {
 
 class GdiplusRegion : public GdiplusObject<gdip::Region> {
  public:
-  using Region = GdiplusObject<gdip::Region>;
-  using Path = GdiplusObject<gdip::GraphicsPath>;
-  using Matrix = GdiplusObject<gdip::Matrix>;
-  using Graphics = GdiplusObject<gdip::Graphics>;
-
   GdiplusRegion() = default;
 
   // A wrapper holding a copy of the region (empty when this one holds none). Stores no

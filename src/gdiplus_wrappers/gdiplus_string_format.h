@@ -15,8 +15,6 @@ namespace gdiplus {
 
 class GdiplusStringFormat : public GdiplusObject<gdip::StringFormat> {
  public:
-  using StringFormat = GdiplusObject<gdip::StringFormat>;
-
   GdiplusStringFormat() = default;
 
   // A wrapper holding a copy of the format (empty when this one holds none). Stores no

@@ -58,41 +58,34 @@ gdip::Guid gdip_text_to_guid(std::string_view text) {
 }
 
 int gdip_get_image_encoders(std::vector<ImageCodecEntry>& codecs) {
-  unsigned count = 0, size = 0;
-  if (!record_status(gdip::get_image_encoders_size(count, size))) return 0;
   std::vector<gdip::ImageCodecInfo> encoders;
-  record_status(gdip::get_image_encoders(encoders));
+  if (!record_status(gdip::get_image_encoders(encoders))) return 0;
   std::vector<ImageCodecEntry> entries;
   entries.reserve(encoders.size());
   for (const gdip::ImageCodecInfo& info : encoders) {
-    ImageCodecEntry e;
-    e.clsid = gdip_guid_to_text(info.clsid);
-    e.format_id = gdip_guid_to_text(info.format_id);
-    e.codec_name = gdip_utf16_to_text(info.codec_name);
-    e.dll_name = gdip_utf16_to_text(info.dll_name);
-    e.format_description = gdip_utf16_to_text(info.format_description);
-    e.filename_extension = gdip_utf16_to_text(info.filename_extension);
-    e.mime_type = gdip_utf16_to_text(info.mime_type);
-    e.flags = static_cast<std::int32_t>(info.flags);
-    e.version = static_cast<std::int32_t>(info.version);
-    e.signature_count = static_cast<std::int32_t>(info.signature_count);
-    e.signature_size = static_cast<std::int32_t>(info.signature_size);
-    e.signature_patterns = info.signature_patterns;
-    e.signature_masks = info.signature_masks;
-    entries.push_back(std::move(e));
+    entries.push_back({gdip_guid_to_text(info.clsid), gdip_guid_to_text(info.format_id),
+                       gdip_utf16_to_text(info.codec_name), gdip_utf16_to_text(info.dll_name),
+                       gdip_utf16_to_text(info.format_description), gdip_utf16_to_text(info.filename_extension),
+                       gdip_utf16_to_text(info.mime_type), static_cast<std::int32_t>(info.flags),
+                       static_cast<std::int32_t>(info.version), static_cast<std::int32_t>(info.signature_count),
+                       static_cast<std::int32_t>(info.signature_size), info.signature_patterns,
+                       info.signature_masks});
   }
   codecs = std::move(entries);
   return static_cast<int>(codecs.size());
 }
 
-std::string gdip_find_encoder_clsid(std::string_view format) {
-  const gdip::Guid wanted = gdip_text_to_guid(format);
-  if (wanted == gdip::Guid{}) return {};
-  std::vector<ImageCodecEntry> codecs;
-  gdip_get_image_encoders(codecs);
-  for (const ImageCodecEntry& codec : codecs)
-    if (gdip_text_to_guid(codec.format_id) == wanted) return codec.clsid;
+gdip::Guid gdip_find_encoder(const gdip::Guid& format) {
+  std::vector<gdip::ImageCodecInfo> encoders;
+  if (format == gdip::Guid{} || !record_status(gdip::get_image_encoders(encoders))) return {};
+  for (const gdip::ImageCodecInfo& info : encoders)
+    if (info.format_id == format) return info.clsid;
   return {};
+}
+
+std::string gdip_find_encoder_clsid(std::string_view format) {
+  const gdip::Guid clsid = gdip_find_encoder(gdip_text_to_guid(format));
+  return clsid == gdip::Guid{} ? std::string() : gdip_guid_to_text(clsid);
 }
 
 }  // namespace gdiplus

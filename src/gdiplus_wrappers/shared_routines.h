@@ -40,6 +40,8 @@ struct ImageCodecEntry {
 // Replaces the list by the installed encoders; returns their number (0 on failure,
 // the list then unchanged).
 int gdip_get_image_encoders(std::vector<ImageCodecEntry>& codecs);
+// The class id of the first encoder for the image format; all zeros when there is none.
+gdip::Guid gdip_find_encoder(const gdip::Guid& format);
 // The CLSID text of the first encoder for the image format (a GUID text, compared as
 // a GUID, so letter case does not matter); empty when there is none.
 std::string gdip_find_encoder_clsid(std::string_view format);

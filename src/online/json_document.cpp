@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/text/ascii.h"
 #include "platform/text/utf8.h"
 
 namespace {
@@ -154,24 +155,6 @@ std::string to_json_text(const Json& value) { return value.dump(-1, ' ', false, 
 
 // ---------------------------------------------------------------------------------
 // Paths
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -349,11 +332,11 @@ class PathCursor {
           flush_surrogate(segment.decoded, high_surrogate);
           high_surrogate = static_cast<char16_t>(unit);
         } else if (unit >= 0xDC00 && unit <= 0xDFFF && high_surrogate != 0) {
-          append_utf8(segment.decoded, 0x10000 + ((high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
+          text::append_char(segment.decoded, 0x10000 + ((high_surrogate - 0xD800) << 10) + (unit - 0xDC00));
           high_surrogate = 0;
         } else {
           flush_surrogate(segment.decoded, high_surrogate);
-          append_utf8(segment.decoded, unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit);
+          text::append_char(segment.decoded, unit);  // a lone low surrogate becomes U+FFFD
         }
         continue;
       }
@@ -378,7 +361,7 @@ class PathCursor {
 
   // A high surrogate not followed by a low one stands alone: U+FFFD.
   static void flush_surrogate(std::string& out, char16_t& high_surrogate) {
-    if (high_surrogate != 0) append_utf8(out, 0xFFFD);
+    if (high_surrogate != 0) text::append_char(out, 0xFFFD);
     high_surrogate = 0;
   }
 
@@ -603,12 +586,10 @@ double JsonDocument::get_member_number(std::string_view key) const {
   if (value->is_number()) return value->get<double>();
   if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
   if (!value->is_string()) return 0;
-  std::string_view text = value->get_ref<const std::string&>();
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+  const std::string_view digits = text::trim_ascii_space(value->get_ref<const std::string&>());
   double number = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return ec == std::errc() && end == text.data() + text.size() ? number : 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  return ec == std::errc() && end == digits.data() + digits.size() ? number : 0;
 }
 
 std::string JsonDocument::get_member_json(std::string_view key) const {

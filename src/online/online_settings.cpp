@@ -1,5 +1,7 @@
 #include "online/online_settings.h"
 
+#include "platform/text/ascii.h"
+
 #include <cstdlib>
 
 namespace {
@@ -7,10 +9,7 @@ namespace {
 // The variable's value with blanks around it removed; empty when it is not set.
 std::string environment_value(const char* name) {
   const char* value = std::getenv(name);
-  std::string_view text = value ? value : "";
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return std::string(text);
+  return std::string(text::trim_blanks(value ? value : ""));
 }
 
 }  // namespace

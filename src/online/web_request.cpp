@@ -2,6 +2,7 @@
 
 #include "app/text_cutting.h"
 #include "online/text_codec.h"
+#include "platform/text/ascii.h"
 #include "platform/win/win.h"
 
 #include <algorithm>
@@ -19,29 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-  return out;
-}
-
-// Position of the first occurrence of `needle`, ignoring ASCII case.
-std::size_t ifind(std::string_view haystack, std::string_view needle) {
-  const auto it = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                              [](char a, char b) { return ascii_lower(a) == ascii_lower(b); });
-  return it == haystack.end() && !needle.empty() ? std::string_view::npos
-                                                  : static_cast<std::size_t>(it - haystack.begin());
-}
-
-bool icontains(std::string_view haystack, std::string_view needle) {
-  return ifind(haystack, needle) != std::string_view::npos;
-}
-
-bool istarts_with(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && ifind(s.substr(0, prefix.size()), prefix) == 0;
-}
+using text::ascii_icontains;
+using text::ascii_ifind;
+using text::ascii_istarts_with;
+using text::trim_blanks;
 
 bool has_line_break_or_zero(std::string_view s) {
   return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
@@ -54,34 +36,19 @@ bool has_control_byte(std::string_view s) {
   });
 }
 
-std::string_view trim_ascii_blanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Trims blanks, tabs, line breaks and full-width spaces (U+3000) at both ends.
 std::string_view trim_url_blanks(std::string_view s) {
   static constexpr std::string_view FULL_WIDTH_SPACE = "\xE3\x80\x80";
-  for (bool trimmed = true; trimmed && !s.empty();) {
-    trimmed = false;
-    if (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n') {
-      s.remove_prefix(1);
-      trimmed = true;
-    } else if (s.starts_with(FULL_WIDTH_SPACE)) {
+  for (;;) {
+    s = text::trim_ascii_space(s);
+    if (s.starts_with(FULL_WIDTH_SPACE)) {
       s.remove_prefix(FULL_WIDTH_SPACE.size());
-      trimmed = true;
-    }
-    if (s.empty()) break;
-    if (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n') {
-      s.remove_suffix(1);
-      trimmed = true;
     } else if (s.ends_with(FULL_WIDTH_SPACE)) {
       s.remove_suffix(FULL_WIDTH_SPACE.size());
-      trimmed = true;
+    } else {
+      return s;
     }
   }
-  return s;
 }
 
 // The header text as lines: split at LF, a CR before it dropped, blank lines left out.
@@ -92,7 +59,7 @@ std::vector<std::string> header_lines(std::string_view text) {
     std::string_view line = text.substr(0, lf);
     text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!trim_ascii_blanks(line).empty()) lines.emplace_back(line);
+    if (!trim_blanks(line).empty()) lines.emplace_back(line);
   }
   return lines;
 }
@@ -100,6 +67,16 @@ std::vector<std::string> header_lines(std::string_view text) {
 void fail(HttpExchange& exchange, net::Outcome outcome, std::string why) {
   exchange.outcome = outcome;
   exchange.error = std::move(why);
+}
+
+// The body of an answer as the caller asked for it (see web_request).
+std::string converted_body(std::string body, int conversion) {
+  const std::string_view text = std::string_view(body).substr(0, body.find('\0'));
+  switch (conversion) {
+    case BODY_FROM_UTF8: return utf8_text_to_gbk(text);
+    case BODY_FROM_BIG5_SIMPLIFIED: return big5_to_gbk_simplified(text);
+    default: return body;
+  }
 }
 
 // ---- The wait ------------------------------------------------------------------------
@@ -171,7 +148,7 @@ void web_request_worker(HttpExchange& exchange, std::stop_token stop) {
   }
   if (has_line_break_or_zero(exchange.proxy)) return fail(exchange, net::Outcome::invalid_request, "line break in the proxy");
   const bool post = exchange.method == "POST";
-  const std::string_view cookies = trim_ascii_blanks(exchange.cookies);
+  const std::string_view cookies = trim_blanks(exchange.cookies);
 
   net::Request request;
   request.url = exchange.url;
@@ -184,8 +161,8 @@ void web_request_worker(HttpExchange& exchange, std::stop_token stop) {
   request.use_cookie_store = cookies.empty();
 
   // The agent; a User-Agent line of the caller's stays in the headers and wins anyway.
-  if (icontains(exchange.headers, "User-Agent:")) {
-    request.user_agent = std::string(trim_ascii_blanks(text_between(exchange.headers, "User-Agent:", "\r\n")));
+  if (ascii_icontains(exchange.headers, "User-Agent:")) {
+    request.user_agent = std::string(trim_blanks(text_between(exchange.headers, "User-Agent:", "\r\n")));
   } else {
     request.user_agent = std::string(HTTP_DEFAULT_USER_AGENT);
   }
@@ -194,14 +171,14 @@ void web_request_worker(HttpExchange& exchange, std::stop_token stop) {
   // occurs in the text so far, so "Accept-Encoding" also stands for "Accept".
   std::string text = exchange.headers;
   if (!text.empty() && !text.ends_with('\n')) text += "\r\n";
-  if (!icontains(text, "Accept")) text += "Accept: " + std::string(HTTP_DEFAULT_ACCEPT) + "\r\n";
-  if (const auto no_referer = ifind(text, "RefererNo"); no_referer != std::string::npos) {
+  if (!ascii_icontains(text, "Accept")) text += "Accept: " + std::string(HTTP_DEFAULT_ACCEPT) + "\r\n";
+  if (const auto no_referer = ascii_ifind(text, "RefererNo"); no_referer != std::string::npos) {
     text.erase(no_referer, std::string_view("RefererNo").size());
-  } else if (!icontains(text, "Referer")) {
+  } else if (!ascii_icontains(text, "Referer")) {
     text += "Referer: " + exchange.url + "\r\n";
   }
-  if (!icontains(text, "Accept-Language")) text += "Accept-Language: zh-cn\r\n";
-  if (post && !exchange.post_data.empty() && !icontains(text, "Content-Type")) {
+  if (!ascii_icontains(text, "Accept-Language")) text += "Accept-Language: zh-cn\r\n";
+  if (post && !exchange.post_data.empty() && !ascii_icontains(text, "Content-Type")) {
     text += "Content-Type: application/x-www-form-urlencoded\r\n";
   }
   // Content-Length is left to the HTTP layer, which always sends the data's true length.
@@ -225,8 +202,8 @@ void web_request_worker(HttpExchange& exchange, std::stop_token stop) {
     std::string_view line = rest.substr(0, lf);
     rest = lf == std::string_view::npos ? std::string_view{} : rest.substr(lf + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!istarts_with(line, "Set-Cookie:")) continue;
-    const std::string_view value = trim_ascii_blanks(line.substr(std::string_view("Set-Cookie:").size()));
+    if (!ascii_istarts_with(line, "Set-Cookie:")) continue;
+    const std::string_view value = trim_blanks(line.substr(std::string_view("Set-Cookie:").size()));
     exchange.new_cookies += std::string(value.substr(0, value.find(';'))) + ";";
     if (!request.use_cookie_store) net::store_cookie(exchange.url, value);
   }
@@ -250,7 +227,7 @@ std::string web_request(std::string& url, int method, std::string_view proxy, st
   }
   // The scheme test ignores case, so "HTTP://" counts as a scheme and is kept.
   std::string full_url(address);
-  if (!istarts_with(full_url, "http://") && !istarts_with(full_url, "https://")) {
+  if (!ascii_istarts_with(full_url, "http://") && !ascii_istarts_with(full_url, "https://")) {
     full_url = "http://" + full_url;
     url = full_url;
   }
@@ -274,8 +251,10 @@ std::string web_request(std::string& url, int method, std::string_view proxy, st
   exchange.timeout_ms = static_cast<int>(timeout_ms);
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
 
-  std::jthread worker([shared](std::stop_token worker_stop) {
+  std::jthread worker([shared, conversion](std::stop_token worker_stop) {
     web_request_worker(shared->exchange, std::move(worker_stop));
+    // Converted here, so that the caller's thread (often the UI thread) does not.
+    shared->exchange.body = converted_body(std::move(shared->exchange.body), conversion);
     {
       std::lock_guard lock(shared->mutex);
       shared->finished = true;
@@ -289,18 +268,11 @@ std::string web_request(std::string& url, int method, std::string_view proxy, st
   // The wait: pumping on the UI thread, a plain bounded wait elsewhere.
   bool quit = false;
   if (win::is_initialised() && win::is_ui_thread()) {
-    for (;;) {
-      const auto now = Clock::now();
-      if (shared->finished || stop.stop_requested() || now >= deadline) break;
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-      win::wait_pumping([&] { return shared->finished.load() || stop.stop_requested(); }, left);
-      // The program is ending (a WM_QUIT, or the window system shut down by a handler
-      // that ran inside the wait): no reason to wait on.
-      if (!win::is_initialised() || win::quit_requested()) {
-        quit = true;
-        break;
-      }
-    }
+    const bool done = win::wait_pumping([&] { return shared->finished.load() || stop.stop_requested(); },
+                                        std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()));
+    // The program is ending (a WM_QUIT, or the window system shut down by a handler
+    // that ran inside the wait): no reason to wait on.
+    quit = !done && (!win::is_initialised() || win::quit_requested());
   } else {
     std::unique_lock lock(shared->mutex);
     shared->finished_cv.wait_until(lock, stop, deadline, [&] { return shared->finished.load(); });
@@ -329,15 +301,7 @@ std::string web_request(std::string& url, int method, std::string_view proxy, st
   if (response_headers) *response_headers = exchange.response_headers;
   if (new_cookies) *new_cookies = exchange.new_cookies;
 
-  const std::string_view body = exchange.body;
-  switch (conversion) {
-    case BODY_FROM_UTF8:
-      return utf8_text_to_gbk(body.substr(0, body.find('\0')));
-    case BODY_FROM_BIG5_SIMPLIFIED:
-      return big5_to_gbk_simplified(body.substr(0, body.find('\0')));
-    default:
-      return std::move(exchange.body);
-  }
+  return std::move(exchange.body);
 }
 
 // ---- URL helpers -------------------------------------------------------------------------
@@ -346,8 +310,8 @@ namespace {
 
 // The URL without an "http://" or "https://" in front (any letter case).
 std::string_view without_scheme(std::string_view url) {
-  if (istarts_with(url, "https://")) return url.substr(8);
-  if (istarts_with(url, "http://")) return url.substr(7);
+  if (ascii_istarts_with(url, "https://")) return url.substr(8);
+  if (ascii_istarts_with(url, "http://")) return url.substr(7);
   return url;
 }
 
@@ -361,7 +325,7 @@ std::string_view authority(std::string_view url) {
 
 std::string url_host(std::string_view url) {
   const std::string_view host_and_port = authority(url);
-  return lower(host_and_port.substr(0, host_and_port.find(':')));
+  return text::ascii_lowercase(host_and_port.substr(0, host_and_port.find(':')));
 }
 
 std::string url_path(std::string_view url) {
@@ -374,7 +338,7 @@ std::string url_path(std::string_view url) {
 int url_port(std::string_view url) {
   const std::string_view host_and_port = authority(url);
   const auto colon = host_and_port.find(':');
-  if (colon == std::string_view::npos) return istarts_with(url, "https://") ? 443 : 80;
+  if (colon == std::string_view::npos) return ascii_istarts_with(url, "https://") ? 443 : 80;
   long long port = 0;
   for (const char c : host_and_port.substr(colon + 1)) {
     if (c < '0' || c > '9') break;

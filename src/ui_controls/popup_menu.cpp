@@ -2,6 +2,8 @@
 
 #include "ui_core/window_helpers.h"
 
+#include <utility>
+
 namespace ui {
 
 void PopupMenu::add_item(std::optional<std::string> text, std::span<const std::uint8_t> icon, int state, int type,
@@ -33,9 +35,7 @@ const PopupMenuItem* PopupMenu::item(int index) const {
   return is_valid_index(index) ? &items_[static_cast<std::size_t>(index - 1)] : nullptr;
 }
 
-PopupMenuItem* PopupMenu::find(int index) {
-  return is_valid_index(index) ? &items_[static_cast<std::size_t>(index - 1)] : nullptr;
-}
+PopupMenuItem* PopupMenu::find(int index) { return const_cast<PopupMenuItem*>(std::as_const(*this).item(index)); }
 
 int PopupMenu::item_state(int index, std::optional<int> state) {
   PopupMenuItem* item = find(index);

@@ -1,6 +1,7 @@
 #include "ui_core/composition.h"
 
 #include "ui_core/control_base.h"
+#include "ui_core/frame.h"
 #include "ui_core/host_window.h"
 #include "ui_core/image_draw.h"
 #include "ui_core/paint.h"
@@ -192,9 +193,7 @@ void HostWindow::ensure_scratch_dib(int width, int height) {
     w = std::max(width, scratch_bitmap->width());
     h = std::max(height, scratch_bitmap->height());
   }
-  scratch_graphics.reset();
-  if (!create_dib_section(w, h, scratch_dc, scratch_bitmap)) return;
-  scratch_graphics = create_buffer_graphics(*scratch_dc);
+  recreate_back_buffer(w, h, scratch_dc, scratch_bitmap, scratch_graphics);
 }
 
 void HostWindow::queue_redraw(const RectF& area, int mode) {
@@ -221,13 +220,13 @@ void HostWindow::render_rect(const RectF& area, bool present) {
     clip.combine(gdip::Region(area), gdip::CombineMode::Intersect);
     gdip::set_clip_region(*back_graphics, clip, gdip::CombineMode::Replace);
   } else {
-    gdip::set_clip_rect(*back_graphics, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+    set_clip_rect(*back_graphics, area, gdip::CombineMode::Replace);
   }
   const gdi::Rect r = float_rect_to_rect(area);
   gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
-  const std::uint64_t generation = buffers_generation_;
+  const BuffersGuard guard(this);
   draw_control_tree(*this, first_control, area, *back_graphics);
-  if (generation != buffers_generation_) return;  // a handler resized or destroyed the window
+  if (guard.stale()) return;  // a handler resized or destroyed the window
   gdip::reset_clip(*back_graphics);
   if (present) present_rect(area);
 }

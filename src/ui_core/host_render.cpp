@@ -102,13 +102,12 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   draw_frame(w, h);
   gdi::bit_blt(*background_dc, 0, 0, w, h, *back_dc, 0, 0);
 
+  frame_region.reset();
   if (frame_option_ != FRAME_NONE) {
-    frame_region.reset();
     if (gdi::RegionPtr interior = create_frame_region(w, h, MARGIN + 2, INTERIOR_CORNER, frame_option_))
       frame_region = region_from_hrgn(interior.get());
     if (frame_region) gdip::set_clip_region(g, *frame_region, gdip::CombineMode::Replace);
   }
-  redraw_queue.bind(this);
 
   // Every control learns of the new background first (and may repaint); the tree is
   // then drawn once, so what the handlers asked for meanwhile is already on it. A

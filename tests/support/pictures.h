@@ -1,11 +1,13 @@
 // Small pictures made by the tests themselves.
 #pragma once
 
+#include "platform/gdip/image.h"
 #include "platform/gdip/pixel.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -34,6 +36,24 @@ inline Bytes png_bytes(int width, int height, const std::vector<std::uint32_t>& 
   EXPECT_EQ(cairo_surface_write_to_png_stream(s, append_png_bytes, &bytes), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(s);
   return bytes;
+}
+
+// The pixel's straight ARGB value; a pixel outside the bitmap fails the test.
+inline gdip::Argb pixel_at(const gdip::Bitmap& bitmap, int x, int y) {
+  gdip::Argb colour = 0;
+  EXPECT_EQ(gdip::bitmap_get_pixel(bitmap, x, y, colour), gdip::Status::Ok) << "pixel " << x << ", " << y;
+  return colour;
+}
+
+// Straight ARGB colours whose four channels each differ by at most the tolerance.
+inline ::testing::AssertionResult near_colour(std::uint32_t actual, std::uint32_t expected, int tolerance) {
+  for (const int shift : {24, 16, 8, 0}) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - e) > tolerance)
+      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not within " << std::dec << tolerance
+                                           << " of 0x" << std::hex << expected;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace zuvo_test

@@ -56,12 +56,6 @@ Bytes bmp_bytes(int width, int height, int bits_per_pixel) {
   return b;
 }
 
-std::uint32_t pixel_of(const gdip::Bitmap& bitmap, int x, int y) {
-  gdip::Argb colour = 0;
-  EXPECT_EQ(gdip::bitmap_get_pixel(bitmap, x, y, colour), gdip::Status::Ok);
-  return colour;
-}
-
 TEST(CloneBitmapAreaTest, CellKeepsTheSpritesFormatAndPixels) {
   for (int format : {gdip::PIXEL_FORMAT_32BPP_ARGB, gdip::PIXEL_FORMAT_32BPP_PARGB, gdip::PIXEL_FORMAT_32BPP_RGB,
                      gdip::PIXEL_FORMAT_24BPP_RGB}) {
@@ -73,7 +67,7 @@ TEST(CloneBitmapAreaTest, CellKeepsTheSpritesFormatAndPixels) {
     EXPECT_EQ(cell->height(), 28);
     EXPECT_EQ(cell->pixel_format(), format);
     for (int y = 0; y < 28; ++y)
-      for (int x = 0; x < 13; ++x) ASSERT_EQ(pixel_of(*cell, x, y), pixel_of(*sprite, 14 + x, y)) << x << ", " << y;
+      for (int x = 0; x < 13; ++x) ASSERT_EQ(zuvo_test::pixel_at(*cell, x, y), zuvo_test::pixel_at(*sprite, 14 + x, y)) << x << ", " << y;
   }
 }
 
@@ -96,7 +90,7 @@ TEST(CloneBitmapAreaTest, PalettePicturesComeOutInAFormatBitmapsAreMadeIn) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->pixel_format(), c.clone_format);
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 10; ++x) ASSERT_EQ(pixel_of(*cell, x, y), pixel_of(*picture, 5 + x, 1 + y));
+      for (int x = 0; x < 10; ++x) ASSERT_EQ(zuvo_test::pixel_at(*cell, x, y), zuvo_test::pixel_at(*picture, 5 + x, 1 + y));
   }
 }
 
@@ -146,7 +140,7 @@ TEST_F(ControlOperationsTest, ControlGraphicsIsTheControlsOwnWhileCreated) {
   EXPECT_EQ(control_graphics(&control), control.graphics());
   // Drawing on it draws on the control's bitmap.
   gdip::graphics_clear(*control_graphics(&control), 0xFF123456);
-  EXPECT_EQ(pixel_of(*control.bitmap(), 39, 19), 0xFF123456u);
+  EXPECT_EQ(zuvo_test::pixel_at(*control.bitmap(), 39, 19), 0xFF123456u);
 
   control.destroy();
   EXPECT_EQ(control_graphics(&control), nullptr);

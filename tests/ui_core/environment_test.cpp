@@ -7,6 +7,7 @@
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "resources/embedded.h"
+#include "support/pictures.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/window_helpers.h"
 
@@ -39,12 +40,6 @@ bool family_covers(const std::string& family, std::initializer_list<FcChar32> ch
   FcCharSetDestroy(charset);
   FcPatternDestroy(pattern);
   return found;
-}
-
-std::uint32_t pixel_of(const gdip::Bitmap& bitmap, int x, int y) {
-  gdip::Argb colour = 0;
-  EXPECT_EQ(gdip::bitmap_get_pixel(bitmap, x, y, colour), gdip::Status::Ok);
-  return colour;
 }
 
 class EnvironmentTest : public ::testing::Test {
@@ -188,7 +183,7 @@ TEST_F(EnvironmentTest, TitleBarSpriteIsCarriedWithoutSignatureAndDecodedWhole) 
   copy.reset();
   ASSERT_NE(decoded, nullptr);
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 729; ++x) ASSERT_EQ(pixel_of(*decoded, x, y), pixel_of(*g_title_bar_sprite, x, y));
+    for (int x = 0; x < 729; ++x) ASSERT_EQ(zuvo_test::pixel_at(*decoded, x, y), zuvo_test::pixel_at(*g_title_bar_sprite, x, y));
 }
 
 // The caption buttons read cells of 19 rows from row 2: 39 wide for close, 28 for the
@@ -207,7 +202,7 @@ TEST_F(EnvironmentTest, TitleBarSpriteHasArtworkInEveryCellOnly) {
   std::vector<int> opaque_pixels(cells.size(), 0);
   for (int y = 0; y < 20; ++y) {
     for (int x = 0; x < 729; ++x) {
-      const std::uint32_t alpha = pixel_of(sprite, x, y) >> 24;
+      const std::uint32_t alpha = zuvo_test::pixel_at(sprite, x, y) >> 24;
       if (y < 2 || cell_of_column[x] < 0) {
         ASSERT_EQ(alpha, 0u) << "outside the cells at " << x << ", " << y;
       } else if (alpha > 128) {
@@ -220,8 +215,8 @@ TEST_F(EnvironmentTest, TitleBarSpriteHasArtworkInEveryCellOnly) {
     EXPECT_GT(opaque_pixels[i], filled ? cells[i].second * 12 : 8) << "cell at " << cells[i].first;
   }
   // Hover and pressed fills differ, so a press shows.
-  EXPECT_NE(pixel_of(sprite, 40 + 3, 11), pixel_of(sprite, 80 + 3, 11));
-  EXPECT_NE(pixel_of(sprite, 149 + 3, 11), pixel_of(sprite, 178 + 3, 11));
+  EXPECT_NE(zuvo_test::pixel_at(sprite, 40 + 3, 11), zuvo_test::pixel_at(sprite, 80 + 3, 11));
+  EXPECT_NE(zuvo_test::pixel_at(sprite, 149 + 3, 11), zuvo_test::pixel_at(sprite, 178 + 3, 11));
 }
 
 TEST_F(EnvironmentTest, ProgramIconIsCarriedAtEverySize) {

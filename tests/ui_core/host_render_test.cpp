@@ -19,14 +19,6 @@ constexpr std::uint32_t BLUE = 0xFF0000FF;
 
 int channel(std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
 
-// Premultiplied ARGB channels equal within a tolerance.
-::testing::AssertionResult near(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
-  for (const int shift : {24, 16, 8, 0})
-    if (std::abs(channel(actual, shift) - channel(expected, shift)) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  return ::testing::AssertionSuccess();
-}
-
 // An opaque colour as a plain window's panel shows it: alpha 254, premultiplied.
 std::uint32_t panel(std::uint32_t rgb) {
   std::uint32_t out = 254u << 24;
@@ -64,7 +56,7 @@ TEST_F(HostRender, PlainWindowShowsAPanelWithItsFrame) {
   o.background_colour = 0x00402010;  // 0x00BBGGRR
   const win::Hwnd window = open(h, o);
 
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0x102040), 1));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0x102040), 1));
   EXPECT_EQ(at(window, 2, 120), 0u) << "the margin is left transparent";
   const std::uint32_t outline = at(window, 6, 120), highlight = at(window, 7, 120);
   EXPECT_GT(channel(outline, 16), 0x10) << "the grey outline lies over the panel";
@@ -105,6 +97,25 @@ TEST_F(HostRender, NoFrameDrawsOnlyThePictureAndWhatThePaintEventAdds) {
   EXPECT_EQ(h.frame_region, nullptr);
 }
 
+// A window whose frame is taken away composes its controls unclipped again, also when
+// a single control is recomposed later.
+TEST_F(HostRender, DroppingTheFrameDropsTheInteriorClip) {
+  ui::HostWindow h;
+  ui::AttachOptions o;
+  o.background_colour = 0x00402010;
+  const win::Hwnd window = open(h, o);
+  ASSERT_NE(h.frame_region, nullptr);
+  ProbeControl& corner = make_control(window, {0, 0, 20, 20}, "corner");
+  corner.colour = RED;
+  h.frame_option(ui::FRAME_NONE);
+  h.render();
+  EXPECT_EQ(h.frame_region, nullptr);
+  corner.repaint();
+  corner.invalidate();
+  win::pump_messages();
+  EXPECT_EQ(at(window, 2, 2), RED);
+}
+
 // Where each layout puts a 40 x 30 blue picture on a green panel (no edge fading).
 struct Layout {
   const char* name;
@@ -127,9 +138,9 @@ TEST_P(PictureLayout, PlacesThePicture) {
   const win::Hwnd window = open(h, o);
 
   if (GetParam().blue.x >= 0) {
-    EXPECT_TRUE(near(at(window, GetParam().blue.x, GetParam().blue.y), BLUE));
+    EXPECT_TRUE(near_colour(at(window, GetParam().blue.x, GetParam().blue.y), BLUE, 3));
   }
-  EXPECT_TRUE(near(at(window, GetParam().green.x, GetParam().green.y), panel(0x00FF00)));
+  EXPECT_TRUE(near_colour(at(window, GetParam().green.x, GetParam().green.y), panel(0x00FF00), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostRender, PictureLayout,
@@ -145,8 +156,8 @@ TEST_F(HostRender, StretchedPictureCoversThePanel) {
   o.background_image = picture(40, 30, {BLUE});
   o.background_layout = 1;
   const win::Hwnd window = open(h, o);
-  EXPECT_TRUE(near(at(window, 150, 120), BLUE));
-  EXPECT_TRUE(near(at(window, 20, 220), BLUE));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), BLUE, 3));
+  EXPECT_TRUE(near_colour(at(window, 20, 220), BLUE, 3));
 }
 
 // The background colour follows the picture's mean colour unless a colour is given;
@@ -162,7 +173,7 @@ TEST_F(HostRender, BackgroundColourFollowsThePicturesMean) {
 
   h.render(half_red_half_blue);
   EXPECT_EQ(h.background_colour, 0x007F007F);
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0x7F007F)));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0x7F007F), 3));
 
   h.render(half_red_half_blue, -1);
   EXPECT_EQ(h.background_colour, 0x007F007F);
@@ -171,7 +182,7 @@ TEST_F(HostRender, BackgroundColourFollowsThePicturesMean) {
 
   h.render(Bytes{});
   EXPECT_EQ(h.background_image, nullptr);
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0), 1));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0), 1));
 }
 
 // Layout 0 fades the picture's right and bottom edges into the background colour over
@@ -185,7 +196,7 @@ TEST_F(HostRender, PictureEdgesFadeIntoTheBackground) {
 
   const int y = 60;
   const std::uint32_t inner = at(window, 60, y), near_edge = at(window, 250, y);
-  EXPECT_TRUE(near(inner, BLUE)) << "100 pixels from the edge the picture is untouched";
+  EXPECT_TRUE(near_colour(inner, BLUE, 3)) << "100 pixels from the edge the picture is untouched";
   EXPECT_GT(channel(near_edge, 16), 200) << "at the edge the picture has faded into red";
   EXPECT_GT(channel(at(window, 200, y), 16), channel(at(window, 160, y), 16)) << "the fade grows toward the edge";
 }
@@ -215,7 +226,7 @@ TEST_F(HostRender, LayeredPictureIsLaidAtTheWindowsOpacity) {
   o.background_image = picture(40, 30, {BLUE});
   o.background_layout = 1;
   const win::Hwnd window = open(h, o);
-  EXPECT_TRUE(near(at(window, 150, 120), 0x80000080));  // blue at alpha 128, premultiplied
+  EXPECT_TRUE(near_colour(at(window, 150, 120), 0x80000080, 3));  // blue at alpha 128, premultiplied
 }
 
 TEST_F(HostRender, FullRenderPresentsOnce) {
@@ -235,11 +246,11 @@ TEST_F(HostRender, FadeInRunsOnTheClock) {
   ui::AttachOptions o;
   o.background_colour = 0x000000FF;
   const win::Hwnd window = open(h, o);
-  ASSERT_TRUE(near(at(window, 150, 120), panel(0xFF0000)));
+  ASSERT_TRUE(near_colour(at(window, 150, 120), panel(0xFF0000), 3));
 
   h.render({}, 0x00FF0000, 1);  // to blue
   EXPECT_TRUE(h.busy);
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0xFF0000))) << "nothing changes before the first tick";
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0xFF0000), 3)) << "nothing changes before the first tick";
   int last_blue = 0;
   for (int tick = 1; tick <= 5; ++tick) {
     win::headless::advance(std::chrono::milliseconds(50));
@@ -247,7 +258,7 @@ TEST_F(HostRender, FadeInRunsOnTheClock) {
     EXPECT_GT(blue, last_blue) << "tick " << tick;
     last_blue = blue;
   }
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0x0000FF)));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0x0000FF), 3));
   EXPECT_FALSE(h.busy);
   EXPECT_FALSE(win::has_timer(window, reinterpret_cast<win::TimerId>(&h)));
 }
@@ -265,11 +276,11 @@ TEST_F(HostRender, SkinSourceLendsItsBackground) {
   bo.background_colour = 0x000000FF;
   bo.skin_source_window = lender_window;
   const win::Hwnd window = open(borrower, bo);
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0x00FF00), 1));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0x00FF00), 1));
 
   win::destroy_window(lender_window);
   borrower.render({}, 0x00FF0000);
-  EXPECT_TRUE(near(at(window, 150, 120), panel(0x0000FF), 1));
+  EXPECT_TRUE(near_colour(at(window, 150, 120), panel(0x0000FF), 1));
 }
 
 // Controls are drawn inside the panel's interior: a control reaching into the margin

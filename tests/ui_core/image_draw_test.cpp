@@ -1,6 +1,8 @@
 // Drawing a control's image into its rectangle, opaque or faded.
 #include "ui_core/image_draw.h"
 
+#include "support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,14 +26,6 @@ std::unique_ptr<gdip::Bitmap> quadrant_image() {
   return image;
 }
 
-// Channels of straight ARGB colours, equal within rounding.
-void expect_near_colour(gdip::Argb actual, gdip::Argb expected, const char* where) {
-  for (const int shift : {24, 16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    EXPECT_LE(std::abs(a - e), 3) << where << ": channel at bit " << shift << " is " << a << ", expected " << e;
-  }
-}
-
 gdip::Argb with_alpha(gdip::Argb colour, int alpha) {
   return (static_cast<gdip::Argb>(alpha) << 24) | (colour & 0x00FFFFFF);
 }
@@ -50,15 +44,11 @@ TEST_P(DrawImageWithAlpha, ScalesTheWholeImageIntoTheRectangle) {
 
   ui::draw_image_with_alpha(*graphics, *image, {10, 10, 40, 40}, alpha);
 
-  const auto pixel = [&](int x, int y) {
-    gdip::Argb c = 0;
-    gdip::bitmap_get_pixel(*target, x, y, c);
-    return c;
-  };
-  expect_near_colour(pixel(20, 20), with_alpha(TOP_LEFT, alpha), "top left");
-  expect_near_colour(pixel(40, 20), with_alpha(TOP_RIGHT, alpha), "top right");
-  expect_near_colour(pixel(20, 40), with_alpha(BOTTOM_LEFT, alpha), "bottom left");
-  expect_near_colour(pixel(40, 40), with_alpha(BOTTOM_RIGHT, alpha), "bottom right");
+  const auto pixel = [&](int x, int y) { return pixel_at(*target, x, y); };
+  EXPECT_TRUE(near_colour(pixel(20, 20), with_alpha(TOP_LEFT, alpha), 3)) << "top left";
+  EXPECT_TRUE(near_colour(pixel(40, 20), with_alpha(TOP_RIGHT, alpha), 3)) << "top right";
+  EXPECT_TRUE(near_colour(pixel(20, 40), with_alpha(BOTTOM_LEFT, alpha), 3)) << "bottom left";
+  EXPECT_TRUE(near_colour(pixel(40, 40), with_alpha(BOTTOM_RIGHT, alpha), 3)) << "bottom right";
   EXPECT_EQ(pixel(5, 5) >> 24, 0u);
   EXPECT_EQ(pixel(55, 55) >> 24, 0u);
 }

@@ -39,17 +39,8 @@ std::unique_ptr<gdip::Bitmap> picture(int width, int height, const std::vector<A
   return bitmap;
 }
 
-Argb pixel(const gdip::Bitmap& bitmap, int x, int y) {
-  Argb c = 0;
-  EXPECT_EQ(gdip::bitmap_get_pixel(bitmap, x, y, c), gdip::Status::Ok);
-  return c;
-}
-
 void expect_near(Argb actual, Argb expected, const std::string& where) {
-  for (int shift : {24, 16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    EXPECT_LE(std::abs(a - e), 2) << where << std::hex << ": 0x" << actual << " vs 0x" << expected;
-  }
+  EXPECT_TRUE(near_colour(actual, expected, 2)) << where;
 }
 
 // A canvas with a graphics on it.
@@ -57,7 +48,7 @@ struct Canvas {
   Canvas(int width, int height) : bitmap(blank(width, height)) {
     EXPECT_EQ(gdip::get_image_graphics_context(*bitmap, graphics), gdip::Status::Ok);
   }
-  Argb at(int x, int y) const { return pixel(*bitmap, x, y); }
+  Argb at(int x, int y) const { return pixel_at(*bitmap, x, y); }
   std::unique_ptr<gdip::Bitmap> bitmap;
   std::unique_ptr<gdip::Graphics> graphics;
 };
@@ -74,7 +65,7 @@ TEST(ImageFromBytes, PutsBackAMissingPngSignature) {
   EXPECT_EQ(ui::image_width(image.get()), 2);
   EXPECT_EQ(ui::image_height(image.get()), 2);
   EXPECT_EQ(image->pixel_format(), gdip::PIXEL_FORMAT_32BPP_ARGB);
-  for (int i = 0; i < 4; ++i) expect_near(pixel(*image, i % 2, i / 2), pixels[i], "pixel " + std::to_string(i));
+  for (int i = 0; i < 4; ++i) expect_near(pixel_at(*image, i % 2, i / 2), pixels[i], "pixel " + std::to_string(i));
   EXPECT_TRUE(ui::image_from_bytes(whole));
 
   ui::dispose_image(image);
@@ -100,7 +91,7 @@ TEST(ImageFromBytes, MakesEveryPictureArgb) {
   const auto image = ui::image_from_bytes(bmp);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->pixel_format(), gdip::PIXEL_FORMAT_32BPP_ARGB);
-  EXPECT_EQ(pixel(*image, 0, 0), 0xFF102030u);
+  EXPECT_EQ(pixel_at(*image, 0, 0), 0xFF102030u);
 }
 
 TEST(ColourConversions, FollowTheirEdgeCases) {
@@ -169,7 +160,7 @@ TEST(NineGrid, ADestinationOfThePicturesSizeReproducesIt) {
   Canvas canvas(6, 6);
   ui::draw_image_nine_grid(*canvas.graphics, image.get(), {0, 0, 6, 6}, GRID_CENTRE);
   for (int y = 0; y < 6; ++y)
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.at(x, y), pixel(*image, x, y)) << x << ", " << y;
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(canvas.at(x, y), pixel_at(*image, x, y)) << x << ", " << y;
 }
 
 TEST(NineGrid, FadesWithAnAlphaBelow255) {
@@ -273,7 +264,7 @@ TEST(IconToBitmap, CopiesThePictureWithItsAlpha) {
   EXPECT_EQ(bitmap->height(), 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
-      expect_near(pixel(*bitmap, x, y), y == 3 ? 0x80FF8000 : 0, std::to_string(x) + ", " + std::to_string(y));
+      expect_near(pixel_at(*bitmap, x, y), y == 3 ? 0x80FF8000 : 0, std::to_string(x) + ", " + std::to_string(y));
   EXPECT_FALSE(ui::icon_to_bitmap(nullptr));
 }
 

@@ -2,6 +2,7 @@
 #include "ui_core/paint.h"
 
 #include "ui_core/composition.h"
+#include "support/pictures.h"
 #include "ui_fixture.h"
 
 #include <cstdlib>
@@ -60,16 +61,6 @@ class PaintedControl : public ui::ControlBase {
   std::function<void()> on_draw_transition;  // run once, at the next frame
   std::vector<win::Msg> received;
 };
-
-// Straight ARGB channels equal within rounding.
-::testing::AssertionResult near_colour(std::uint32_t actual, std::uint32_t expected, int tolerance = 3) {
-  for (const int shift : {24, 16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance)
-      return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // An opaque colour mixed from two others, b weighing alpha / 255.
 std::uint32_t mix(std::uint32_t a, std::uint32_t b, int alpha) {
@@ -180,7 +171,7 @@ TEST_F(Paint, CrossFadeBlendsFrameByFrameAndEndsOnTheNewImage) {
   EXPECT_EQ(c.count(ui::UIM_TRANSITION_START), 1);
   for (const int blend : {63, 127, 191}) {
     win::headless::advance(std::chrono::milliseconds(50));
-    EXPECT_TRUE(near_colour(shows(30, 40), mix(RED, BLUE, blend))) << "blend " << blend;
+    EXPECT_TRUE(near_colour(shows(30, 40), mix(RED, BLUE, blend), 3)) << "blend " << blend;
   }
   EXPECT_EQ(c.count(ui::UIM_TRANSITION_END), 0);
   win::headless::advance(std::chrono::milliseconds(50));
@@ -209,7 +200,7 @@ TEST_F(Paint, CrossFadeKeepsTheControlsAlpha) {
   const std::uint32_t faded_blue = mix(background(), BLUE, 128);
   EXPECT_TRUE(near_colour(shows(30, 40), mix(faded_red, faded_blue, 64), 4));
   win::headless::advance(std::chrono::milliseconds(50));
-  EXPECT_TRUE(near_colour(shows(30, 40), faded_blue));
+  EXPECT_TRUE(near_colour(shows(30, 40), faded_blue, 3));
 }
 
 // The slides at frame 1 of 4 on a 40 x 32 control at (20, 30): steps of 10 px across
@@ -263,13 +254,13 @@ TEST_F(Paint, RepaintDuringATransitionRestartsIt) {
 
   c.colour = GREEN;
   c.repaint();
-  EXPECT_TRUE(near_colour(shows(30, 40), BLUE)) << "the blue being faded in is put on screen at once";
+  EXPECT_TRUE(near_colour(shows(30, 40), BLUE, 3)) << "the blue being faded in is put on screen at once";
   EXPECT_NE(shows(30, 40), midway);
   EXPECT_EQ(c.count(ui::UIM_TRANSITION_START), 2);
   EXPECT_EQ(c.transition_frame(), 0);
 
   win::headless::advance(std::chrono::milliseconds(50));
-  EXPECT_TRUE(near_colour(shows(30, 40), mix(BLUE, GREEN, 63)));
+  EXPECT_TRUE(near_colour(shows(30, 40), mix(BLUE, GREEN, 63), 3));
   for (int i = 0; i < 3; ++i) win::headless::advance(std::chrono::milliseconds(50));
   EXPECT_EQ(shows(30, 40), GREEN);
   EXPECT_EQ(c.count(ui::UIM_TRANSITION_END), 1);
@@ -344,7 +335,7 @@ TEST_P(DisabledControl, IsFadedUnlessItDrawsItsOwnLook) {
   c.invalidate();
   win::pump_messages();
 
-  EXPECT_TRUE(near_colour(shows(30, 40), mix(background(), RED, GetParam().alpha)));
+  EXPECT_TRUE(near_colour(shows(30, 40), mix(background(), RED, GetParam().alpha), 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paint, DisabledControl,

@@ -1,6 +1,8 @@
 #include "ui_core/text_toolkit.h"
 #include "ui_core/window_helpers.h"
 
+#include "support/pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,11 +43,7 @@ struct Canvas {
     EXPECT_EQ(gdip::get_image_graphics_context(*bitmap, graphics), gdip::Status::Ok);
     gdip::graphics_clear(*graphics, background);
   }
-  gdip::Argb at(int x, int y) const {
-    gdip::Argb c = 0;
-    gdip::bitmap_get_pixel(*bitmap, x, y, c);
-    return c;
-  }
+  gdip::Argb at(int x, int y) const { return zuvo_test::pixel_at(*bitmap, x, y); }
   std::vector<gdip::Argb> pixels() const {
     std::vector<gdip::Argb> p;
     for (int y = 0; y < H; ++y)

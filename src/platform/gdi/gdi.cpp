@@ -179,8 +179,7 @@ bool alpha_blend(Dc& dst, int x, int y, int width, int height, Dc& src, int src_
 void fill_rect(Dc& dc, const Rect& rect, std::uint32_t colour_ref) {
   cairo_surface_t* s = dc.surface();
   if (!s) return;
-  const Rect area =
-      intersect(rect, {0, 0, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)});
+  const Rect area = intersect(rect, bounds_of(s));
   if (area.empty()) return;
   cairo_t* cr = cairo_create(s);
   cairo_set_source_rgb(cr, (colour_ref & 0xFF) / 255.0, ((colour_ref >> 8) & 0xFF) / 255.0,

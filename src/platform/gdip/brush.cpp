@@ -1,6 +1,7 @@
 #include "platform/gdip/brush.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdip/path_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,16 @@ void set_pattern_matrix(cairo_pattern_t* p, const Matrix& m) {
 // u = a x + b y + c as a position matrix (its second output keeps it invertible).
 Matrix position_matrix(double a, double b, double c) { return Matrix(float(a), float(-b), float(b), float(a), float(c), 0); }
 
+using path_internal::finite;
+
+// The transform operations of the brushes that have a transform (line and path
+// gradients, textures).
+template <class B>
+Status get_transform(const B& brush, Matrix& matrix) {
+  matrix = brush.transform();
+  return Status::Ok;
+}
+
 template <class B>
 Status change_transform(B& brush, const Matrix& changed) {
   if (!changed.is_invertible()) return Status::InvalidParameter;
@@ -76,14 +87,10 @@ Status change_transform(B& brush, const Matrix& changed) {
 
 template <class B>
 Status multiply_transform(B& brush, const Matrix& matrix, MatrixOrder order) {
-  if (order != MatrixOrder::Prepend && order != MatrixOrder::Append) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   Matrix m = brush.transform();
   m.multiply(matrix, order);
   return change_transform(brush, m);
-}
-
-bool finite(std::initializer_list<float> values) {
-  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
 }  // namespace
@@ -350,10 +357,7 @@ Status get_line_wrap_mode(const LineGradientBrush& brush, WrapMode& mode) {
   return Status::Ok;
 }
 
-Status get_line_transform(const LineGradientBrush& brush, Matrix& matrix) {
-  matrix = brush.transform();
-  return Status::Ok;
-}
+Status get_line_transform(const LineGradientBrush& brush, Matrix& matrix) { return get_transform(brush, matrix); }
 
 Status set_line_transform(LineGradientBrush& brush, const Matrix& matrix) { return change_transform(brush, matrix); }
 
@@ -364,17 +368,15 @@ Status multiply_line_transform(LineGradientBrush& brush, const Matrix& matrix, M
 }
 
 Status translate_line_transform(LineGradientBrush& brush, float dx, float dy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(1, 0, 0, 1, dx, dy), order);
+  return multiply_transform(brush, Matrix::translation(dx, dy), order);
 }
 
 Status scale_line_transform(LineGradientBrush& brush, float sx, float sy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(sx, 0, 0, sy, 0, 0), order);
+  return multiply_transform(brush, Matrix::scaling(sx, sy), order);
 }
 
 Status rotate_line_transform(LineGradientBrush& brush, float angle, MatrixOrder order) {
-  Matrix r;
-  r.rotate(angle, MatrixOrder::Prepend);
-  return multiply_transform(brush, r, order);
+  return multiply_transform(brush, Matrix::rotation(angle), order);
 }
 
 // ---- Path gradients ------------------------------------------------------------------
@@ -618,8 +620,7 @@ Status set_path_gradient_gamma_correction(PathGradientBrush& brush, bool use) {
 }
 
 Status get_path_gradient_transform(const PathGradientBrush& brush, Matrix& matrix) {
-  matrix = brush.transform();
-  return Status::Ok;
+  return get_transform(brush, matrix);
 }
 
 Status set_path_gradient_transform(PathGradientBrush& brush, const Matrix& matrix) {
@@ -633,17 +634,15 @@ Status multiply_path_gradient_transform(PathGradientBrush& brush, const Matrix& 
 }
 
 Status translate_path_gradient_transform(PathGradientBrush& brush, float dx, float dy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(1, 0, 0, 1, dx, dy), order);
+  return multiply_transform(brush, Matrix::translation(dx, dy), order);
 }
 
 Status scale_path_gradient_transform(PathGradientBrush& brush, float sx, float sy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(sx, 0, 0, sy, 0, 0), order);
+  return multiply_transform(brush, Matrix::scaling(sx, sy), order);
 }
 
 Status rotate_path_gradient_transform(PathGradientBrush& brush, float angle, MatrixOrder order) {
-  Matrix r;
-  r.rotate(angle, MatrixOrder::Prepend);
-  return multiply_transform(brush, r, order);
+  return multiply_transform(brush, Matrix::rotation(angle), order);
 }
 
 // ---- Textures ------------------------------------------------------------------------
@@ -726,10 +725,7 @@ Status set_texture_wrap_mode(TextureBrush& brush, WrapMode mode) {
   return Status::Ok;
 }
 
-Status get_texture_transform(const TextureBrush& brush, Matrix& matrix) {
-  matrix = brush.transform();
-  return Status::Ok;
-}
+Status get_texture_transform(const TextureBrush& brush, Matrix& matrix) { return get_transform(brush, matrix); }
 
 Status set_texture_transform(TextureBrush& brush, const Matrix& matrix) { return change_transform(brush, matrix); }
 
@@ -740,17 +736,15 @@ Status multiply_texture_transform(TextureBrush& brush, const Matrix& matrix, Mat
 }
 
 Status translate_texture_transform(TextureBrush& brush, float dx, float dy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(1, 0, 0, 1, dx, dy), order);
+  return multiply_transform(brush, Matrix::translation(dx, dy), order);
 }
 
 Status scale_texture_transform(TextureBrush& brush, float sx, float sy, MatrixOrder order) {
-  return multiply_transform(brush, Matrix(sx, 0, 0, sy, 0, 0), order);
+  return multiply_transform(brush, Matrix::scaling(sx, sy), order);
 }
 
 Status rotate_texture_transform(TextureBrush& brush, float angle, MatrixOrder order) {
-  Matrix r;
-  r.rotate(angle, MatrixOrder::Prepend);
-  return multiply_transform(brush, r, order);
+  return multiply_transform(brush, Matrix::rotation(angle), order);
 }
 
 // ---- Every brush ---------------------------------------------------------------------

@@ -21,10 +21,6 @@ RectF to_rect_f(const cairo_rectangle_int_t& r) {
           static_cast<float>(r.height)};
 }
 
-Status valid_order(MatrixOrder order) {
-  return order == MatrixOrder::Prepend || order == MatrixOrder::Append ? Status::Ok : Status::InvalidParameter;
-}
-
 // Sets the transform of the current container (the world transform when no container
 // or page transform applies).
 Status change_world(Graphics& graphics, const Matrix& m) {
@@ -332,7 +328,7 @@ Status get_world_transform(const Graphics& graphics, Matrix& matrix) {
 Status reset_world_transform(Graphics& graphics) { return change_world(graphics, Matrix()); }
 
 Status multiply_world_transform(Graphics& graphics, const Matrix& matrix, MatrixOrder order) {
-  if (Status s = valid_order(order); s != Status::Ok) return s;
+  if (!valid_order(order)) return Status::InvalidParameter;
   Matrix m = graphics.local_world_transform();
   m.multiply(matrix, order);
   return change_world(graphics, m);
@@ -340,19 +336,17 @@ Status multiply_world_transform(Graphics& graphics, const Matrix& matrix, Matrix
 
 Status translate_world_transform(Graphics& graphics, float dx, float dy, MatrixOrder order) {
   if (!finite({dx, dy})) return Status::InvalidParameter;
-  return multiply_world_transform(graphics, Matrix(1, 0, 0, 1, dx, dy), order);
+  return multiply_world_transform(graphics, Matrix::translation(dx, dy), order);
 }
 
 Status scale_world_transform(Graphics& graphics, float sx, float sy, MatrixOrder order) {
   if (!finite({sx, sy})) return Status::InvalidParameter;
-  return multiply_world_transform(graphics, Matrix(sx, 0, 0, sy, 0, 0), order);
+  return multiply_world_transform(graphics, Matrix::scaling(sx, sy), order);
 }
 
 Status rotate_world_transform(Graphics& graphics, float angle, MatrixOrder order) {
   if (!std::isfinite(angle)) return Status::InvalidParameter;
-  Matrix r;
-  r.rotate(angle, MatrixOrder::Prepend);
-  return multiply_world_transform(graphics, r, order);
+  return multiply_world_transform(graphics, Matrix::rotation(angle), order);
 }
 
 Status transform_points(const Graphics& graphics, CoordinateSpace destination, CoordinateSpace source,

@@ -5,15 +5,19 @@
 #pragma once
 
 #include "platform/gdip/graphics.h"
+#include "platform/gdip/path_internal.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <initializer_list>
 #include <span>
 #include <vector>
 
 namespace gdip::graphics_internal {
+
+using path_internal::all_finite;
+using path_internal::finite;
+using path_internal::to_float;
 
 // Device coordinates are kept within this distance of the origin, so sums of
 // positions and sizes stay far from integer overflow.
@@ -26,27 +30,12 @@ inline cairo_rectangle_int_t intersect(const cairo_rectangle_int_t& a, const cai
   return {left, top, right - left, bottom - top};
 }
 
-inline bool finite(std::initializer_list<float> values) {
-  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
-}
-
 // Rectangles for a fill or outline: at least one, every value finite.
 inline bool valid_rects(std::span<const RectF> rects) {
   if (rects.empty()) return false;
   for (const RectF& r : rects)
     if (!finite({r.x, r.y, r.width, r.height})) return false;
   return true;
-}
-
-inline bool all_finite(std::span<const PointF> points) {
-  return std::all_of(points.begin(), points.end(), [](PointF p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-}
-
-inline std::vector<PointF> to_float(std::span<const Point> points) {
-  std::vector<PointF> out;
-  out.reserve(points.size());
-  for (const Point& p : points) out.push_back({float(p.x), float(p.y)});
-  return out;
 }
 
 // The bounding box of a box of cr's user space, in device space.

@@ -30,18 +30,20 @@ void Matrix::multiply(const Matrix& other, MatrixOrder order) {
   *this = order == MatrixOrder::Prepend ? product(other, *this) : product(*this, other);
 }
 
-void Matrix::translate(float dx, float dy, MatrixOrder order) { multiply(Matrix(1, 0, 0, 1, dx, dy), order); }
+void Matrix::translate(float dx, float dy, MatrixOrder order) { multiply(translation(dx, dy), order); }
 
-void Matrix::scale(float sx, float sy, MatrixOrder order) { multiply(Matrix(sx, 0, 0, sy, 0, 0), order); }
+void Matrix::scale(float sx, float sy, MatrixOrder order) { multiply(scaling(sx, sy), order); }
 
-void Matrix::rotate(float angle, MatrixOrder order) {
+Matrix Matrix::rotation(float angle) {
   const double r = angle * std::numbers::pi / 180.0;
   double c = std::cos(r), s = std::sin(r);
   // Quarter turns are exact, so rotated pixel grids stay on whole pixels.
   if (std::fabs(c) < 1e-7) c = 0;
   if (std::fabs(s) < 1e-7) s = 0;
-  multiply(Matrix(float(c), float(s), float(-s), float(c), 0, 0), order);
+  return Matrix(float(c), float(s), float(-s), float(c), 0, 0);
 }
+
+void Matrix::rotate(float angle, MatrixOrder order) { multiply(rotation(angle), order); }
 
 void Matrix::shear(float sx, float sy, MatrixOrder order) { multiply(Matrix(1, sy, sx, 1, 0, 0), order); }
 
@@ -108,36 +110,32 @@ Status get_matrix_elements(const Matrix& matrix, std::array<float, 6>& elements)
   return Status::Ok;
 }
 
-namespace {
-bool valid(MatrixOrder order) { return order == MatrixOrder::Prepend || order == MatrixOrder::Append; }
-}  // namespace
-
 Status multiply_matrix(Matrix& matrix, const Matrix& other, MatrixOrder order) {
-  if (!valid(order)) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   matrix.multiply(other, order);
   return Status::Ok;
 }
 
 Status translate_matrix(Matrix& matrix, float dx, float dy, MatrixOrder order) {
-  if (!valid(order)) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   matrix.translate(dx, dy, order);
   return Status::Ok;
 }
 
 Status scale_matrix(Matrix& matrix, float sx, float sy, MatrixOrder order) {
-  if (!valid(order)) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   matrix.scale(sx, sy, order);
   return Status::Ok;
 }
 
 Status rotate_matrix(Matrix& matrix, float angle, MatrixOrder order) {
-  if (!valid(order)) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   matrix.rotate(angle, order);
   return Status::Ok;
 }
 
 Status shear_matrix(Matrix& matrix, float sx, float sy, MatrixOrder order) {
-  if (!valid(order)) return Status::InvalidParameter;
+  if (!valid_order(order)) return Status::InvalidParameter;
   matrix.shear(sx, sy, order);
   return Status::Ok;
 }

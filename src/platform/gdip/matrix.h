@@ -30,11 +30,18 @@ enum class MatrixOrder {
   Append = 1,
 };
 
+// Prepend or Append: the only orders the operations accept.
+inline bool valid_order(MatrixOrder order) { return order == MatrixOrder::Prepend || order == MatrixOrder::Append; }
+
 class Matrix {
  public:
   Matrix() = default;  // identity
   Matrix(float m11, float m12, float m21, float m22, float dx, float dy)
       : m_{m11, m12, m21, m22, dx, dy} {}
+  static Matrix translation(float dx, float dy) { return Matrix(1, 0, 0, 1, dx, dy); }
+  static Matrix scaling(float sx, float sy) { return Matrix(sx, 0, 0, sy, 0, 0); }
+  // Clockwise in a y-down space, in degrees; quarter turns are exact.
+  static Matrix rotation(float angle);
 
   // m11, m12, m21, m22, dx, dy.
   const std::array<float, 6>& elements() const { return m_; }

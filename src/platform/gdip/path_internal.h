@@ -1,5 +1,6 @@
 // Helpers shared by the files that implement GraphicsPath (path.cpp, path_shapes.cpp,
-// path_outline.cpp): the constant π, argument checks and point conversions.
+// path_outline.cpp): the constant π, argument checks and point conversions. The checks
+// and conversions also serve Graphics (through graphics_internal.h) and the brushes.
 // Private to those files; not part of the gdip interface.
 #pragma once
 

@@ -275,19 +275,19 @@ std::vector<std::pair<std::size_t, std::size_t>> trimmed_ranges(PangoLayout* lay
     int cut = std::clamp(index, b.start, b.end);  // the character at the edge does not fit
     if (f.trimming == StringTrimming::Word) {
       if (!attrs) attrs = pango_layout_get_log_attrs_readonly(layout, &n_attrs);
-      const long first = g_utf8_pointer_to_offset(p.text.data(), p.text.data() + b.start);
-      for (long k = g_utf8_pointer_to_offset(p.text.data(), p.text.data() + cut); k > first; --k) {
-        if (k < n_attrs && attrs[k].is_line_break) {
-          cut = static_cast<int>(g_utf8_offset_to_pointer(p.text.data(), k) - p.text.data());
+      const std::size_t first = text::byte_offset_to_char_index(p.text, static_cast<std::size_t>(b.start));
+      for (std::size_t k = text::byte_offset_to_char_index(p.text, static_cast<std::size_t>(cut)); k > first; --k) {
+        if (k < static_cast<std::size_t>(n_attrs) && attrs[k].is_line_break) {
+          cut = static_cast<int>(text::char_index_to_byte_offset(p.text, static_cast<std::ptrdiff_t>(k)));
           break;
         }
       }
       // The spaces before a word cut go too.
-      while (cut > b.start && is_trailing_space(std::string_view(p.text).substr(
-                                  text::previous_char_boundary(p.text, static_cast<std::size_t>(cut)),
-                                  static_cast<std::size_t>(cut) -
-                                      text::previous_char_boundary(p.text, static_cast<std::size_t>(cut)))))
-        cut = static_cast<int>(text::previous_char_boundary(p.text, static_cast<std::size_t>(cut)));
+      while (cut > b.start) {
+        const std::size_t space = text::previous_char_boundary(p.text, static_cast<std::size_t>(cut));
+        if (!is_trailing_space(std::string_view(p.text).substr(space, static_cast<std::size_t>(cut) - space))) break;
+        cut = static_cast<int>(space);
+      }
     }
     if (cut < b.end) cuts.emplace_back(static_cast<std::size_t>(cut), static_cast<std::size_t>(b.end));
   }

@@ -1,5 +1,7 @@
 #include "platform/net/http.h"
 
+#include "platform/text/ascii.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -71,22 +73,9 @@ Easy cookie_handle() {
 
 // ---- Text helpers ---------------------------------------------------------------------
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-bool istarts_with(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
-}
-
-std::string_view trim_blanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+using text::ascii_iequals;
+using text::ascii_istarts_with;
+using text::trim_blanks;
 
 bool is_token_char(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
@@ -100,11 +89,17 @@ bool is_token(std::string_view s) {
 
 bool has_line_break_or_zero(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
-// The URL as it goes to libcurl: cut at "#", http or https only, and the bytes a URL
-// may not hold raw (blank, control bytes, bytes from 0x80) percent-encoded.
-std::optional<std::string> prepare_url(std::string_view url) {
+// The URL as it goes to libcurl, and libcurl's reading of it.
+struct PreparedUrl {
+  std::string text;
+  Url parsed;
+};
+
+// Cuts the URL at "#", accepts http and https only, and percent-encodes the bytes a URL
+// may not hold raw (blank, control bytes, bytes from 0x80).
+std::optional<PreparedUrl> prepare_url(std::string_view url) {
   if (const auto hash = url.find('#'); hash != std::string_view::npos) url = url.substr(0, hash);
-  if (!istarts_with(url, "http://") && !istarts_with(url, "https://")) return std::nullopt;
+  if (!ascii_istarts_with(url, "http://") && !ascii_istarts_with(url, "https://")) return std::nullopt;
   static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(url.size());
@@ -120,21 +115,17 @@ std::optional<std::string> prepare_url(std::string_view url) {
   }
   Url parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, out.c_str(), 0) != CURLUE_OK) return std::nullopt;
-  return out;
+  return PreparedUrl{std::move(out), std::move(parsed)};
 }
 
 std::optional<std::string> url_host_of(std::string_view url) {
   const auto prepared = prepare_url(url);
-  if (!prepared) return std::nullopt;
-  Url parsed(curl_url());
   char* host = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, prepared->c_str(), 0) != CURLUE_OK ||
-      curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host) {
+  if (!prepared || curl_url_get(prepared->parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || !host) {
     return std::nullopt;
   }
-  std::string result(host);
+  std::string result = text::ascii_lowercase(host);
   curl_free(host);
-  std::transform(result.begin(), result.end(), result.begin(), ascii_lower);
   return result;
 }
 
@@ -145,7 +136,6 @@ struct Transfer {
   std::stop_token stop;
   bool body_too_large = false;
   bool headers_too_large = false;
-  bool new_block = true;  // the next header line starts a new response's block
 };
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
@@ -240,10 +230,11 @@ std::string_view outcome_name(Outcome outcome) {
 }
 
 Response perform(const Request& request) {
-  const std::optional<std::string> url = prepare_url(request.url);
-  if (!url) return refuse("not an http or https URL");
-  const bool post = iequals(request.method, "POST");
-  if (!post && !iequals(request.method, "GET")) return refuse("unsupported method");
+  const std::optional<PreparedUrl> prepared = prepare_url(request.url);
+  if (!prepared) return refuse("not an http or https URL");
+  const std::string& url = prepared->text;
+  const bool post = ascii_iequals(request.method, "POST");
+  if (!post && !ascii_iequals(request.method, "GET")) return refuse("unsupported method");
   if (has_line_break_or_zero(request.user_agent) || has_line_break_or_zero(request.proxy)) {
     return refuse("line break in the agent or proxy");
   }
@@ -266,9 +257,9 @@ Response perform(const Request& request) {
     const auto header = split_header(line);
     if (!header) return refuse("malformed header line");
     const auto [name, value] = *header;
-    if (iequals(name, "Content-Length") || iequals(name, "Transfer-Encoding")) continue;
-    has_accept = has_accept || iequals(name, "Accept");
-    has_content_type = has_content_type || iequals(name, "Content-Type");
+    if (ascii_iequals(name, "Content-Length") || ascii_iequals(name, "Transfer-Encoding")) continue;
+    has_accept = has_accept || ascii_iequals(name, "Accept");
+    has_content_type = has_content_type || ascii_iequals(name, "Content-Type");
     const std::string sent = value.empty() ? std::string(name) + ";" : std::string(name) + ": " + std::string(value);
     if (!add(sent)) return refuse("out of memory");
   }
@@ -290,7 +281,7 @@ Response perform(const Request& request) {
   }
   Transfer transfer{&response, request.stop};
 
-  curl_easy_setopt(h, CURLOPT_URL, url->c_str());
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -317,7 +308,7 @@ Response perform(const Request& request) {
 
   // A proxy serves http:// URLs only; an empty proxy text also keeps libcurl from taking
   // one from the environment.
-  const bool use_proxy = !request.proxy.empty() && istarts_with(*url, "http://");
+  const bool use_proxy = !request.proxy.empty() && ascii_istarts_with(url, "http://");
   curl_easy_setopt(h, CURLOPT_PROXY, use_proxy ? request.proxy.c_str() : "");
 
   if (!request.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
@@ -406,9 +397,8 @@ bool store_cookie(std::string_view url, std::string_view set_cookie) {
     const auto eq = attribute.find('=');
     const std::string_view key = trim_blanks(attribute.substr(0, eq));
     const std::string_view val = eq == std::string_view::npos ? std::string_view{} : trim_blanks(attribute.substr(eq + 1));
-    if (iequals(key, "Domain") && !val.empty()) {
-      std::string d(val.starts_with('.') ? val.substr(1) : val);
-      std::transform(d.begin(), d.end(), d.begin(), ascii_lower);
+    if (ascii_iequals(key, "Domain") && !val.empty()) {
+      const std::string d = text::ascii_lowercase(val.starts_with('.') ? val.substr(1) : val);
       // A server may set a cookie for its own host or a domain above it, never another,
       // and never for a bare top-level name ("com") or part of an address ("0.0.1").
       const bool ip_host = host->find_first_not_of("0123456789.") == std::string::npos ||
@@ -418,11 +408,11 @@ bool store_cookie(std::string_view url, std::string_view set_cookie) {
       if (!own) return false;
       domain_match = d != *host;
       domain = d;
-    } else if (iequals(key, "Path") && val.starts_with('/')) {
+    } else if (ascii_iequals(key, "Path") && val.starts_with('/')) {
       path = std::string(val);
-    } else if (iequals(key, "Secure")) {
+    } else if (ascii_iequals(key, "Secure")) {
       secure = true;
-    } else if (iequals(key, "Max-Age") && !val.empty()) {
+    } else if (ascii_iequals(key, "Max-Age") && !val.empty()) {
       char* parse_end = nullptr;
       const std::string number(val);
       const long long seconds = std::strtoll(number.c_str(), &parse_end, 10);
@@ -431,7 +421,7 @@ bool store_cookie(std::string_view url, std::string_view set_cookie) {
         const long long now = std::time(nullptr);
         expires = seconds <= 0 ? 1 : seconds > LLONG_MAX - now ? LLONG_MAX : now + seconds;
       }
-    } else if (iequals(key, "Expires") && !max_age_seen && !val.empty()) {
+    } else if (ascii_iequals(key, "Expires") && !max_age_seen && !val.empty()) {
       const time_t when = curl_getdate(std::string(val).c_str(), nullptr);
       if (when > 0) expires = when;
       else if (when == 0) expires = 1;

@@ -58,15 +58,33 @@ std::size_t char_length(std::string_view s, std::size_t pos) {
 }
 
 char32_t decode_char(std::string_view s, std::size_t pos) {
-  const std::size_t n = char_length(s, pos);
-  if (n == 0) return 0;
+  if (pos >= s.size()) return 0;
+  const Sequence sequence = scan(s, pos);
+  if (!sequence.valid) return 0xFFFD;
   const auto lead = static_cast<unsigned char>(s[pos]);
-  if (n == 1) return lead < 0x80 ? lead : 0xFFFD;
-  // A sequence of 2 to 4 bytes counts as one character only when it is well formed.
-  if (!is_utf8(s.substr(pos, n))) return 0xFFFD;
-  char32_t cp = lead & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
+  if (sequence.length == 1) return lead;
+  char32_t cp = lead & (0x7F >> sequence.length);
+  for (std::size_t k = 1; k < sequence.length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + k]) & 0x3F);
   return cp;
+}
+
+void append_char(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 bool is_char_boundary(std::string_view s, std::size_t pos) {

@@ -25,6 +25,10 @@ std::size_t char_length(std::string_view s, std::size_t pos);
 // 0 at or past the end.
 char32_t decode_char(std::string_view s, std::size_t pos);
 
+// Appends the UTF-8 bytes of the code point; a surrogate or a value above U+10FFFF,
+// which no UTF-8 text holds, is appended as U+FFFD.
+void append_char(std::string& out, char32_t cp);
+
 // True where a character starts, and at the end of the text; false past the end.
 bool is_char_boundary(std::string_view s, std::size_t pos);
 

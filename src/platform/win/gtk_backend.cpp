@@ -110,8 +110,9 @@ int key_code(const GdkEventKey* event) {
 std::string typed_text(guint keyval) {
   const gunichar c = gdk_keyval_to_unicode(keyval);
   if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return {};
-  char utf8[8];
-  return std::string(utf8, static_cast<std::size_t>(g_unichar_to_utf8(c, utf8)));
+  std::string typed;
+  text::append_char(typed, c);
+  return typed;
 }
 
 // The modifier keys, and the bit of a GDK event's state that says each is held.

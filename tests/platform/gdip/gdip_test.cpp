@@ -678,3 +678,78 @@ TEST(GdipGraphicsOnDc, OutlivesItsDcAndKeepsReportingToTheWindow) {
 
 }  // namespace
 }  // namespace gdip
+
+namespace gdip {
+namespace {
+
+// The transform operations of one kind of brush.
+template <class B>
+struct TransformOps {
+  Status (*get)(const B&, Matrix&);
+  Status (*set)(B&, const Matrix&);
+  Status (*reset)(B&);
+  Status (*multiply)(B&, const Matrix&, MatrixOrder);
+  Status (*translate)(B&, float, float, MatrixOrder);
+  Status (*scale)(B&, float, float, MatrixOrder);
+  Status (*rotate)(B&, float, MatrixOrder);
+};
+
+template <class B>
+void check_transform_ops(B& brush, const TransformOps<B>& ops) {
+  Matrix expected, m;
+  ASSERT_EQ(ops.translate(brush, 3, 4, MatrixOrder::Prepend), Status::Ok);
+  expected.translate(3, 4, MatrixOrder::Prepend);
+  ASSERT_EQ(ops.rotate(brush, 90, MatrixOrder::Append), Status::Ok);
+  expected.rotate(90, MatrixOrder::Append);
+  ASSERT_EQ(ops.scale(brush, 2, 5, MatrixOrder::Prepend), Status::Ok);
+  expected.scale(2, 5, MatrixOrder::Prepend);
+  ASSERT_EQ(ops.multiply(brush, Matrix(1, 0, 1, 1, 0, 0), MatrixOrder::Append), Status::Ok);
+  expected.multiply(Matrix(1, 0, 1, 1, 0, 0), MatrixOrder::Append);
+  ASSERT_EQ(ops.get(brush, m), Status::Ok);
+  EXPECT_EQ(m, expected);
+  // A quarter turn is exact: (1, 0) goes to (0, 1) in a y-down space.
+  EXPECT_EQ(Matrix::rotation(90), Matrix(0, 1, -1, 0, 0, 0));
+
+  // Rejected changes leave the transform as it was.
+  const auto bad_order = static_cast<MatrixOrder>(2);
+  EXPECT_EQ(ops.translate(brush, 1, 1, bad_order), Status::InvalidParameter);
+  EXPECT_EQ(ops.rotate(brush, 30, bad_order), Status::InvalidParameter);
+  EXPECT_EQ(ops.scale(brush, 0, 1, MatrixOrder::Prepend), Status::InvalidParameter);
+  EXPECT_EQ(ops.set(brush, Matrix(1, 2, 2, 4, 0, 0)), Status::InvalidParameter);
+  ops.get(brush, m);
+  EXPECT_EQ(m, expected);
+
+  ASSERT_EQ(ops.set(brush, Matrix(2, 0, 0, 2, 1, 1)), Status::Ok);
+  ops.get(brush, m);
+  EXPECT_EQ(m, Matrix(2, 0, 0, 2, 1, 1));
+  ASSERT_EQ(ops.reset(brush), Status::Ok);
+  ops.get(brush, m);
+  EXPECT_TRUE(m.is_identity());
+}
+
+TEST(BrushTransform, EveryBrushWithATransformComposesAndRejectsTheSameWay) {
+  std::unique_ptr<LineGradientBrush> line;
+  ASSERT_EQ(create_line_brush({0, 0}, {10, 0}, RED, BLUE, WrapMode::Tile, line), Status::Ok);
+  check_transform_ops<LineGradientBrush>(
+      *line, {get_line_transform, set_line_transform, reset_line_transform, multiply_line_transform,
+              translate_line_transform, scale_line_transform, rotate_line_transform});
+
+  const std::array<PointF, 3> triangle{{{0, 0}, {10, 0}, {0, 10}}};
+  std::unique_ptr<PathGradientBrush> path;
+  ASSERT_EQ(create_path_gradient(triangle, WrapMode::Clamp, path), Status::Ok);
+  check_transform_ops<PathGradientBrush>(
+      *path, {get_path_gradient_transform, set_path_gradient_transform, reset_path_gradient_transform,
+              multiply_path_gradient_transform, translate_path_gradient_transform, scale_path_gradient_transform,
+              rotate_path_gradient_transform});
+
+  const std::unique_ptr<Bitmap> picture = make_bitmap(2, 2);
+  ASSERT_TRUE(picture);
+  std::unique_ptr<TextureBrush> texture;
+  ASSERT_EQ(create_texture(*picture, WrapMode::Tile, texture), Status::Ok);
+  check_transform_ops<TextureBrush>(
+      *texture, {get_texture_transform, set_texture_transform, reset_texture_transform, multiply_texture_transform,
+                 translate_texture_transform, scale_texture_transform, rotate_texture_transform});
+}
+
+}  // namespace
+}  // namespace gdip

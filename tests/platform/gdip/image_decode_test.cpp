@@ -4,6 +4,7 @@
 
 #include "platform/gdip/image.h"
 #include "platform/gdip/pixel.h"
+#include "support/pictures.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -25,7 +25,9 @@
 namespace gdip {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using zuvo_test::Bytes;
+using zuvo_test::near_colour;
+using zuvo_test::pixel_at;
 
 void put16(Bytes& b, std::uint32_t v) {
   for (int i = 0; i < 2; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -49,31 +51,20 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
   return ~crc;
 }
 
-// A cairo surface of straight ARGB pixels, row by row.
-std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> make_surface(cairo_format_t format, int width,
-                                                                         int height,
-                                                                         const std::vector<Argb>& pixels) {
-  std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> s(cairo_image_surface_create(format, width, height),
-                                                                  cairo_surface_destroy);
-  std::uint8_t* data = cairo_image_surface_get_data(s.get());
+// A PNG of straight ARGB pixels given row by row, through a cairo surface of the format
+// (RGB24 drops the alpha).
+Bytes png_bytes(cairo_format_t format, int width, int height, const std::vector<Argb>& pixels) {
+  if (format == CAIRO_FORMAT_ARGB32) return zuvo_test::png_bytes(width, height, pixels);
+  cairo_surface_t* s = cairo_image_surface_create(format, width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const std::uint32_t p = premultiply(pixels[static_cast<std::size_t>(y * width + x)]);
-      std::memcpy(data + y * cairo_image_surface_get_stride(s.get()) + x * 4, &p, 4);
+      std::memcpy(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + x * 4, &p, 4);
     }
-  cairo_surface_mark_dirty(s.get());
-  return s;
-}
-
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<Bytes*>(closure)->insert(static_cast<Bytes*>(closure)->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-Bytes png_bytes(cairo_format_t format, int width, int height, const std::vector<Argb>& pixels) {
-  auto surface = make_surface(format, width, height, pixels);
+  cairo_surface_mark_dirty(s);
   Bytes bytes;
-  EXPECT_EQ(cairo_surface_write_to_png_stream(surface.get(), append_bytes, &bytes), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_surface_write_to_png_stream(s, zuvo_test::append_png_bytes, &bytes), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
   return bytes;
 }
 
@@ -218,18 +209,7 @@ std::unique_ptr<Bitmap> decode(const Bytes& bytes) {
   return bitmap;
 }
 
-Argb pixel(const Bitmap& bitmap, int x, int y) {
-  Argb c = 0;
-  EXPECT_EQ(bitmap_get_pixel(bitmap, x, y, c), Status::Ok);
-  return c;
-}
 
-void expect_near(Argb actual, Argb expected, int tolerance, const std::string& where) {
-  for (int shift : {24, 16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    EXPECT_LE(std::abs(a - e), tolerance) << where << std::hex << ": 0x" << actual << " vs 0x" << expected;
-  }
-}
 
 TEST(ImageDecode, PngKeepsItsAlphaAndReportsItsFormat) {
   const std::vector<Argb> pixels{0xFFFF0000, 0x80FF0000, 0x00000000, 0xFF00FF00, 0x4000FF00, 0xFF0000FF};
@@ -248,7 +228,7 @@ TEST(ImageDecode, PngKeepsItsAlphaAndReportsItsFormat) {
     for (int i = 0; i < 6; ++i) {
       const Argb want = c.surface_format == CAIRO_FORMAT_RGB24 ? (pixels[i] | 0xFF000000) : pixels[i];
       if (c.surface_format == CAIRO_FORMAT_RGB24 && (pixels[i] >> 24) != 0xFF) continue;  // colour lost to cairo
-      expect_near(pixel(bitmap, i % 3, i / 3), want, 2, "pixel " + std::to_string(i));
+      EXPECT_TRUE(near_colour(pixel_at(bitmap, i % 3, i / 3), want, 2)) << "pixel " << i;
     }
   }
 }
@@ -258,7 +238,7 @@ TEST(ImageDecode, JpegIsOpaqueAndCloseInColour) {
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->pixel_format(), PIXEL_FORMAT_24BPP_RGB);
   for (auto [x, y] : {std::pair{0, 0}, std::pair{7, 7}, std::pair{3, 5}})
-    expect_near(pixel(*bitmap, x, y), 0xFF2080C0, 6, "jpeg");
+    EXPECT_TRUE(near_colour(pixel_at(*bitmap, x, y), 0xFF2080C0, 6)) << "jpeg";
 }
 
 TEST(ImageDecode, BmpRowsComeUpsideDownAndItsFourthByteIsIgnored) {
@@ -272,7 +252,7 @@ TEST(ImageDecode, BmpRowsComeUpsideDownAndItsFourthByteIsIgnored) {
     const auto bitmap = decode(bmp_bytes(3, 2, c.bits, pixels));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->pixel_format(), c.pixel_format);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(pixel(*bitmap, i % 3, i / 3), pixels[i] | 0xFF000000) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(pixel_at(*bitmap, i % 3, i / 3), pixels[i] | 0xFF000000) << i;
   }
 }
 
@@ -293,7 +273,7 @@ TEST(ImageDecode, BmpWithAnAlphaMaskKeepsItsAlpha) {
   const auto bitmap = decode(b);
   ASSERT_TRUE(bitmap);
   EXPECT_EQ(bitmap->pixel_format(), PIXEL_FORMAT_32BPP_ARGB);
-  expect_near(pixel(*bitmap, 0, 0), 0x40112233, 2, "bmp alpha");
+  EXPECT_TRUE(near_colour(pixel_at(*bitmap, 0, 0), 0x40112233, 2)) << "bmp alpha";
 }
 
 class GifDecode : public ::testing::Test {
@@ -326,7 +306,8 @@ TEST_F(GifDecode, GivesEveryFrameComposedWithItsDelay) {
   const std::vector<std::vector<Argb>> frames{{R, 0, G, B}, {R, 0, G, W}, {B, B, R, R}};
   for (unsigned f = 0; f < 3; ++f) {
     ASSERT_EQ(image_select_active_frame(bitmap, FRAME_DIMENSION_TIME, f), Status::Ok);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(pixel(bitmap, i % 2, i / 2), frames[f][i]) << "frame " << f << " pixel " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(pixel_at(bitmap, i % 2, i / 2), frames[f][i]) << "frame " << f << " pixel " << i;
   }
 
   PropertyItem delays;
@@ -350,7 +331,7 @@ TEST_F(GifDecode, KeepsZeroDelaysAndHasNoLoopCountWithoutTheExtension) {
   unsigned size = 0;
   EXPECT_EQ(get_property_item_size(*bitmap, PROPERTY_TAG_LOOP_COUNT, size), Status::PropertyNotFound);
   ASSERT_EQ(image_select_active_frame(*bitmap, FRAME_DIMENSION_TIME, 1), Status::Ok);
-  EXPECT_EQ(pixel(*bitmap, 0, 0), GIF_PALETTE[1]);
+  EXPECT_EQ(pixel_at(*bitmap, 0, 0), GIF_PALETTE[1]);
 }
 
 TEST_F(GifDecode, FramesAreSelectedOnlyAlongTheirDimension) {
@@ -375,7 +356,7 @@ TEST_F(GifDecode, CloneAndConversionKeepTheFrames) {
   auto& clone = static_cast<Bitmap&>(*copy);
   EXPECT_EQ(clone.frame_count(), 3u);
   EXPECT_EQ(clone.active_frame(), 2u);
-  EXPECT_EQ(pixel(clone, 0, 0), GIF_PALETTE[2]);
+  EXPECT_EQ(pixel_at(clone, 0, 0), GIF_PALETTE[2]);
   unsigned properties = 0;
   EXPECT_EQ(get_property_count(clone, properties), Status::Ok);
   EXPECT_EQ(properties, 2u);
@@ -384,9 +365,9 @@ TEST_F(GifDecode, CloneAndConversionKeepTheFrames) {
   EXPECT_EQ(clone.pixel_format(), PIXEL_FORMAT_32BPP_ARGB);
   EXPECT_EQ(clone.frame_count(), 3u);
   ASSERT_EQ(image_select_active_frame(clone, FRAME_DIMENSION_TIME, 0), Status::Ok);
-  EXPECT_EQ(pixel(clone, 1, 0), 0u);  // still transparent
+  EXPECT_EQ(pixel_at(clone, 1, 0), 0u);  // still transparent
   ASSERT_EQ(bitmap_convert_format(clone, PIXEL_FORMAT_24BPP_RGB), Status::Ok);
-  EXPECT_EQ(pixel(clone, 1, 0), 0xFF000000u);
+  EXPECT_EQ(pixel_at(clone, 1, 0), 0xFF000000u);
   EXPECT_EQ(bitmap_convert_format(clone, PIXEL_FORMAT_8BPP_INDEXED), Status::InvalidParameter);
 }
 
@@ -439,7 +420,7 @@ TEST_F(IconDecode, GivesEverySizeAsAPageAndShowsTheLargest) {
   ASSERT_EQ(image_get_frame_count(*bitmap, FRAME_DIMENSION_PAGE, count), Status::Ok);
   ASSERT_EQ(count, 4u);
   EXPECT_EQ(size_of(*bitmap), std::pair(48, 48));
-  EXPECT_EQ(pixel(*bitmap, 47, 47), 0xFF0000FFu);
+  EXPECT_EQ(pixel_at(*bitmap, 47, 47), 0xFF0000FFu);
 
   const struct {
     int size;
@@ -448,7 +429,7 @@ TEST_F(IconDecode, GivesEverySizeAsAPageAndShowsTheLargest) {
   for (unsigned f = 0; f < 4; ++f) {
     ASSERT_EQ(image_select_active_frame(*bitmap, FRAME_DIMENSION_PAGE, f), Status::Ok);
     EXPECT_EQ(size_of(*bitmap), std::pair(frames[f].size, frames[f].size)) << f;
-    expect_near(pixel(*bitmap, 0, frames[f].size - 1), frames[f].colour, 1, "frame " + std::to_string(f));
+    EXPECT_TRUE(near_colour(pixel_at(*bitmap, 0, frames[f].size - 1), frames[f].colour, 1)) << "frame " << f;
   }
 }
 
