@@ -1,13 +1,18 @@
 // Repainting one control: its paint, the redraw request, the composition of its
-// rectangle and the present to the display, next to a bare cairo copy of the same
-// rectangle between two window-sized surfaces (the floor every present stands on). Both
+// rectangle and the present to the display (a filled control, a text label whose text
+// changes, and one frame of a button's hover fade), next to a bare cairo copy of the
+// same rectangle between two window-sized surfaces (the floor every present stands on). Both
 // surfaces hold a picture, as a window's buffers do: cairo copies from a surface it knows
 // to be clear without reading it.
 #include "bench_window.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "ui_controls/plain_button.h"
+#include "ui_controls/text_label.h"
+#include "ui_core/environment.h"
 #include "ui_core/host_window.h"
 #include "ui_core/paint.h"
+#include "ui_core/text_toolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +56,53 @@ void BM_RepaintControl(benchmark::State& state) {
   win::shutdown();
 }
 BENCHMARK(BM_RepaintControl);
+
+// A label's text changed: measured, painted with its glow, composed and presented.
+void BM_TextLabelTextChange(benchmark::State& state) {
+  const win::Hwnd window = bench::open_window();
+  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+  {
+    ui::HostWindow host;
+    ui::AttachOptions options;
+    options.caption_flags = 0;
+    host.attach(window, options);
+    ui::TextLabelOptions label_options;
+    label_options.text_effect = ui::TEXT_EFFECT_GLOW;
+    ui::TextLabel label;
+    label.create(window, static_cast<int>(CONTROL_RECT.x), static_cast<int>(CONTROL_RECT.y),
+                 static_cast<int>(CONTROL_RECT.width), static_cast<int>(CONTROL_RECT.height), "00:00", label_options);
+    const char* texts[] = {"01:23", "01:24"};
+    int i = 0;
+    for (auto _ : state) label.text(texts[i ^= 1]);
+  }
+  win::shutdown();
+}
+BENCHMARK(BM_TextLabelTextChange);
+
+// One frame of a button's hover fade: the old and new images blended over what lies
+// under the button, composed and presented (the frame the fade's timer draws).
+void BM_ButtonHoverFadeFrame(benchmark::State& state) {
+  const win::Hwnd window = bench::open_window();
+  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+  {
+    ui::HostWindow host;
+    ui::AttachOptions options;
+    options.caption_flags = 0;
+    host.attach(window, options);
+    ui::PlainButton button;
+    button.create(window, static_cast<int>(CONTROL_RECT.x), static_cast<int>(CONTROL_RECT.y),
+                  static_cast<int>(CONTROL_RECT.width), static_cast<int>(CONTROL_RECT.height), "确定(&O)");
+    // The mouse arrives: the fade starts (the manual clock never fires its timer).
+    button.send_message(ui::UIM_MOUSE_ENTER, 0, 0);
+    int frame = 0;
+    for (auto _ : state) {
+      button.set_transition_frame(1 + frame++ % (ui::BUTTON_TRANSITION_FRAMES - 1));
+      host.render_rect(button.current_rect(), true);
+    }
+  }
+  win::shutdown();
+}
+BENCHMARK(BM_ButtonHoverFadeFrame);
 
 void BM_CairoCopyFloor(benchmark::State& state) {
   cairo_surface_t* from = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WINDOW_WIDTH, WINDOW_HEIGHT);

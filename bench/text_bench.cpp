@@ -1,6 +1,7 @@
 // A 20-character Chinese caption measured and drawn with its glow, as the title label
-// paints it, next to the floor: a bare pango draw of a layout of the same text, made
-// once, on the same surface.
+// paints it, next to its floors: a bare pango draw of a layout of the same text, made
+// once, on the same surface; and that draw plus one box blur of the glow's area, the
+// least a blurred halo can cost.
 #include "platform/gdip/gdip.h"
 #include "ui_core/text_toolkit.h"
 
@@ -67,6 +68,33 @@ void BM_BarePangoDraw(benchmark::State& state) {
   g_object_unref(layout);
 }
 BENCHMARK(BM_BarePangoDraw);
+
+// The floor the glow is held to: the same bare pango draw, plus one three-pass box blur
+// of the area the glow covers (the caption's measured box grown by the halo's 7 pixels).
+void BM_PangoDrawAndBoxBlurFloor(benchmark::State& state) {
+  Surface s;
+  auto font = caption_font();
+  std::unique_ptr<gdip::StringFormat> format;
+  gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format);
+  ui::RectF bounds;
+  ui::measure_text(*s.graphics, CAPTION, font.get(), format.get(), 0, ui::utf16_length(CAPTION),
+                   {0, 0, float(WIDTH), float(HEIGHT)}, bounds);
+  const gdi::Rect area{0, 0, static_cast<int>(bounds.width + 2) + 7, static_cast<int>(bounds.height + 2) + 7};
+  std::unique_ptr<gdip::Bitmap> halo;
+  gdip::create_bitmap_from_scan0(area.right, area.bottom, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, halo);
+  cairo_t* cr = s.graphics->context();
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  pango_layout_set_font_description(layout, font->description());
+  pango_layout_set_text(layout, CAPTION.data(), static_cast<int>(CAPTION.size()));
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.98);
+  for (auto _ : state) {
+    cairo_move_to(cr, 10, 9);
+    pango_cairo_show_layout(cr, layout);
+    gdip::blur(*halo, 3, false, &area);
+  }
+  g_object_unref(layout);
+}
+BENCHMARK(BM_PangoDrawAndBoxBlurFloor);
 
 }  // namespace
 

@@ -17,6 +17,9 @@
 // Caption glyphs sit on whatever the window shows behind them (a colour or a photo), so
 // a resting glyph is snow with a faint graphite outline that keeps it readable on light
 // and dark backgrounds alike; hover and press put a rounded fill behind it.
+#include "draw_controls.h"
+#include "draw_message_box.h"
+
 #include <cairo.h>
 
 #include <cmath>
@@ -368,5 +371,9 @@ int main(int argc, char** argv) {
     icon_pictures.emplace_back(size, std::move(png));
   }
   ok &= write_file(root / "icons" / "zuvo.ico", ico_bytes(icon_pictures));
+  ok &= draw_message_box_pictures(
+      root / "pictures", [](const auto& path, cairo_surface_t* s) { return write_file(path, png_bytes(s)); });
+  ok &= draw_control_pictures(
+      root / "pictures", [](const auto& path, cairo_surface_t* s) { return write_file(path, png_bytes(s)); });
   return ok ? 0 : 1;
 }

@@ -11,6 +11,14 @@ extern const unsigned char program_icon_ico[];
 extern const std::size_t program_icon_ico_size;
 extern const unsigned char font_aliases_conf[];
 extern const std::size_t font_aliases_conf_size;
+extern const unsigned char message_box_strip[];
+extern const std::size_t message_box_strip_size;
+extern const unsigned char message_box_icons[];
+extern const std::size_t message_box_icons_size;
+extern const unsigned char glow_button_sprite[];
+extern const std::size_t glow_button_sprite_size;
+extern const unsigned char check_box_sprite[];
+extern const std::size_t check_box_sprite_size;
 }  // namespace data
 
 namespace {
@@ -28,6 +36,14 @@ std::span<const std::uint8_t> title_bar_sprite() { return {data::title_bar_sprit
 std::span<const std::uint8_t> program_icon_ico() { return {data::program_icon_ico, data::program_icon_ico_size}; }
 
 std::span<const std::uint8_t> font_aliases_conf() { return {data::font_aliases_conf, data::font_aliases_conf_size}; }
+
+std::span<const std::uint8_t> message_box_strip() { return {data::message_box_strip, data::message_box_strip_size}; }
+
+std::span<const std::uint8_t> message_box_icons() { return {data::message_box_icons, data::message_box_icons_size}; }
+
+std::span<const std::uint8_t> glow_button_sprite() { return {data::glow_button_sprite, data::glow_button_sprite_size}; }
+
+std::span<const std::uint8_t> check_box_sprite() { return {data::check_box_sprite, data::check_box_sprite_size}; }
 
 // The icon file's entries are PNG files, so a size's PNG is the entry's own bytes: a
 // directory of 6 bytes, then 16 bytes per entry (width and height in the first two,

@@ -18,6 +18,22 @@ std::span<const std::uint8_t> program_icon_ico();
 // ...) to installed fonts.
 std::span<const std::uint8_t> font_aliases_conf();
 
+// The message box's background strip, a 2 x 160 RGBA PNG (with its signature) whose
+// first column the box stretches across its width in three bands.
+std::span<const std::uint8_t> message_box_strip();
+
+// The message box's icons, a 200 x 40 RGBA PNG (with its signature) of five 40 x 40
+// cells: error, warning, question, information, done.
+std::span<const std::uint8_t> message_box_icons();
+
+// The glow button's glyph cells, a 55 x 28 RGBA PNG (with its signature): normal,
+// hover, pressed and a spare cell, 13 x 28 each at x 0, 14, 28 and 42.
+std::span<const std::uint8_t> glow_button_sprite();
+
+// The check box's frames, a 68 x 17 RGBA PNG stored without its 8-byte signature:
+// unchecked, unchecked under the mouse, checked, checked under the mouse.
+std::span<const std::uint8_t> check_box_sprite();
+
 // The sizes, in pixels, the program icon is drawn at.
 inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 

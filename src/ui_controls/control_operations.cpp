@@ -25,6 +25,13 @@ std::unique_ptr<gdip::Bitmap> clone_bitmap_area(const gdip::Image* image, const 
   return clone;
 }
 
+std::unique_ptr<gdip::Bitmap> create_argb_bitmap(int width, int height, int pixel_format) {
+  std::unique_ptr<gdip::Bitmap> bitmap;
+  if (gdip::create_bitmap_from_scan0(width, height, 0, pixel_format, nullptr, bitmap) != gdip::Status::Ok)
+    return nullptr;
+  return bitmap;
+}
+
 void delete_path(std::unique_ptr<gdip::GraphicsPath>& path) { path.reset(); }
 
 win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms) {

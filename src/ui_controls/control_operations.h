@@ -20,6 +20,12 @@ namespace ui {
 // thread.
 std::unique_ptr<gdip::Bitmap> clone_bitmap_area(const gdip::Image* image, const RectF& rect);
 
+// A new bitmap of width x height in the pixel format (32-bit ARGB when not given), all
+// transparent black (opaque black for a format without alpha). Null when it cannot be
+// made (a size below 1, an unknown format). Any thread.
+std::unique_ptr<gdip::Bitmap> create_argb_bitmap(int width, int height,
+                                                 int pixel_format = gdip::PIXEL_FORMAT_32BPP_ARGB);
+
 // Releases the path and empties the variable.
 void delete_path(std::unique_ptr<gdip::GraphicsPath>& path);
 

@@ -1,5 +1,6 @@
 #include "ui_controls/ui_module.h"
 
+#include "ui_controls/caption_builder.h"
 #include "ui_core/environment.h"
 
 namespace ui {
@@ -17,6 +18,7 @@ void fill_edit_context_menu() {
 void setup_ui_environment() {
   setup_core_environment();
   fill_edit_context_menu();
+  g_caption_builder = std::make_shared<ControlCaptionBuilder>();
 }
 
 int init_ui_module() {

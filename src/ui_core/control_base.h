@@ -132,6 +132,8 @@ class ControlBase {
   bool redraw_enabled() const { return redraw_enabled_; }
 
   int type_id() const { return type_id_; }
+  // A class that refines its type (the button classes on WM_CREATE) sets it here.
+  void set_type_id(int id) { type_id_ = id; }
   ControlBase* first_child() const { return first_child_; }
   ControlBase* last_child() const { return last_child_; }
   ControlBase* previous_sibling() const { return previous_sibling_; }

@@ -4,6 +4,7 @@
 #include "resources/embedded.h"
 #include "ui_core/framework.h"
 #include "ui_core/image_helpers.h"
+#include "ui_core/tooltip_look.h"
 
 #include <gtk/gtk.h>
 
@@ -63,6 +64,7 @@ void setup_core_environment() {
   load_default_cursor(win::IDC_ARROW);
   g_title_bar_sprite = image_from_bytes(resources::title_bar_sprite(), true);
   register_window_class(UI_WINDOW_CLASS, {}, {}, {}, default_window_proc);
+  win::set_tooltip_painter(framework_tooltip_painter());
 }
 
 void read_os_major_version() { g_os_major_version = 0; }

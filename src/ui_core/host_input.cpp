@@ -73,6 +73,8 @@ void HostWindow::finish_press_without_click() {
 
 void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
   if (busy) return;
+  // The window's edges resize it; what happens there never reaches a control.
+  if (on_border_mouse(message, l)) return;
   if (capturing) {
     release_captured(message, w, l);
     return;
@@ -196,7 +198,7 @@ ControlBase* HostWindow::take_press(ControlBase* r, Wparam w, Lparam l, bool is_
 void HostWindow::press_without_capture(ControlBase* r, int y, bool is_double) {
   const bool maximizable = caption_flags & CAPTION_MAXIMIZE;
   if (r) {
-    if (is_double && maximizable && (caption_flags & CAPTION_TITLE) && r == title_label) {
+    if (is_double && maximizable && (caption_flags & CAPTION_TITLE) && r == title_label.get()) {
       toggle_maximize(hwnd);
       start_caption_drag(hwnd);
     }

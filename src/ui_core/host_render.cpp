@@ -102,8 +102,9 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   draw_frame(w, h);
   gdi::bit_blt(*background_dc, 0, 0, w, h, *back_dc, 0, 0);
 
-  frame_region.reset();
+  // Without a frame the interior stays as the last framed render left it.
   if (frame_option_ != FRAME_NONE) {
+    frame_region.reset();
     if (gdi::RegionPtr interior = create_frame_region(w, h, MARGIN + 2, INTERIOR_CORNER, frame_option_))
       frame_region = region_from_hrgn(interior.get());
     if (frame_region) gdip::set_clip_region(g, *frame_region, gdip::CombineMode::Replace);
@@ -113,6 +114,7 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   // then drawn once, so what the handlers asked for meanwhile is already on it. A
   // handler may resize or destroy the window: the render is then over.
   const std::uint64_t generation = buffers_generation_;
+  layout_caption();
   if (!quiet) notify_background_changed(first_control);
   if (generation != buffers_generation_ || !hwnd || !back_graphics) return;
   dirty_while_busy_.clear();

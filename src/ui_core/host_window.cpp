@@ -61,14 +61,15 @@ bool HostWindow::attach(Hwnd window, const AttachOptions& o) {
     previous_window_proc =
         win::set_window_proc(window, [this](Hwnd h, Msg m, Wparam w, Lparam l) { return window_proc(h, m, w, l); });
 
-    // The caption's icon, title and buttons are framework controls of their own;
-    // until those exist, a captioned window gets its caption flags and no controls.
-    background_colour = o.background_colour ? std::int64_t(*o.background_colour) : -1;
-    std::optional<std::shared_ptr<gdip::Image>> picture;
-    if (o.background_image) picture = o.background_image;
-    render_now(std::move(picture), background_colour, -1, false);
+    // The caption's controls are composed by the render that follows.
+    busy = true;
+    build_caption();
+    // The picture counts as given even when there is none: the colour is then the
+    // given one or black, which the automatic text colours read.
+    render_now(o.background_image, o.background_colour ? std::int64_t(*o.background_colour) : -1, -1, false);
     // The render leaves its picture in the back buffer; the window shows it at once.
     redraw();
+    create_tooltip();
     if (resizable) {
       // The border resizes the window again, as the style says.
       win::set_window_long(window, win::GWL_STYLE, win::get_window_long(window, win::GWL_STYLE) | win::WS_THICKFRAME);
@@ -112,9 +113,15 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
     case win::WM_PAINT:
       redraw();
       break;
+    case win::WM_SETTEXT: {
+      const Lresult answer = previous(window, message, w, l);
+      if ((caption_flags & CAPTION_TITLE) && answer == 1 && is_live_control(title_label.get()))
+        if (const auto builder = g_caption_builder)
+          builder->set_title(*title_label, l ? reinterpret_cast<const char*>(l) : "");
+      return answer;
+    }
     case win::WM_CLOSE:
-      win::show_window(window, win::SW_HIDE);
-      break;
+      return on_close_message(window, w, l);
     case win::WM_SETCURSOR:
       if (win::hwnd_from(w) == window) {
         const win::Cursor c = hovered_control && hovered_control->cursor() ? hovered_control->cursor() : default_cursor;
@@ -180,18 +187,22 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
     case win::WM_MOUSEMOVE:
       if (!tracking_mouse_leave) tracking_mouse_leave = win::track_mouse_event(window, win::TME_LEAVE);
       on_mouse(message, w, l);
+      // After the routing, which points the tooltip's tool at the control entered.
+      relay_to_tooltip(window, message, w, l);
       break;
     case win::WM_LBUTTONDOWN:
     case win::WM_LBUTTONUP:
     case win::WM_RBUTTONDOWN:
     case win::WM_RBUTTONUP:
       on_mouse(message, w, l);
+      relay_to_tooltip(window, message, w, l);
       break;
     case win::WM_LBUTTONDBLCLK:
       win::send_message(window, win::WM_LBUTTONDOWN, DOUBLE_CLICK_MARKER, l);
       return 0;
     case win::WM_MOUSELEAVE:
       on_mouse_leave_message(w, l);
+      relay_to_tooltip(window, message, w, l);
       break;
     case UIM_PACKED_MESSAGE: {
       const auto* packet = reinterpret_cast<const PackedMessage*>(l);
@@ -308,11 +319,7 @@ void HostWindow::forget_control(ControlBase* control) {
   if (keyboard_cue_control == control) keyboard_cue_control = nullptr;
   // A destroyed control keeps no mnemonic or tooltip that could reach it later.
   std::erase_if(accelerators, [&](const AcceleratorEntry& e) { return e.control == control; });
-  update_tooltip(control, {});
-}
-
-void HostWindow::update_tooltip(ControlBase*, const std::string&) {
-  // Tooltips are not shown yet: the tooltip window comes with the caption.
+  if (tool_control == control) remove_tool();
 }
 
 bool HostWindow::drag_anywhere(std::optional<bool> value) {
@@ -322,29 +329,37 @@ bool HostWindow::drag_anywhere(std::optional<bool> value) {
   });
 }
 
-void HostWindow::set_default_cursor(win::Cursor cursor) {
-  on_ui_thread([&] { default_cursor = cursor; });
+void HostWindow::set_default_cursor(win::Cursor cursor, bool is_handle) {
+  on_ui_thread([&] { default_cursor = is_handle ? cursor : win::load_cursor(cursor); });
 }
 
-void HostWindow::on_size(Wparam, Lparam l) {
-  const int width = low_word(l) & 0xFFFF, height = high_word(l) & 0xFFFF;
-  if (width <= 0 || height <= 0 || (width == client_size.width && height == client_size.height)) return;
-  client_size = {width, height};
-  make_buffers(width, height);
-  render({}, {}, 0, true);
-  if (on_resized) on_resized(hwnd, width, height);
+void HostWindow::set_close_animation(int type) {
+  on_ui_thread([&] { close_animation = type; });
 }
 
+// Tears the host down while its window is destroyed: nothing is composed meanwhile;
+// the window's own procedure is back; the controls (the caption's among them), the
+// tooltip, the capture and the buffers go.
 void HostWindow::on_destroy() {
   if (!hwnd) return;
   const Hwnd window = hwnd;
+  busy = true;
+  if (win::is_window(window)) win::set_window_proc(window, previous_window_proc);
   redraw_queue.clear();
-  // Controls go with their window; their objects stay with their owners.
+  // Controls go with their window; their objects stay with their owners, except the
+  // caption's, which are the host's.
   while (ControlBase* c = first_control) c->destroy();
-  if (win::is_window(window)) {
-    win::set_window_proc(window, previous_window_proc);
-    win::remove_prop(window, HOST_PROPERTY);
+  remove_tool();
+  if (tooltip_window) win::destroy_window(tooltip_window);
+  tooltip_window = {};
+  if (capturing || tracking_mouse_leave) {
+    capturing = tracking_mouse_leave = false;
+    if (win::get_capture() == window) win::release_capture();
   }
+  icon_picture.reset();
+  title_label.reset();
+  caption_buttons.clear();
+  if (win::is_window(window)) win::remove_prop(window, HOST_PROPERTY);
   forget_attachment();
 }
 
@@ -353,13 +368,13 @@ void HostWindow::on_destroy() {
 // animation, frame colour) stay.
 void HostWindow::forget_attachment() {
   ++buffers_generation_;
+  stop_animation();
   focused_control = hovered_control = pressed_control = keyboard_cue_control = nullptr;
   capturing = false;
   busy = false;
   dirty_while_busy_.clear();
   tracking_mouse_leave = false;
   accelerators.clear();
-  title_label = nullptr;
   caption_flags = 0;
   skin_source_window = {};
   background_image.reset();

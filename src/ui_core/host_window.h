@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/gdip/gdip.h"
+#include "platform/win/tooltip.h"
 #include "ui_core/control_base.h"
 #include "ui_core/redraw_queue.h"
 
@@ -16,12 +17,15 @@
 
 namespace ui {
 
+class WindowAnimation;
+
 // Caption flag bits.
 constexpr int CAPTION_ICON = 1;
 constexpr int CAPTION_TITLE = 2;
 constexpr int CAPTION_CLOSE = 4;
 constexpr int CAPTION_MAXIMIZE = 8;
 constexpr int CAPTION_MINIMIZE = 16;
+constexpr int CAPTION_CUSTOM = 32;  // and 64, 128, 256: caption buttons of the window's own
 constexpr int CAPTION_SHADOW = 512;
 constexpr int CAPTION_DEFAULT_BUTTONS = 1024;  // read only by attach
 constexpr int CAPTION_BUTTON_BITS[] = {4, 8, 16, 32, 64, 128, 256};
@@ -42,6 +46,37 @@ struct AttachOptions {
   RectF background_centre{};
   std::optional<Hwnd> skin_source_window;
 };
+
+// Resize edges (the window system's WMSZ codes); 0 is no edge.
+constexpr int EDGE_LEFT = 1;
+constexpr int EDGE_RIGHT = 2;
+constexpr int EDGE_TOP = 3;
+constexpr int EDGE_TOP_LEFT = 4;
+constexpr int EDGE_TOP_RIGHT = 5;
+constexpr int EDGE_BOTTOM = 6;
+constexpr int EDGE_BOTTOM_LEFT = 7;
+constexpr int EDGE_BOTTOM_RIGHT = 8;
+
+// Makes the controls of a window's caption. The framework core names no control class:
+// the controls library installs its builder in g_caption_builder when the interface
+// starts, and attach asks it for the caption a window's flags call for. UI thread.
+class CaptionBuilder {
+ public:
+  virtual ~CaptionBuilder() = default;
+  // The window's icon, 16 x 16 at (11, 11), taking no focus.
+  virtual std::unique_ptr<ControlBase> create_icon(Hwnd window, const win::Icon& icon) = 0;
+  // The window's title at its place.
+  virtual std::unique_ptr<ControlBase> create_title(Hwnd window, const std::string& text, const RectF& rect) = 0;
+  virtual void set_title(ControlBase& title, const std::string& text) = 0;
+  // A caption button of a kind (CAPTION_CLOSE, _MAXIMIZE, _MINIMIZE or a custom bit).
+  virtual std::unique_ptr<ControlBase> create_button(Hwnd window, int kind, const RectF& rect) = 0;
+};
+inline std::shared_ptr<CaptionBuilder> g_caption_builder;
+
+// The resize edge a client point lies on in a window of that size (EDGE_*, 0 for none),
+// showing the edge's size cursor when there is one. The bands are 8 pixels at the top
+// and the left (10 at the left for the corners) and 10 at the bottom and the right.
+int border_hit_test(Lparam point, int width, int height);
 
 struct AcceleratorEntry {
   ControlBase* control;
@@ -87,8 +122,17 @@ class HostWindow {
   void set_frame_colour(std::int64_t colour);
   void set_paint_background_handler(PaintBackgroundHandler h) { on_paint_background = std::move(h); }
   bool drag_anywhere(std::optional<bool> value = {});
-  void set_default_cursor(win::Cursor cursor);
-  void update_tooltip(ControlBase* control, const std::string& text);
+  // The cursor shown where the control under the mouse has none: a system cursor id
+  // (0 when the id is unknown), or with is_handle a cursor value taken as it is.
+  void set_default_cursor(win::Cursor cursor, bool is_handle = false);
+  // The animation WM_CLOSE plays (0 none).
+  void set_close_animation(int type);
+  // Points the window's one tooltip tool at the control with the text (not given: the
+  // control's own tooltip); an empty text leaves no tool at all.
+  void update_tooltip(ControlBase* control, std::optional<std::string> text = {});
+  // Moves the caption buttons along the top right edge and the title between the icon
+  // and the buttons, without asking for a redraw.
+  void layout_caption();
 
   void set_message_hook(MessageHook hook) { message_hook = std::move(hook); }
   void set_mouse_down_handler(WindowEventHandler h) { on_mouse_down = std::move(h); }
@@ -102,6 +146,10 @@ class HostWindow {
   void set_focus_gained_handler(WindowEventHandler h) { on_focus_gained = std::move(h); }
   void set_focus_lost_handler(WindowEventHandler h) { on_focus_lost = std::move(h); }
   void set_resized_handler(std::function<void(Hwnd, int, int)> h) { on_resized = std::move(h); }
+  // Shows the window, animated unless type is 0 (the WINDOW_ANIM_ types of
+  // window_animation.h); duration: of a fade or slide, 200 ms when not given. Returns
+  // at once; the animation runs on the window's timer.
+  void show(int type, std::optional<int> duration = {});
 
   // Clears every reference to a control that is being destroyed.
   void forget_control(ControlBase* control);
@@ -160,7 +208,15 @@ class HostWindow {
   int close_animation = 0;
   win::Size client_size;
   ControlBase* keyboard_cue_control = nullptr;
-  ControlBase* title_label = nullptr;  // the caption's title, once the window has one
+  // The caption's controls (made by g_caption_builder), owned by the host for the
+  // attachment: the buttons in the order of their flags.
+  std::unique_ptr<ControlBase> icon_picture;
+  std::unique_ptr<ControlBase> title_label;
+  std::vector<std::unique_ptr<ControlBase>> caption_buttons;
+  // The window's tooltip, its one tool, and the control the tool covers.
+  Hwnd tooltip_window;
+  win::ToolInfo tool_info;
+  ControlBase* tool_control = nullptr;
   int blur = 0;
   int spare_option = 1;
   win::Cursor default_cursor = 0;
@@ -168,6 +224,8 @@ class HostWindow {
   bool tracking_mouse_leave = false;
   std::vector<AcceleratorEntry> accelerators;
   RedrawQueue redraw_queue;
+  // The show or close animation running on the window, if any.
+  std::shared_ptr<WindowAnimation> animation;
 
   MessageHook message_hook;
   WindowEventHandler on_mouse_down, on_mouse_up, on_click, on_double_click, on_right_down, on_right_up,
@@ -178,6 +236,8 @@ class HostWindow {
  private:
   Lresult previous(Hwnd window, Msg message, Wparam w, Lparam l);
   Lresult on_destroy_message(Hwnd window, Wparam w, Lparam l);
+  Lresult on_close_message(Hwnd window, Wparam w, Lparam l);
+  void stop_animation();
   void make_buffers(int width, int height);
   void render_now(std::optional<std::shared_ptr<gdip::Image>> picture, std::optional<std::int64_t> colour, int mode,
                   bool quiet);
@@ -186,6 +246,14 @@ class HostWindow {
   void fade_in_tick();
   win::TimerId fade_timer_id() const { return reinterpret_cast<win::TimerId>(this); }
   void on_size(Wparam w, Lparam l);
+  // 1 when a mouse message was taken for resizing the window at an edge.
+  int on_border_mouse(Msg message, Lparam l);
+  void build_caption();
+  // Where the title goes beside that many caption buttons.
+  RectF caption_title_rect(int buttons) const;
+  void create_tooltip();
+  void relay_to_tooltip(Hwnd window, Msg message, Wparam w, Lparam l);
+  void remove_tool();
   void on_destroy();
   void forget_attachment();
   void on_activate(Wparam w, Lparam l);

@@ -146,5 +146,21 @@ TEST_F(ControlOperationsTest, ControlGraphicsIsTheControlsOwnWhileCreated) {
   EXPECT_EQ(control_graphics(&control), nullptr);
 }
 
+
+TEST(CreateArgbBitmapTest, TransparentInItsFormatOrNullWhenRefused) {
+  const auto argb = create_argb_bitmap(7, 3);
+  ASSERT_TRUE(argb);
+  EXPECT_EQ(argb->width(), 7);
+  EXPECT_EQ(argb->height(), 3);
+  EXPECT_EQ(argb->pixel_format(), gdip::PIXEL_FORMAT_32BPP_ARGB);
+  EXPECT_EQ(zuvo_test::pixel_at(*argb, 6, 2), 0u);
+  const auto rgb = create_argb_bitmap(2, 2, gdip::PIXEL_FORMAT_32BPP_RGB);
+  ASSERT_TRUE(rgb);
+  EXPECT_EQ(zuvo_test::pixel_at(*rgb, 1, 1), 0xFF000000u);
+  EXPECT_FALSE(create_argb_bitmap(0, 5));
+  EXPECT_FALSE(create_argb_bitmap(5, -1));
+  EXPECT_FALSE(create_argb_bitmap(5, 5, 0x12345));
+}
+
 }  // namespace
 }  // namespace ui

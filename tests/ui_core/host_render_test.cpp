@@ -97,23 +97,25 @@ TEST_F(HostRender, NoFrameDrawsOnlyThePictureAndWhatThePaintEventAdds) {
   EXPECT_EQ(h.frame_region, nullptr);
 }
 
-// A window whose frame is taken away composes its controls unclipped again, also when
-// a single control is recomposed later.
-TEST_F(HostRender, DroppingTheFrameDropsTheInteriorClip) {
+// A window whose frame is taken away keeps the interior its last framed render made:
+// its controls stay clipped to it, also when a single control is recomposed later.
+TEST_F(HostRender, DroppingTheFrameKeepsTheInteriorClip) {
   ui::HostWindow h;
   ui::AttachOptions o;
   o.background_colour = 0x00402010;
   const win::Hwnd window = open(h, o);
   ASSERT_NE(h.frame_region, nullptr);
+  const gdip::Region* interior = h.frame_region.get();
   ProbeControl& corner = make_control(window, {0, 0, 20, 20}, "corner");
   corner.colour = RED;
   h.frame_option(ui::FRAME_NONE);
   h.render();
-  EXPECT_EQ(h.frame_region, nullptr);
+  EXPECT_EQ(h.frame_region.get(), interior);
   corner.repaint();
   corner.invalidate();
   win::pump_messages();
-  EXPECT_EQ(at(window, 2, 2), RED);
+  EXPECT_NE(at(window, 2, 2), RED);
+  EXPECT_EQ(at(window, 15, 15), RED);
 }
 
 // Where each layout puts a 40 x 30 blue picture on a green panel (no edge fading).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -175,6 +176,51 @@ std::optional<PngHeader> read_png_header(Bytes b) {
   return PngHeader{be32(b, 16), be32(b, 20), b[24], b[25]};
 }
 
+// Whether the PNG's chunks run whole up to its end chunk. The decoder would show a PNG
+// cut short as far as its rows go.
+bool png_is_complete(Bytes b) {
+  std::size_t pos = PNG_SIGNATURE.size();
+  while (b.size() - pos >= 12) {
+    const std::size_t length = be32(b, pos);
+    const bool end = std::equal(b.begin() + pos + 4, b.begin() + pos + 8, "IEND");
+    if (length > b.size() - pos - 12) return false;
+    pos += 12 + length;  // length, type, data, CRC
+    if (end) return true;
+  }
+  return false;
+}
+
+// Whether the BMP holds all the pixel rows its header declares (the decoder would show
+// missing rows as black): Ok, OutOfMemory for a declared size over the limits, else
+// InvalidParameter.
+Status check_bmp_complete(Bytes b) {
+  if (b.size() < 26) return Status::InvalidParameter;
+  const std::uint32_t header_size = le32(b, 14);
+  const std::uint64_t offset = le32(b, 10);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bits = 0, compression = 0, image_size = 0;
+  if (header_size == 12) {
+    width = le16(b, 18);
+    height = le16(b, 20);
+    bits = le16(b, 24);
+  } else {
+    if (header_size < 40 || b.size() < 38) return Status::InvalidParameter;
+    width = static_cast<std::int32_t>(le32(b, 18));
+    height = static_cast<std::int32_t>(le32(b, 22));
+    bits = le16(b, 28);
+    compression = le32(b, 30);
+    image_size = le32(b, 34);
+  }
+  constexpr std::uint32_t BI_RGB = 0, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
+  std::uint64_t needed = image_size;  // run-length pixels end where the header says
+  if (compression == BI_RGB || compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
+    if (Status s = check_size(width, std::llabs(height)); s != Status::Ok) return s;
+    const std::uint64_t stride = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    needed = stride * static_cast<std::uint64_t>(std::llabs(height));
+  }
+  return offset + needed <= b.size() ? Status::Ok : Status::InvalidParameter;
+}
+
 // The decoded pixels of one picture, with the format's loader.
 Status decode_one(const char* type, Bytes bytes, SurfacePtr& surface, bool* translucent = nullptr) {
   Loader loader;
@@ -183,6 +229,7 @@ Status decode_one(const char* type, Bytes bytes, SurfacePtr& surface, bool* tran
 }
 
 Status decode_png(Bytes bytes, std::unique_ptr<Bitmap>& out) {
+  if (!png_is_complete(bytes)) return Status::InvalidParameter;
   SurfacePtr surface;
   bool translucent = false;
   if (Status s = decode_one("png", bytes, surface, &translucent); s != Status::Ok) return s;
@@ -202,6 +249,7 @@ Status decode_jpeg(Bytes bytes, std::unique_ptr<Bitmap>& out) {
 }
 
 Status decode_bmp(Bytes bytes, std::unique_ptr<Bitmap>& out) {
+  if (Status s = check_bmp_complete(bytes); s != Status::Ok) return s;
   SurfacePtr surface;
   bool translucent = false;
   if (Status s = decode_one("bmp", bytes, surface, &translucent); s != Status::Ok) return s;
@@ -238,6 +286,14 @@ bool skip_sub_blocks(Bytes b, std::size_t& pos) {
   return false;
 }
 
+// Whether an image of the file lies wholly on the logical screen and has pixels. The
+// decoder's animation steps fault on frames beyond the screen (a frame starting right
+// of it, restored to the background, clears a negative width), so no such frame ever
+// reaches it.
+bool frame_on_screen(const GifStructure& gif, int left, int top, int width, int height) {
+  return width > 0 && height > 0 && left + width <= gif.width && top + height <= gif.height;
+}
+
 Status read_gif_structure(Bytes b, GifStructure& gif) {
   if (b.size() < 13) return Status::InvalidParameter;
   gif.width = le16(b, 6);
@@ -264,6 +320,8 @@ Status read_gif_structure(Bytes b, GifStructure& gif) {
       }
     } else if (introducer == 0x2C) {  // image: descriptor, local colour table, LZW data
       if (b.size() - pos < 10) return Status::InvalidParameter;
+      if (!frame_on_screen(gif, le16(b, pos), le16(b, pos + 2), le16(b, pos + 4), le16(b, pos + 6)))
+        return Status::InvalidParameter;
       const std::uint8_t packed = b[pos + 8];
       pos += 9;
       if (packed & 0x80) pos += std::size_t{3} << ((packed & 7) + 1);
@@ -357,7 +415,7 @@ constexpr std::size_t ICON_ENTRY_SIZE = 16;
 Status decode_icon_entry(Bytes entry, Bytes data, PixelBudget& budget, IconImage& image) {
   if (is_png(data)) {
     const std::optional<PngHeader> header = read_png_header(data);
-    if (!header) return Status::InvalidParameter;
+    if (!header || !png_is_complete(data)) return Status::InvalidParameter;
     if (Status s = budget.take(header->width, header->height); s != Status::Ok) return s;
     image.bits_per_pixel = header->bits_per_pixel();
     return decode_one("png", data, image.surface);

@@ -6,7 +6,10 @@
 // reference to the bytes. Formats without alpha give opaque pixels.
 //
 // Pictures are untrusted (covers come from the network). Damaged or truncated bytes
-// fail with InvalidParameter. A picture is refused with OutOfMemory before its pixels
+// fail with InvalidParameter: a PNG must run whole to its end chunk and a BMP hold every
+// row its header declares; a JPEG or GIF cut after its last picture data (only its end
+// marker lost) still gives the whole picture. A GIF image that the logical screen does
+// not wholly hold, or that has no pixels, makes the file fail. A picture is refused with OutOfMemory before its pixels
 // are allocated when a side exceeds MAX_IMAGE_SIDE or its pixels, summed over all its
 // frames, exceed MAX_IMAGE_PIXELS (256 MiB of ARGB32), or when it has more than
 // MAX_IMAGE_FRAMES frames.

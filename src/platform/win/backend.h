@@ -16,6 +16,7 @@ struct NativeWindowInfo {
   gdi::Rect rect;  // screen coordinates
   std::string title;
   Hwnd owner;
+  std::string class_name;
 };
 
 class DisplayBackend {
@@ -44,6 +45,8 @@ class DisplayBackend {
   virtual void begin_move_drag(Hwnd, Point /*screen*/) {}
   virtual void begin_resize_drag(Hwnd, int /*hit_code*/, Point /*screen*/) {}
   virtual void minimize(Hwnd) {}
+  // Plays the desktop's alert sound; type is the MessageBeep type (0, MB_ICON*).
+  virtual void beep(std::uint32_t /*type*/) {}
 
   virtual gdi::Rect work_area() = 0;
   virtual Point cursor_pos() = 0;

@@ -86,6 +86,12 @@ constexpr Wparam WA_INACTIVE = 0;
 constexpr Wparam WA_ACTIVE = 1;
 constexpr Wparam WA_CLICKACTIVE = 2;
 
+// MessageBeep types (also the icons of a message box).
+constexpr std::uint32_t MB_ICONHAND = 0x10;
+constexpr std::uint32_t MB_ICONQUESTION = 0x20;
+constexpr std::uint32_t MB_ICONEXCLAMATION = 0x30;
+constexpr std::uint32_t MB_ICONASTERISK = 0x40;
+
 // WM_SIZE.
 constexpr Wparam SIZE_RESTORED = 0;
 constexpr Wparam SIZE_MINIMIZED = 1;

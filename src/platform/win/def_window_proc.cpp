@@ -54,6 +54,14 @@ Lresult sys_command(Hwnd hwnd, Wparam command) {
     case SC_MOVE:
       core().backend->begin_move_drag(hwnd, get_cursor_pos());
       break;
+    case SC_SIZE: {
+      // The low bits name the edge (WMSZ_LEFT 1 to WMSZ_BOTTOMRIGHT 8); the window
+      // system runs the resize from the pointer's place, within the window's track sizes.
+      const int edge = static_cast<int>(command & 0xF);
+      if (edge >= 1 && edge <= 8 && !w->zoomed && !w->iconic)
+        core().backend->begin_resize_drag(hwnd, static_cast<int>(HTLEFT) + edge - 1, get_cursor_pos());
+      break;
+    }
     default:
       break;
   }

@@ -2,6 +2,7 @@
 #include "platform/win/gtk_backend.h"
 
 #include "platform/text/utf8.h"
+#include "platform/win/tooltip.h"
 
 #include <gtk/gtk.h>
 
@@ -223,6 +224,12 @@ struct GtkBackend::Native {
   Native& operator=(const Native&) = delete;
 
   GtkWindow* window() const { return GTK_WINDOW(widget.get()); }
+  // The window takes no pointer input: an empty input shape.
+  void pass_input_through() {
+    cairo_region_t* none = cairo_region_create();
+    gtk_widget_input_shape_combine_region(widget.get(), none);
+    cairo_region_destroy(none);
+  }
   void apply_ex_style(std::uint32_t ex);
   void request_geometry(const gdi::Rect& rect);
   void configured(const gdi::Rect& rect);
@@ -242,7 +249,11 @@ struct GtkBackend::Native {
 };
 
 GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
-    : backend(b), hwnd(h), owner(info.owner), widget(gtk_window_new(GTK_WINDOW_TOPLEVEL)), native_rect(info.rect) {
+    : backend(b),
+      hwnd(h),
+      owner(info.owner),
+      widget(gtk_window_new(info.class_name == TOOLTIPS_CLASS ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL)),
+      native_rect(info.rect) {
   GtkWidget* w = widget.get();
   GtkWindow* win = window();
   gtk_window_set_decorated(win, FALSE);
@@ -254,6 +265,14 @@ GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
   if (Native* o = backend.find(owner)) {
     gtk_window_set_transient_for(win, o->window());
     if (info.style & WS_POPUP) gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_UTILITY);
+  }
+  if (info.class_name == TOOLTIPS_CLASS) {
+    // A tooltip is a window of its own that the window manager leaves alone: it never
+    // takes the focus, and the mouse goes through it to the window below.
+    gtk_window_set_type_hint(win, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+    gtk_window_set_accept_focus(win, FALSE);
+    gtk_window_set_focus_on_map(win, FALSE);
+    pass_input_through();
   }
   // The window may be made as small as the program likes.
   gtk_widget_set_size_request(w, 1, 1);
@@ -611,7 +630,10 @@ void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
   // GTK keeps its own copy; it only takes a non-const pointer.
   auto* shape = const_cast<cairo_region_t*>(region);
   gtk_widget_shape_combine_region(n->widget.get(), shape);
-  gtk_widget_input_shape_combine_region(n->widget.get(), shape);
+  if (n->ex_style & WS_EX_TRANSPARENT)
+    n->pass_input_through();
+  else
+    gtk_widget_input_shape_combine_region(n->widget.get(), shape);
 }
 
 namespace {
@@ -761,6 +783,8 @@ void GtkBackend::minimize(Hwnd hwnd) {
     gtk_window_iconify(n->window());
   }
 }
+
+void GtkBackend::beep(std::uint32_t) { gdk_display_beep(gdk_display_get_default()); }
 
 gdi::Rect GtkBackend::work_area() {
   GdkDisplay* display = gdk_display_get_default();

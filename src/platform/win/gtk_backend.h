@@ -41,6 +41,7 @@ class GtkBackend final : public DisplayBackend {
   void begin_move_drag(Hwnd hwnd, Point screen) override;
   void begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) override;
   void minimize(Hwnd hwnd) override;
+  void beep(std::uint32_t type) override;
 
   gdi::Rect work_area() override;
   Point cursor_pos() override;

@@ -2,6 +2,7 @@
 
 #include "platform/win/core.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -104,6 +105,36 @@ void activate(Hwnd hwnd) {
 void deactivate(Hwnd hwnd) {
   input::activation(hwnd, false);
   pump_messages();
+}
+
+bool finish_resize_drag(Hwnd hwnd, int dx, int dy) {
+  const auto& drags = backend().resizes;
+  auto drag = std::find_if(drags.rbegin(), drags.rend(), [&](const auto& d) { return d.first == hwnd; });
+  if (drag == drags.rend() || !is_window(hwnd)) return false;
+  const int hit = drag->second;
+  const bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+  const bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+  const bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+  const bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+  const MinMaxInfo limits = query_min_max(hwnd);
+  const gdi::Rect old = get_window_rect(hwnd);
+  const auto clamp = [](int size, int low, int high) { return std::max(low, std::min(size, high)); };
+  const int width =
+      clamp(old.width() + (left ? -dx : right ? dx : 0), limits.min_track_size.x, limits.max_track_size.x);
+  const int height =
+      clamp(old.height() + (top ? -dy : bottom ? dy : 0), limits.min_track_size.y, limits.max_track_size.y);
+  gdi::Rect r = old;
+  if (left)
+    r.left = r.right - width;
+  else
+    r.right = r.left + width;
+  if (top)
+    r.top = r.bottom - height;
+  else
+    r.bottom = r.top + height;
+  input::window_configured(hwnd, r);
+  pump_messages();
+  return true;
 }
 
 void advance(std::chrono::milliseconds ms) {

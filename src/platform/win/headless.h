@@ -28,6 +28,7 @@ class HeadlessBackend final : public DisplayBackend {
   void presented(Hwnd, const gdi::Rect& area) override { presents.push_back(area); }
   void set_icon(Hwnd hwnd, const Icon& icon) override { icons[hwnd] = icon; }
   void set_topmost(Hwnd hwnd, bool topmost) override { topmost_windows[hwnd] = topmost; }
+  void beep(std::uint32_t type) override { beeps.push_back(type); }
   void destroy(Hwnd hwnd) override {
     icons.erase(hwnd);
     topmost_windows.erase(hwnd);
@@ -44,6 +45,7 @@ class HeadlessBackend final : public DisplayBackend {
   Cursor shown_cursor = 0;
   std::unordered_map<Hwnd, Icon> icons;  // the icon shown for each window
   std::unordered_map<Hwnd, bool> topmost_windows;  // what set_topmost last said
+  std::vector<std::uint32_t> beeps;  // the types of the alert sounds asked for
 
  private:
   gdi::Rect work_area_;
@@ -71,6 +73,11 @@ void key_down(int vk, const std::string& typed = {});
 void key_up(int vk);
 void activate(Hwnd hwnd);
 void deactivate(Hwnd hwnd);
+// Plays the window manager finishing the window's last resize drag: the grabbed edge or
+// corner moves by (dx, dy), the size staying within the window's track sizes
+// (WM_GETMINMAXINFO) with the opposite edges in place, and the window system learns
+// the new rectangle. False when no resize drag of the window was started.
+bool finish_resize_drag(Hwnd hwnd, int dx, int dy);
 // Moves the manual clock forward, firing every timer that falls due on the way in
 // order of due time.
 void advance(std::chrono::milliseconds ms);

@@ -163,6 +163,12 @@ bool set_foreground_window(Hwnd hwnd) {
   return true;
 }
 
+bool message_beep(std::uint32_t type) {
+  require_ui_thread("message_beep");
+  core().backend->beep(type);
+  return true;
+}
+
 std::int16_t get_key_state(int vk) {
   require_ui_thread("get_key_state");
   if (vk < 0 || vk > 255) return 0;

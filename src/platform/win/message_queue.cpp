@@ -1,6 +1,7 @@
 // The UI thread's queue: posted messages and closures, messages sent by other
 // threads, WM_PAINT and WM_TIMER generated when nothing else is waiting.
 #include "platform/win/core.h"
+#include "platform/win/tooltip.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -93,6 +94,7 @@ void init(std::unique_ptr<DisplayBackend> backend) {
     c.exit_code = 0;
   }
   g_initialised = true;
+  detail::register_tooltip_class();
 }
 
 void shutdown() {

@@ -207,6 +207,8 @@ Hwnd get_focus();
 Hwnd set_active_window(Hwnd hwnd);  // sends WM_ACTIVATE to both windows
 Hwnd get_active_window();
 bool set_foreground_window(Hwnd hwnd);
+// MessageBeep: the display plays its alert sound for the type (0 or an MB_ICON* value).
+bool message_beep(std::uint32_t type);
 std::int16_t get_key_state(int vk);  // high bit: down
 bool track_mouse_event(Hwnd hwnd, std::uint32_t flags);
 Point get_cursor_pos();

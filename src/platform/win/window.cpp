@@ -113,7 +113,7 @@ Hwnd create_window(std::uint32_t ex_style, const std::string& class_name, const 
     c.windows.emplace(hwnd.id, std::move(window));
   }
   raise(hwnd);
-  c.backend->create(hwnd, NativeWindowInfo{w.style, w.ex_style, w.rect, w.text, w.owner});
+  c.backend->create(hwnd, NativeWindowInfo{w.style, w.ex_style, w.rect, w.text, w.owner, w.class_name});
   show_icon(w);
   if (!deliver(hwnd, WM_NCCREATE, 0, 0) && find(hwnd) && find(hwnd)->proc && *find(hwnd)->proc) {
     // A procedure that refuses WM_NCCREATE refuses the window. (The default answers 1.)

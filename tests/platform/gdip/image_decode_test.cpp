@@ -103,58 +103,9 @@ Bytes bmp_bytes(int width, int height, int bits, const std::vector<Argb>& pixels
   return b;
 }
 
-// A GIF89a with a palette of four colours. Each image is LZW-coded with a clear code
-// before every second pixel, so the codes stay 3 bits wide.
-constexpr Argb GIF_PALETTE[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-struct GifImage {
-  int left, top, width, height;
-  std::vector<std::uint8_t> indices;
-  std::uint16_t delay;
-  int transparent = -1;
-};
-
-Bytes gif_bytes(int width, int height, const std::vector<GifImage>& images, std::optional<std::uint16_t> loop) {
-  Bytes b{'G', 'I', 'F', '8', '9', 'a'};
-  put16(b, width);
-  put16(b, height);
-  b.insert(b.end(), {0x81, 0, 0});  // global table of 4 entries
-  for (Argb c : GIF_PALETTE) b.insert(b.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
-  if (loop) {
-    b.insert(b.end(), {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1});
-    put16(b, *loop);
-    b.push_back(0);
-  }
-  for (const GifImage& image : images) {
-    b.insert(b.end(), {0x21, 0xF9, 4, std::uint8_t(image.transparent >= 0 ? 1 : 0)});
-    put16(b, image.delay);
-    b.insert(b.end(), {std::uint8_t(image.transparent >= 0 ? image.transparent : 0), 0});
-    b.push_back(0x2C);
-    for (int v : {image.left, image.top, image.width, image.height}) put16(b, v);
-    b.insert(b.end(), {0, 2});  // no local table; minimum code size 2
-    std::vector<int> codes;
-    for (std::size_t i = 0; i < image.indices.size(); ++i) {
-      if (i % 2 == 0) codes.push_back(4);  // clear
-      codes.push_back(image.indices[i]);
-    }
-    codes.push_back(5);  // end of information
-    Bytes data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (int code : codes) {
-      bits |= static_cast<std::uint32_t>(code) << count;
-      for (count += 3; count >= 8; count -= 8, bits >>= 8) data.push_back(static_cast<std::uint8_t>(bits));
-    }
-    if (count > 0) data.push_back(static_cast<std::uint8_t>(bits));
-    for (std::size_t i = 0; i < data.size(); i += 255) {
-      const std::size_t n = std::min<std::size_t>(255, data.size() - i);
-      b.push_back(static_cast<std::uint8_t>(n));
-      b.insert(b.end(), data.begin() + i, data.begin() + i + n);
-    }
-    b.push_back(0);
-  }
-  b.push_back(0x3B);
-  return b;
-}
+using zuvo_test::gif_bytes;
+using zuvo_test::GIF_PALETTE;
+using zuvo_test::GifImage;
 
 // An icon's entry: a DIB of 24 or 32 bits of one colour with an all-opaque mask, or PNG bytes.
 struct IconEntry {
@@ -458,16 +409,19 @@ TEST_F(IconDecode, CopiesTheActiveSizeIntoAGdiBitmap) {
 }
 
 // Every prefix of each picture either fails or, when only a trailer is missing, gives
-// the whole picture; the first half never decodes. Nothing may crash.
+// the whole picture; the first half never decodes. A PNG or BMP that lost any of its
+// tail never decodes. Nothing may crash.
 TEST(ImageDecodeDamage, TruncatedPicturesFailCleanly) {
   const std::vector<Argb> pixels(16, 0xFF336699);
   const struct {
     const char* name;
     Bytes bytes;
+    bool only_whole = false;
   } pictures[] = {
-      {"png", png_bytes(CAIRO_FORMAT_ARGB32, 4, 4, pixels)},
+      {"png", png_bytes(CAIRO_FORMAT_ARGB32, 4, 4, pixels), true},
       {"jpeg", jpeg_bytes(4, 4, 0x336699FF)},
-      {"bmp", bmp_bytes(4, 4, 24, pixels)},
+      {"bmp", bmp_bytes(4, 4, 24, pixels), true},
+      {"bmp 32", bmp_bytes(3, 5, 32, std::vector<Argb>(15, 0xFF336699)), true},
       {"gif", gif_bytes(2, 2, {{0, 0, 2, 2, {0, 1, 2, 3}, 10}, {0, 0, 2, 2, {3, 2, 1, 0}, 10}}, 0)},
       {"ico", ico_bytes({{16, 16, 32, 0xFF00FF00, {}}, {32, 32, 32, 0xFF0000FF, {}}})},
   };
@@ -479,6 +433,7 @@ TEST(ImageDecodeDamage, TruncatedPicturesFailCleanly) {
       const Status s = create_bitmap_from_memory(std::span(p.bytes.data(), cut), bitmap);
       if (s == Status::Ok) {
         ASSERT_TRUE(bitmap);
+        EXPECT_FALSE(p.only_whole) << p.name << " cut at " << cut << " of " << p.bytes.size();
         EXPECT_GT(cut, p.bytes.size() / 2) << p.name;
         EXPECT_EQ(bitmap->width(), whole->width()) << p.name << " cut at " << cut;
         EXPECT_EQ(bitmap->frame_count(), whole->frame_count()) << p.name << " cut at " << cut;
@@ -488,6 +443,39 @@ TEST(ImageDecodeDamage, TruncatedPicturesFailCleanly) {
       }
     }
   }
+}
+
+// Frames the logical screen does not wholly hold, or without pixels, are refused before
+// the decoder steps the animation (one starting right of the screen, restored to the
+// background, used to crash it).
+TEST(ImageDecodeDamage, GifFramesOffTheScreenAreRefused) {
+  const GifImage first{0, 0, 3, 2, {0, 1, 2, 3, 0, 1}, 10};
+  const struct {
+    const char* name;
+    GifImage frame;
+  } cases[] = {
+      {"left of the frame beyond the screen, restored to background", {4, 0, 1, 1, {1}, 10, -1, 2}},
+      {"left at the screen's edge", {3, 0, 1, 1, {1}, 10, -1, 2}},
+      {"top beyond the screen, restored to previous", {0, 5, 1, 1, {1}, 10, -1, 3}},
+      {"reaching past the right edge", {2, 0, 2, 1, {1, 2}, 10, -1, 2}},
+      {"reaching past the bottom edge", {0, 1, 1, 2, {1, 2}, 10}},
+      {"zero width", {0, 0, 0, 1, {}, 10, -1, 2}},
+      {"zero height", {1, 1, 1, 0, {}, 10}},
+  };
+  for (const auto& c : cases) {
+    for (const bool first_position : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (first_position ? " (first frame)" : " (second frame)"));
+      const std::vector<GifImage> frames =
+          first_position ? std::vector<GifImage>{c.frame, first} : std::vector<GifImage>{first, c.frame, first};
+      std::unique_ptr<Image> image;
+      EXPECT_EQ(load_image_from_memory(gif_bytes(3, 2, frames, 0), image), Status::InvalidParameter);
+      EXPECT_FALSE(image);
+    }
+  }
+  // A frame in the bottom-right corner fits exactly.
+  const auto bitmap = decode(gif_bytes(3, 2, {first, {2, 1, 1, 1, {3}, 10, -1, 2}}, 0));
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(bitmap->frame_count(), 2u);
 }
 
 TEST(ImageDecodeDamage, GarbageAndUnknownFormatsAreRefused) {

@@ -1,0 +1,7 @@
+#include "ui_controls/plain_button.h"
+
+namespace ui {
+
+PlainButton::~PlainButton() { destroy(); }
+
+}  // namespace ui

@@ -1,0 +1,58 @@
+// Shared helpers of the button tests: the framework fixture with the default font the
+// buttons draw their captions in, window areas compared pixel by pixel, and the
+// window's picture saved as a PNG to look at.
+#pragma once
+
+#include "platform/win/headless.h"
+#include "ui_core/environment.h"
+#include "ui_core/ui_fixture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace zuvo_test {
+
+// One hover, leave or focus-loss fade: four frames of 60 ms.
+inline constexpr std::chrono::milliseconds BUTTON_FADE{240};
+
+class ButtonFixture : public UiFixture {
+ protected:
+  void SetUp() override {
+    UiFixture::SetUp();
+    if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+  }
+
+  // Whether the window shows the same pixels in two areas of the same size.
+  static ::testing::AssertionResult same_pixels(win::Hwnd window, const ui::RectF& a, const ui::RectF& b) {
+    for (int y = 0; y < static_cast<int>(a.height); ++y)
+      for (int x = 0; x < static_cast<int>(a.width); ++x) {
+        const int ax = static_cast<int>(a.x) + x, ay = static_cast<int>(a.y) + y;
+        const int bx = static_cast<int>(b.x) + x, by = static_cast<int>(b.y) + y;
+        const std::uint32_t pa = win::headless::pixel(window, ax, ay), pb = win::headless::pixel(window, bx, by);
+        if (pa != pb)
+          return ::testing::AssertionFailure() << "at offset (" << x << ", " << y << "): 0x" << std::hex << pa
+                                               << " vs 0x" << pb;
+      }
+    return ::testing::AssertionSuccess();
+  }
+
+  // Saves what the window shows, to look at when a look changes: a relative name goes
+  // into the folder ZUVO_TEST_PNG_DIR names, and nothing is written without it.
+  static void save_window_png(win::Hwnd window, const std::string& path) {
+    const gdi::BitmapPtr shown = win::presented_bitmap(window);
+    ASSERT_NE(shown, nullptr);
+    std::string target = path;
+    if (!path.starts_with('/')) {
+      const char* dir = std::getenv("ZUVO_TEST_PNG_DIR");
+      if (!dir) return;
+      target = std::string(dir) + "/" + path;
+    }
+    cairo_surface_write_to_png(shown->surface(), target.c_str());
+  }
+};
+
+}  // namespace zuvo_test
