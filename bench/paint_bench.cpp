@@ -20,7 +20,28 @@ namespace {
 
 using bench::WINDOW_HEIGHT;
 using bench::WINDOW_WIDTH;
-constexpr ui::RectF CONTROL_RECT{120, 200, 100, 30};
+constexpr int CONTROL_X = 120, CONTROL_Y = 200, CONTROL_WIDTH = 100, CONTROL_HEIGHT = 30;
+constexpr ui::RectF CONTROL_RECT{CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT};
+
+// Shuts the headless display down when it goes.
+struct Display {
+  win::Hwnd window = bench::open_window();
+  ~Display() { win::shutdown(); }
+};
+
+// The bench window with a host without caption, and the default font. Controls made
+// after the scene go before its host, and the host before the display.
+struct Scene {
+  Display display;
+  ui::HostWindow host;
+  Scene() {
+    if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+    ui::AttachOptions options;
+    options.caption_flags = 0;
+    host.attach(display.window, options);
+  }
+  win::Hwnd window() const { return display.window; }
+};
 
 // Fills itself with a colour that changes on every paint.
 class FilledControl : public ui::ControlBase {
@@ -41,66 +62,41 @@ class FilledControl : public ui::ControlBase {
 };
 
 void BM_RepaintControl(benchmark::State& state) {
-  const win::Hwnd window = bench::open_window();
-  {
-    ui::HostWindow host;
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    host.attach(window, options);
-    // Neighbours that the repaint must leave alone.
-    const auto others = bench::control_grid<FilledControl>(window);
-    FilledControl control;
-    control.create(window, CONTROL_RECT, 2, true);
-    for (auto _ : state) control.repaint();
-  }
-  win::shutdown();
+  Scene scene;
+  // Neighbours that the repaint must leave alone.
+  const auto others = bench::control_grid<FilledControl>(scene.window());
+  FilledControl control;
+  control.create(scene.window(), CONTROL_RECT, 2, true);
+  for (auto _ : state) control.repaint();
 }
 BENCHMARK(BM_RepaintControl);
 
 // A label's text changed: measured, painted with its glow, composed and presented.
 void BM_TextLabelTextChange(benchmark::State& state) {
-  const win::Hwnd window = bench::open_window();
-  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
-  {
-    ui::HostWindow host;
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    host.attach(window, options);
-    ui::TextLabelOptions label_options;
-    label_options.text_effect = ui::TEXT_EFFECT_GLOW;
-    ui::TextLabel label;
-    label.create(window, static_cast<int>(CONTROL_RECT.x), static_cast<int>(CONTROL_RECT.y),
-                 static_cast<int>(CONTROL_RECT.width), static_cast<int>(CONTROL_RECT.height), "00:00", label_options);
-    const char* texts[] = {"01:23", "01:24"};
-    int i = 0;
-    for (auto _ : state) label.text(texts[i ^= 1]);
-  }
-  win::shutdown();
+  Scene scene;
+  ui::TextLabelOptions label_options;
+  label_options.text_effect = ui::TEXT_EFFECT_GLOW;
+  ui::TextLabel label;
+  label.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "00:00", label_options);
+  const char* texts[] = {"01:23", "01:24"};
+  int i = 0;
+  for (auto _ : state) label.text(texts[i ^= 1]);
 }
 BENCHMARK(BM_TextLabelTextChange);
 
 // One frame of a button's hover fade: the old and new images blended over what lies
 // under the button, composed and presented (the frame the fade's timer draws).
 void BM_ButtonHoverFadeFrame(benchmark::State& state) {
-  const win::Hwnd window = bench::open_window();
-  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
-  {
-    ui::HostWindow host;
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    host.attach(window, options);
-    ui::PlainButton button;
-    button.create(window, static_cast<int>(CONTROL_RECT.x), static_cast<int>(CONTROL_RECT.y),
-                  static_cast<int>(CONTROL_RECT.width), static_cast<int>(CONTROL_RECT.height), "确定(&O)");
-    // The mouse arrives: the fade starts (the manual clock never fires its timer).
-    button.send_message(ui::UIM_MOUSE_ENTER, 0, 0);
-    int frame = 0;
-    for (auto _ : state) {
-      button.set_transition_frame(1 + frame++ % (ui::BUTTON_TRANSITION_FRAMES - 1));
-      host.render_rect(button.current_rect(), true);
-    }
+  Scene scene;
+  ui::PlainButton button;
+  button.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "确定(&O)");
+  // The mouse arrives: the fade starts (the manual clock never fires its timer).
+  button.send_message(ui::UIM_MOUSE_ENTER, 0, 0);
+  int frame = 0;
+  for (auto _ : state) {
+    button.set_transition_frame(1 + frame++ % (ui::BUTTON_TRANSITION_FRAMES - 1));
+    scene.host.render_rect(button.current_rect(), true);
   }
-  win::shutdown();
 }
 BENCHMARK(BM_ButtonHoverFadeFrame);
 

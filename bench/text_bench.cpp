@@ -36,16 +36,49 @@ std::unique_ptr<gdip::Font> caption_font() {
   return font;
 }
 
+std::unique_ptr<gdip::StringFormat> no_wrap_format() {
+  std::unique_ptr<gdip::StringFormat> format;
+  gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format);
+  return format;
+}
+
+ui::RectF measure_caption(gdip::Graphics& graphics, const gdip::Font* font, gdip::StringFormat* format) {
+  ui::RectF bounds;
+  ui::measure_text(graphics, CAPTION, font, format, 0, ui::utf16_length(CAPTION), {0, 0, float(WIDTH), float(HEIGHT)},
+                   bounds);
+  return bounds;
+}
+
+// A pango layout of the caption in the font, made once, drawn white on the surface's
+// context where the glow draws it.
+class BareLayout {
+ public:
+  BareLayout(cairo_t* cr, const gdip::Font& font) : cr_(cr), layout_(pango_cairo_create_layout(cr)) {
+    pango_layout_set_font_description(layout_, font.description());
+    pango_layout_set_text(layout_, CAPTION.data(), static_cast<int>(CAPTION.size()));
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.98);
+  }
+  ~BareLayout() { g_object_unref(layout_); }
+  BareLayout(const BareLayout&) = delete;
+  BareLayout& operator=(const BareLayout&) = delete;
+
+  void draw() {
+    cairo_move_to(cr_, 10, 9);
+    pango_cairo_show_layout(cr_, layout_);
+  }
+
+ private:
+  cairo_t* cr_;
+  PangoLayout* layout_;
+};
+
 void BM_GlowCaption(benchmark::State& state) {
   Surface s;
   auto font = caption_font();
-  std::unique_ptr<gdip::StringFormat> format;
-  gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format);
+  auto format = no_wrap_format();
   format->trimming = gdip::StringTrimming::EllipsisCharacter;
   for (auto _ : state) {
-    ui::RectF bounds;
-    ui::measure_text(*s.graphics, CAPTION, font.get(), format.get(), 0, ui::utf16_length(CAPTION),
-                     {0, 0, float(WIDTH), float(HEIGHT)}, bounds);
+    const ui::RectF bounds = measure_caption(*s.graphics, font.get(), format.get());
     ui::RectF rect{10, 9, bounds.width + 2, bounds.height + 2};
     ui::draw_text_glow(*s.graphics, rect, CAPTION, font.get(), 0xFAFFFFFF, format.get(), ui::TEXT_EFFECT_GLOW);
     benchmark::DoNotOptimize(rect);
@@ -56,16 +89,8 @@ BENCHMARK(BM_GlowCaption);
 void BM_BarePangoDraw(benchmark::State& state) {
   Surface s;
   auto font = caption_font();  // the same face, through the program's font configuration
-  cairo_t* cr = s.graphics->context();
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, font->description());
-  pango_layout_set_text(layout, CAPTION.data(), static_cast<int>(CAPTION.size()));
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.98);
-  for (auto _ : state) {
-    cairo_move_to(cr, 10, 9);
-    pango_cairo_show_layout(cr, layout);
-  }
-  g_object_unref(layout);
+  BareLayout layout(s.graphics->context(), *font);
+  for (auto _ : state) layout.draw();
 }
 BENCHMARK(BM_BarePangoDraw);
 
@@ -74,25 +99,15 @@ BENCHMARK(BM_BarePangoDraw);
 void BM_PangoDrawAndBoxBlurFloor(benchmark::State& state) {
   Surface s;
   auto font = caption_font();
-  std::unique_ptr<gdip::StringFormat> format;
-  gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format);
-  ui::RectF bounds;
-  ui::measure_text(*s.graphics, CAPTION, font.get(), format.get(), 0, ui::utf16_length(CAPTION),
-                   {0, 0, float(WIDTH), float(HEIGHT)}, bounds);
+  const ui::RectF bounds = measure_caption(*s.graphics, font.get(), no_wrap_format().get());
   const gdi::Rect area{0, 0, static_cast<int>(bounds.width + 2) + 7, static_cast<int>(bounds.height + 2) + 7};
   std::unique_ptr<gdip::Bitmap> halo;
   gdip::create_bitmap_from_scan0(area.right, area.bottom, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, halo);
-  cairo_t* cr = s.graphics->context();
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  pango_layout_set_font_description(layout, font->description());
-  pango_layout_set_text(layout, CAPTION.data(), static_cast<int>(CAPTION.size()));
-  cairo_set_source_rgba(cr, 1, 1, 1, 0.98);
+  BareLayout layout(s.graphics->context(), *font);
   for (auto _ : state) {
-    cairo_move_to(cr, 10, 9);
-    pango_cairo_show_layout(cr, layout);
+    layout.draw();
     gdip::blur(*halo, 3, false, &area);
   }
-  g_object_unref(layout);
 }
 BENCHMARK(BM_PangoDrawAndBoxBlurFloor);
 

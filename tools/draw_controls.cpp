@@ -1,63 +1,13 @@
-// The controls' pictures in the title-bar sprite's palette (see draw_resources.cpp):
-// light glyphs with a graphite edge that dark captions read well on, teal for the
-// mouse's attention and for what is checked.
+// The controls' pictures in the palette of drawing.h: light glyphs with a graphite
+// edge that dark captions read well on, teal for the mouse's attention and for what is
+// checked.
 #include "draw_controls.h"
 
-#include <cmath>
-#include <cstdint>
-#include <memory>
-#include <numbers>
+#include "drawing.h"
 
 namespace {
 
-struct Rgba {
-  double r, g, b, a;
-};
-
-constexpr Rgba rgb(std::uint32_t hex, double alpha = 1.0) {
-  return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
-}
-
-// The title-bar sprite's palette.
-constexpr Rgba GRAPHITE = rgb(0x1C2529);
-constexpr Rgba TEAL = rgb(0x1F9E98);
-constexpr Rgba DARK_TEAL = rgb(0x136E69);
-constexpr Rgba MINT = rgb(0x7FE0D3);
-constexpr Rgba SNOW = rgb(0xF3F7F7);
-
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct PatternRelease {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
-
-void set_colour(cairo_t* cr, const Rgba& c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha); }
-
-// A colour part of the way from a to b.
-Rgba mix(const Rgba& a, const Rgba& b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-void add_stop(cairo_pattern_t* p, double offset, const Rgba& c) {
-  cairo_pattern_add_color_stop_rgba(p, offset, c.r, c.g, c.b, c.a);
-}
-
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  constexpr double QUARTER = std::numbers::pi / 2;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -QUARTER, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, QUARTER);
-  cairo_arc(cr, x + r, y + h - r, r, QUARTER, 2 * QUARTER);
-  cairo_arc(cr, x + r, y + r, r, 2 * QUARTER, 3 * QUARTER);
-  cairo_close_path(cr);
-}
+using namespace drawing;
 
 // ---- Glow button ----------------------------------------------------------------------
 
@@ -189,12 +139,10 @@ SurfacePtr draw_check_box_sprite() {
 
 }  // namespace
 
-bool draw_control_pictures(const std::filesystem::path& pictures_folder,
-                           const std::function<bool(const std::filesystem::path&, cairo_surface_t*)>& write) {
-  bool ok = true;
-  SurfacePtr glow = draw_glow_button_sprite();
-  ok &= write(pictures_folder / "glow_button_sprite.png", glow.get());
-  SurfacePtr check = draw_check_box_sprite();
-  ok &= write(pictures_folder / "check_box_sprite.png", check.get());
+bool draw_control_pictures(const std::filesystem::path& pictures_folder) {
+  const SurfacePtr glow = draw_glow_button_sprite();
+  const SurfacePtr check = draw_check_box_sprite();
+  bool ok = write_png(pictures_folder / "glow_button_sprite.png", glow.get());
+  ok &= write_png(pictures_folder / "check_box_sprite.png", check.get());
   return ok;
 }

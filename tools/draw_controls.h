@@ -2,15 +2,11 @@
 // the check box's frames.
 #pragma once
 
-#include <cairo.h>
-
 #include <filesystem>
-#include <functional>
 
 // Draws <pictures folder>/glow_button_sprite.png (55 x 28: the normal, hover, pressed
 // and spare glyph cells, 13 x 28 each at x 0, 14, 28, 42) and
 // <pictures folder>/check_box_sprite.png (68 x 17: unchecked, unchecked under the
-// mouse, checked, checked under the mouse, 17 x 17 each) and writes them with write.
-// False when either could not be written.
-bool draw_control_pictures(const std::filesystem::path& pictures_folder,
-                           const std::function<bool(const std::filesystem::path&, cairo_surface_t*)>& write);
+// mouse, checked, checked under the mouse, 17 x 17 each). False when either could not
+// be written.
+bool draw_control_pictures(const std::filesystem::path& pictures_folder);

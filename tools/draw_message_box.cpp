@@ -1,7 +1,6 @@
 // The message box's skin: the background strip laid over the window's own background,
-// and the sprite of its five icons. Same palette as the caption sprite in
-// draw_resources.cpp (graphite, teal, mint, coral, snow), with one warm amber for the
-// warning sign.
+// and the sprite of its five icons. The palette of drawing.h, with one warm amber for
+// the warning sign.
 //
 // The strip is one column of colour (drawn twice, so either column can be sampled)
 // that the box stretches across its width in three bands:
@@ -12,47 +11,18 @@
 //   rows 129-159  the bottom, the button bar: an etched line, then a cooler veil
 #include "draw_message_box.h"
 
-#include <cmath>
+#include "drawing.h"
+
 #include <cstdint>
-#include <memory>
 #include <numbers>
 
 namespace {
 
-struct Colour {
-  double r, g, b;
-};
+using namespace drawing;
 
-constexpr Colour hex(std::uint32_t v) {
-  return {((v >> 16) & 0xFF) / 255.0, ((v >> 8) & 0xFF) / 255.0, (v & 0xFF) / 255.0};
-}
-
-constexpr Colour GRAPHITE = hex(0x1C2529);
-constexpr Colour DEEP_TEAL = hex(0x123C40);
-constexpr Colour TEAL = hex(0x1F9E98);
-constexpr Colour DARK_TEAL = hex(0x136E69);
-constexpr Colour MINT = hex(0x7FE0D3);
-constexpr Colour CORAL = hex(0xE5484D);
-constexpr Colour DARK_CORAL = hex(0xB3373B);
-constexpr Colour SNOW = hex(0xF3F7F7);
-constexpr Colour AMBER = hex(0xF0A830);
-constexpr Colour DARK_AMBER = hex(0xD0861C);
-constexpr Colour BAR = hex(0xE3ECEC);  // the button bar: snow with a breath of teal
-
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct PatternRelease {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
-
-void set_colour(cairo_t* cr, const Colour& c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+constexpr Rgba AMBER = rgb(0xF0A830);
+constexpr Rgba DARK_AMBER = rgb(0xD0861C);
+constexpr Rgba BAR = rgb(0xE3ECEC);  // the button bar: snow with a breath of teal
 
 // ---- Background strip ------------------------------------------------------------
 
@@ -63,7 +33,7 @@ constexpr int BAR_TOP = 129;         // first row of the bottom band
 constexpr double VEIL_ALPHA = 0.88;  // the content veil
 constexpr double BAR_ALPHA = 0.92;
 
-void fill_row(cairo_t* cr, int row, const Colour& c, double alpha) {
+void fill_row(cairo_t* cr, int row, const Rgba& c, double alpha) {
   cairo_rectangle(cr, 0, row, STRIP_WIDTH, 1);
   set_colour(cr, c, alpha);
   cairo_fill(cr);
@@ -87,8 +57,8 @@ SurfacePtr draw_strip() {
   // The button bar: an etched line (dark, then light) over a cooler veil.
   for (int row = BAR_TOP; row < STRIP_HEIGHT; ++row) fill_row(cr, row, BAR, BAR_ALPHA);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  fill_row(cr, BAR_TOP, hex(0xC9D3D4), 0.95);
-  fill_row(cr, BAR_TOP + 1, hex(0xFAFCFC), 0.95);
+  fill_row(cr, BAR_TOP, rgb(0xC9D3D4), 0.95);
+  fill_row(cr, BAR_TOP + 1, rgb(0xFAFCFC), 0.95);
   cairo_surface_flush(surface.get());
   return surface;
 }
@@ -99,7 +69,7 @@ constexpr int CELL = 40;
 constexpr int CELL_COUNT = 5;
 
 // A disc filling the cell, lit from above, with a soft shadow below it.
-void disc(cairo_t* cr, double x, const Colour& light, const Colour& dark) {
+void disc(cairo_t* cr, double x, const Rgba& light, const Rgba& dark) {
   const double cx = x + 20, cy = 19.5, r = 16.5;
   for (int i = 3; i >= 1; --i) {
     cairo_new_path(cr);
@@ -108,8 +78,8 @@ void disc(cairo_t* cr, double x, const Colour& light, const Colour& dark) {
     cairo_fill(cr);
   }
   PatternPtr fill(cairo_pattern_create_linear(0, cy - r, 0, cy + r));
-  cairo_pattern_add_color_stop_rgb(fill.get(), 0, light.r, light.g, light.b);
-  cairo_pattern_add_color_stop_rgb(fill.get(), 1, dark.r, dark.g, dark.b);
+  add_stop(fill.get(), 0, light);
+  add_stop(fill.get(), 1, dark);
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_set_source(cr, fill.get());
@@ -122,7 +92,7 @@ void disc(cairo_t* cr, double x, const Colour& light, const Colour& dark) {
   cairo_stroke(cr);
 }
 
-void stroke(cairo_t* cr, const Colour& c, double width) {
+void stroke(cairo_t* cr, const Rgba& c, double width) {
   set_colour(cr, c, 1.0);
   cairo_set_line_width(cr, width);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -130,7 +100,7 @@ void stroke(cairo_t* cr, const Colour& c, double width) {
   cairo_stroke(cr);
 }
 
-void dot(cairo_t* cr, double cx, double cy, double r, const Colour& c) {
+void dot(cairo_t* cr, double cx, double cy, double r, const Rgba& c) {
   cairo_new_path(cr);
   cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   set_colour(cr, c, 1.0);
@@ -170,8 +140,8 @@ void draw_warning(cairo_t* cr, double x) {
     cairo_fill(cr);
   }
   PatternPtr fill(cairo_pattern_create_linear(0, top, 0, bottom));
-  cairo_pattern_add_color_stop_rgb(fill.get(), 0, AMBER.r, AMBER.g, AMBER.b);
-  cairo_pattern_add_color_stop_rgb(fill.get(), 1, DARK_AMBER.r, DARK_AMBER.g, DARK_AMBER.b);
+  add_stop(fill.get(), 0, AMBER);
+  add_stop(fill.get(), 1, DARK_AMBER);
   triangle(0);
   cairo_set_source(cr, fill.get());
   cairo_set_line_width(cr, 4.0);
@@ -198,7 +168,7 @@ void draw_question(cairo_t* cr, double x) {
 
 // Information: a deep teal disc with a mint ring and an "i".
 void draw_information(cairo_t* cr, double x) {
-  disc(cr, x, hex(0x1D6A70), DEEP_TEAL);
+  disc(cr, x, rgb(0x1D6A70), DEEP_TEAL);
   const double cx = x + 20;
   cairo_new_path(cr);
   cairo_arc(cr, cx, 19.5, 13.8, 0, 2 * std::numbers::pi);
@@ -239,10 +209,10 @@ SurfacePtr draw_icons() {
 
 }  // namespace
 
-bool draw_message_box_pictures(const std::filesystem::path& pictures_folder, const PngWriter& write) {
+bool draw_message_box_pictures(const std::filesystem::path& pictures_folder) {
   const SurfacePtr strip = draw_strip();
   const SurfacePtr icons = draw_icons();
-  bool ok = write(pictures_folder / "message_box_strip.png", strip.get());
-  ok &= write(pictures_folder / "message_box_icons.png", icons.get());
+  bool ok = write_png(pictures_folder / "message_box_strip.png", strip.get());
+  ok &= write_png(pictures_folder / "message_box_icons.png", icons.get());
   return ok;
 }

@@ -6,77 +6,26 @@
 // Writes <folder>/pictures/title_bar_sprite.png, <folder>/icons/zuvo-<size>.png for
 // every icon size and <folder>/icons/zuvo.ico (one PNG entry per size).
 //
-// The style is flat and quiet, built on one palette:
-//   graphite  #1C2529  dark surfaces (the disc, shadows under light glyphs)
-//   deep teal #123C40  the dark end of the icon's gradient
-//   teal      #1F9E98  the accent: hover fills, the icon's light end
-//   dark teal #136E69  pressed fills
-//   mint      #7FE0D3  highlights (the disc label)
-//   coral     #E5484D  the close button's hover fill, #B3373B pressed
-//   snow      #F3F7F7  glyphs and the note
-// Caption glyphs sit on whatever the window shows behind them (a colour or a photo), so
-// a resting glyph is snow with a faint graphite outline that keeps it readable on light
-// and dark backgrounds alike; hover and press put a rounded fill behind it.
+// The style is flat and quiet, built on the palette of drawing.h. Caption glyphs sit on
+// whatever the window shows behind them (a colour or a photo), so a resting glyph is
+// snow with a faint graphite outline that keeps it readable on light and dark
+// backgrounds alike; hover and press put a rounded fill behind it.
 #include "draw_controls.h"
 #include "draw_message_box.h"
+#include "drawing.h"
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Rgba {
-  double r, g, b, a;
-};
-
-constexpr Rgba rgb(std::uint32_t hex, double alpha = 1.0) {
-  return {((hex >> 16) & 0xFF) / 255.0, ((hex >> 8) & 0xFF) / 255.0, (hex & 0xFF) / 255.0, alpha};
-}
-
-constexpr Rgba GRAPHITE = rgb(0x1C2529);
-constexpr Rgba DEEP_TEAL = rgb(0x123C40);
-constexpr Rgba TEAL = rgb(0x1F9E98);
-constexpr Rgba DARK_TEAL = rgb(0x136E69);
-constexpr Rgba MINT = rgb(0x7FE0D3);
-constexpr Rgba CORAL = rgb(0xE5484D);
-constexpr Rgba DARK_CORAL = rgb(0xB3373B);
-constexpr Rgba SNOW = rgb(0xF3F7F7);
-
-struct SurfaceRelease {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextRelease {
-  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct PatternRelease {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
-
-void set_colour(cairo_t* cr, const Rgba& c, double alpha_scale = 1.0) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha_scale);
-}
-
-void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  constexpr double QUARTER = std::numbers::pi / 2;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -QUARTER, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, QUARTER);
-  cairo_arc(cr, x + r, y + h - r, r, QUARTER, 2 * QUARTER);
-  cairo_arc(cr, x + r, y + r, r, 2 * QUARTER, 3 * QUARTER);
-  cairo_close_path(cr);
-}
+using namespace drawing;
 
 // ---- Title-bar sprite ------------------------------------------------------------
 
@@ -246,8 +195,8 @@ SurfacePtr draw_program_icon(int size) {
   const double margin = tiny ? 0.0 : 10.0;
   const double radius = tiny ? 48.0 : 56.0;
   PatternPtr tile(cairo_pattern_create_linear(0, 0, 256, 256));
-  cairo_pattern_add_color_stop_rgb(tile.get(), 0.0, TEAL.r, TEAL.g, TEAL.b);
-  cairo_pattern_add_color_stop_rgb(tile.get(), 1.0, DEEP_TEAL.r, DEEP_TEAL.g, DEEP_TEAL.b);
+  add_stop(tile.get(), 0.0, TEAL);
+  add_stop(tile.get(), 1.0, DEEP_TEAL);
   rounded_rect(cr, margin, margin, 256 - 2 * margin, 256 - 2 * margin, radius);
   cairo_set_source(cr, tile.get());
   cairo_fill(cr);
@@ -296,26 +245,6 @@ SurfacePtr draw_program_icon(int size) {
 
 // ---- Output ----------------------------------------------------------------------
 
-cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
-  out->insert(out->end(), data, data + length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-std::vector<std::uint8_t> png_bytes(cairo_surface_t* surface) {
-  std::vector<std::uint8_t> bytes;
-  if (cairo_surface_write_to_png_stream(surface, append_bytes, &bytes) != CAIRO_STATUS_SUCCESS) bytes.clear();
-  return bytes;
-}
-
-bool write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) std::fprintf(stderr, "draw_resources: cannot write %s\n", path.c_str());
-  return static_cast<bool>(out);
-}
-
 void put_le(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
@@ -360,7 +289,7 @@ int main(int argc, char** argv) {
   bool ok = true;
   {
     SurfacePtr sprite = draw_title_bar_sprite();
-    ok &= write_file(root / "pictures" / "title_bar_sprite.png", png_bytes(sprite.get()));
+    ok &= write_png(root / "pictures" / "title_bar_sprite.png", sprite.get());
   }
   std::vector<std::pair<int, std::vector<std::uint8_t>>> icon_pictures;
   for (int size : ICON_SIZES) {
@@ -371,9 +300,7 @@ int main(int argc, char** argv) {
     icon_pictures.emplace_back(size, std::move(png));
   }
   ok &= write_file(root / "icons" / "zuvo.ico", ico_bytes(icon_pictures));
-  ok &= draw_message_box_pictures(
-      root / "pictures", [](const auto& path, cairo_surface_t* s) { return write_file(path, png_bytes(s)); });
-  ok &= draw_control_pictures(
-      root / "pictures", [](const auto& path, cairo_surface_t* s) { return write_file(path, png_bytes(s)); });
+  ok &= draw_message_box_pictures(root / "pictures");
+  ok &= draw_control_pictures(root / "pictures");
   return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "ui_controls/button_base.h"
 
 #include "platform/text/utf8.h"
+#include "ui_controls/control_operations.h"
 #include "ui_controls/string_format_holder.h"
 #include "ui_core/environment.h"
 #include "ui_core/host_window.h"
@@ -180,24 +181,10 @@ std::string ButtonBase::caption(std::optional<std::string> text) {
 }
 
 gdip::Argb ButtonBase::text_colour(std::optional<gdip::Argb> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      text_colour_ = *value;
-      repaint();
-    }
-    return text_colour_;
-  });
+  return set_and_repaint(*this, text_colour_, value);
 }
 
-int ButtonBase::text_effect(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      text_effect_ = *value;
-      repaint();
-    }
-    return text_effect_;
-  });
-}
+int ButtonBase::text_effect(std::optional<int> value) { return set_and_repaint(*this, text_effect_, value); }
 
 void ButtonBase::remake_font(std::optional<std::string> face, std::optional<float> size, std::optional<int> style) {
   std::unique_ptr<gdip::Font> made = create_font_with_fallback(face.value_or(font_family_name(font_)),
@@ -250,84 +237,26 @@ void ButtonBase::set_string_format(std::unique_ptr<gdip::StringFormat> format) {
 }
 
 gdip::Argb ButtonBase::effect_colour(std::optional<gdip::Argb> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      effect_colour_ = *value;
-      repaint();
-    }
-    return effect_colour_;
-  });
+  return set_and_repaint(*this, effect_colour_, value);
 }
 
-int ButtonBase::rounded(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      rounded_ = *value;
-      repaint();
-    }
-    return rounded_;
-  });
-}
+int ButtonBase::rounded(std::optional<int> value) { return set_and_repaint(*this, rounded_, value); }
 
 bool ButtonBase::auto_text_colour(std::optional<bool> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      auto_text_colour_ = *value;
-      repaint();
-    }
-    return auto_text_colour_;
-  });
+  return set_and_repaint(*this, auto_text_colour_, value);
 }
 
 std::vector<std::uint8_t> ButtonBase::icon(std::optional<std::vector<std::uint8_t>> bytes) {
-  return on_ui_thread([&] {
-    if (bytes) {
-      icon_ = std::move(*bytes);
-      repaint();
-    }
-    return icon_;
-  });
+  return set_and_repaint(*this, icon_, std::move(bytes));
 }
 
-int ButtonBase::icon_layout(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      icon_layout_ = *value;
-      repaint();
-    }
-    return icon_layout_;
-  });
-}
+int ButtonBase::icon_layout(std::optional<int> value) { return set_and_repaint(*this, icon_layout_, value); }
 
-int ButtonBase::content_offset_x(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      content_offset_x_ = *value;
-      repaint();
-    }
-    return content_offset_x_;
-  });
-}
+int ButtonBase::content_offset_x(std::optional<int> value) { return set_and_repaint(*this, content_offset_x_, value); }
 
-int ButtonBase::content_offset_y(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      content_offset_y_ = *value;
-      repaint();
-    }
-    return content_offset_y_;
-  });
-}
+int ButtonBase::content_offset_y(std::optional<int> value) { return set_and_repaint(*this, content_offset_y_, value); }
 
-int ButtonBase::icon_text_gap(std::optional<int> value) {
-  return on_ui_thread([&] {
-    if (value) {
-      icon_text_gap_ = *value;
-      repaint();
-    }
-    return icon_text_gap_;
-  });
-}
+int ButtonBase::icon_text_gap(std::optional<int> value) { return set_and_repaint(*this, icon_text_gap_, value); }
 
 void ButtonBase::release_font() {
   own_font_.reset();

@@ -10,6 +10,8 @@
 #include "ui_core/framework.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -39,5 +41,19 @@ win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms);
 // The graphics drawing on the control's own bitmap; null for no control or one that is
 // not created. UI thread.
 gdip::Graphics* control_graphics(const ControlBase* control);
+
+// The property operation of the controls: a value given is stored in the field and the
+// control repainted, even when the value is unchanged; answers the field. Any thread:
+// it runs on the UI thread.
+template <class T>
+T set_and_repaint(ControlBase& control, T& field, std::optional<T> value) {
+  return on_ui_thread([&] {
+    if (value) {
+      field = std::move(*value);
+      control.repaint();
+    }
+    return field;
+  });
+}
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui_controls/image_button.h"
 
+#include "ui_controls/control_operations.h"
 #include "ui_core/image_draw.h"
 #include "ui_core/image_helpers.h"
 
@@ -13,6 +14,26 @@ void draw_button_image(gdip::Graphics& graphics, const gdip::Image* image, int m
     case IMAGE_MODE_STRETCH: draw_image_rect(graphics, *image, rect); break;
     case IMAGE_MODE_NINE_GRID: draw_image_nine_grid(graphics, image, rect, grid_centre); break;
     default: break;
+  }
+}
+
+int image_button_picture(int state, bool disabled, bool has_disabled_picture) {
+  if (disabled) return has_disabled_picture ? 3 : 0;
+  switch (state) {
+    case BUTTON_HOVER:
+    case BUTTON_FOCUSED: return 1;
+    case BUTTON_PRESSED: return 2;
+    case BUTTON_FADED: return 3;
+    default: return 0;
+  }
+}
+
+Lresult image_button_filter(Msg message, bool has_disabled_picture) {
+  switch (message) {
+    case UIM_QUERY_DISABLED_LOOK: return has_disabled_picture ? 0 : -1;
+    case UIM_FOCUS_GAINED:
+    case UIM_FOCUS_LOST: return 0;
+    default: return -1;
   }
 }
 
@@ -32,34 +53,20 @@ void ImageButton::set_images(std::optional<Bytes> normal, std::optional<Bytes> h
   });
 }
 
-ImageButton::Bytes ImageButton::set_picture(Bytes& field, std::optional<Bytes>& bytes) {
-  return on_ui_thread([&] {
-    if (bytes) {
-      field = std::move(*bytes);
-      repaint();
-    }
-    return field;
-  });
+ImageButton::Bytes ImageButton::normal_image(std::optional<Bytes> bytes) {
+  return set_and_repaint(*this, normal_image_, std::move(bytes));
 }
-
-ImageButton::Bytes ImageButton::normal_image(std::optional<Bytes> bytes) { return set_picture(normal_image_, bytes); }
-ImageButton::Bytes ImageButton::hover_image(std::optional<Bytes> bytes) { return set_picture(hover_image_, bytes); }
+ImageButton::Bytes ImageButton::hover_image(std::optional<Bytes> bytes) {
+  return set_and_repaint(*this, hover_image_, std::move(bytes));
+}
 ImageButton::Bytes ImageButton::pressed_image(std::optional<Bytes> bytes) {
-  return set_picture(pressed_image_, bytes);
+  return set_and_repaint(*this, pressed_image_, std::move(bytes));
 }
 ImageButton::Bytes ImageButton::disabled_image(std::optional<Bytes> bytes) {
-  return set_picture(disabled_image_, bytes);
+  return set_and_repaint(*this, disabled_image_, std::move(bytes));
 }
 
-int ImageButton::draw_mode(std::optional<int> mode) {
-  return on_ui_thread([&] {
-    if (mode) {
-      draw_mode_ = *mode;
-      repaint();
-    }
-    return draw_mode_;
-  });
-}
+int ImageButton::draw_mode(std::optional<int> mode) { return set_and_repaint(*this, draw_mode_, mode); }
 
 gdi::Rect ImageButton::grid_centre(std::optional<gdi::Rect> centre) {
   return on_ui_thread([&] {
@@ -74,16 +81,9 @@ gdi::Rect ImageButton::grid_centre(std::optional<gdi::Rect> centre) {
 Lresult ImageButton::message_hook(Msg, Wparam, Lparam) { return -1; }
 
 bool ImageButton::paint_background(PaintContext& context, int state) {
-  if (disabled()) state = disabled_image_.empty() ? BUTTON_NORMAL : BUTTON_FADED;
-  const Bytes* bytes = &normal_image_;
-  switch (state) {
-    case BUTTON_HOVER:
-    case BUTTON_FOCUSED: bytes = &hover_image_; break;
-    case BUTTON_PRESSED: bytes = &pressed_image_; break;
-    case BUTTON_FADED: bytes = &disabled_image_; break;
-    default: break;
-  }
-  const std::unique_ptr<gdip::Bitmap> picture = image_from_bytes(*bytes);
+  const Bytes* const pictures[] = {&normal_image_, &hover_image_, &pressed_image_, &disabled_image_};
+  const Bytes& bytes = *pictures[image_button_picture(state, disabled(), !disabled_image_.empty())];
+  const std::unique_ptr<gdip::Bitmap> picture = image_from_bytes(bytes);
   draw_button_image(*context.graphics, picture.get(), draw_mode_, context.rect, grid_centre_);
   return true;
 }
@@ -102,13 +102,8 @@ Lresult ImageButton::filter_message(Msg message, Wparam w, Lparam l) {
       pressed_image_.clear();
       disabled_image_.clear();
       return -1;
-    case UIM_QUERY_DISABLED_LOOK:
-      return disabled_image_.empty() ? -1 : 0;
-    case UIM_FOCUS_GAINED:
-    case UIM_FOCUS_LOST:
-      return 0;
     default:
-      return -1;
+      return image_button_filter(message, !disabled_image_.empty());
   }
 }
 

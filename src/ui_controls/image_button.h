@@ -25,6 +25,16 @@ constexpr int IMAGE_MODE_NINE_GRID = 3;  // corners kept, the grid centre stretc
 void draw_button_image(gdip::Graphics& graphics, const gdip::Image* image, int mode, const RectF& rect,
                        const RectF& grid_centre);
 
+// Which of an image button's pictures (or a strip button's frames) the state shows: 0
+// normal, 1 hover (also focused), 2 pressed, 3 disabled (BUTTON_FADED). A disabled
+// button shows picture 3 when it has one of its own, else picture 0.
+int image_button_picture(int state, bool disabled, bool has_disabled_picture);
+
+// What the image buttons answer that the other buttons do not: 0 to the focus messages
+// (they have no focused look), 0 to UIM_QUERY_DISABLED_LOOK when they draw a disabled
+// picture of their own; -1 to every other message.
+Lresult image_button_filter(Msg message, bool has_disabled_picture);
+
 class ImageButton : public ButtonBase {
  public:
   using Bytes = std::vector<std::uint8_t>;
@@ -56,8 +66,6 @@ class ImageButton : public ButtonBase {
   Lresult filter_message(Msg message, Wparam w, Lparam l) override;
 
  private:
-  Bytes set_picture(Bytes& field, std::optional<Bytes>& bytes);
-
   Bytes normal_image_;
   Bytes hover_image_;
   Bytes pressed_image_;

@@ -166,13 +166,7 @@ std::vector<std::uint8_t> PictureBox::set_image(std::optional<std::span<const st
 }
 
 gdip::Argb PictureBox::background_colour(std::optional<gdip::Argb> colour) {
-  return on_ui_thread([&] {
-    if (colour) {
-      background_colour_ = *colour;
-      repaint();
-    }
-    return background_colour_;
-  });
+  return set_and_repaint(*this, background_colour_, colour);
 }
 
 unsigned PictureBox::frame_interval(int frame) const {

@@ -52,13 +52,7 @@ std::vector<std::uint8_t> RoundPicture::image(std::optional<std::span<const std:
 }
 
 gdip::Argb RoundPicture::ring_colour(std::optional<gdip::Argb> colour) {
-  return on_ui_thread([&] {
-    if (colour) {
-      ring_colour_ = *colour;
-      repaint();
-    }
-    return ring_colour_;
-  });
+  return set_and_repaint(*this, ring_colour_, colour);
 }
 
 void RoundPicture::paint() {

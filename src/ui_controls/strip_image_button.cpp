@@ -22,19 +22,11 @@ void StripImageButton::set_image(std::optional<std::vector<std::uint8_t>> strip,
 }
 
 bool StripImageButton::paint_background(PaintContext& context, int state) {
-  if (disabled()) state = frame_count_ > 3 ? BUTTON_FADED : BUTTON_NORMAL;
   // No frame to cut from a strip said to hold none.
   if (frame_count_ < 1) return true;
   const std::unique_ptr<gdip::Bitmap> strip = image_from_bytes(strip_image_);
   if (!strip) return true;
-  int k = 0;
-  switch (state) {
-    case BUTTON_HOVER:
-    case BUTTON_FOCUSED: k = 1; break;
-    case BUTTON_PRESSED: k = 2; break;
-    case BUTTON_FADED: k = 3; break;
-    default: break;
-  }
+  const int k = image_button_picture(state, disabled(), frame_count_ > 3);
   // The gaps lie between the frames: the frames share what is left of the width.
   const float count = static_cast<float>(frame_count_);
   const float width = (static_cast<float>(strip->width()) - static_cast<float>(frame_gap_) * (count - 1)) / count;
@@ -59,13 +51,8 @@ Lresult StripImageButton::filter_message(Msg message, Wparam, Lparam) {
       strip_image_.clear();
       frame_count_ = 0;
       return -1;
-    case UIM_QUERY_DISABLED_LOOK:
-      return frame_count_ >= 4 ? 0 : -1;
-    case UIM_FOCUS_GAINED:
-    case UIM_FOCUS_LOST:
-      return 0;
     default:
-      return -1;
+      return image_button_filter(message, frame_count_ > 3);
   }
 }
 

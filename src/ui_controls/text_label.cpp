@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui_controls/control_operations.h"
 #include "ui_controls/string_format_holder.h"
 #include "ui_core/environment.h"
 #include "ui_core/framework.h"
@@ -26,19 +27,6 @@ constexpr StringFormatFlags WRAPPING_FLAGS = StringFormatFlags::NoFontFallback |
 constexpr float DEFAULT_LABEL_FONT_SIZE = 12.0f;
 
 int round_half_away(float v) { return static_cast<int>(std::lround(v)); }
-
-// Stores the value in the field and repaints the label when one is given; answers the
-// field.
-template <class T>
-T set_and_repaint(ControlBase& label, T& field, const std::optional<T>& value) {
-  return on_ui_thread([&] {
-    if (value) {
-      field = *value;
-      label.repaint();
-    }
-    return field;
-  });
-}
 
 }  // namespace
 

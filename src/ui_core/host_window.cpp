@@ -338,17 +338,17 @@ void HostWindow::set_close_animation(int type) {
 }
 
 // Tears the host down while its window is destroyed: nothing is composed meanwhile;
-// the window's own procedure is back; the controls (the caption's among them), the
-// tooltip, the capture and the buffers go.
+// the controls (the caption's among them) go, the window's own procedure is back, and
+// the tooltip, the capture and the buffers go.
 void HostWindow::on_destroy() {
   if (!hwnd) return;
   const Hwnd window = hwnd;
   busy = true;
-  if (win::is_window(window)) win::set_window_proc(window, previous_window_proc);
   redraw_queue.clear();
   // Controls go with their window; their objects stay with their owners, except the
-  // caption's, which are the host's.
+  // caption's, which are the host's. Messages they send on the way still reach the host.
   while (ControlBase* c = first_control) c->destroy();
+  if (win::is_window(window)) win::set_window_proc(window, previous_window_proc);
   remove_tool();
   if (tooltip_window) win::destroy_window(tooltip_window);
   tooltip_window = {};

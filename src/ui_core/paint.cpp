@@ -21,7 +21,8 @@ RectF whole_bitmap(const ControlBase& c) { return {0, 0, c.current_rect().width,
 
 bool fill_paint_context(ControlBase& control, PaintContext& context, const RectF& rect) {
   HostWindow* host = control.host();
-  if (!control.window() || !host) return false;
+  // A control without an area has no bitmap and nothing to paint.
+  if (!control.window() || !host || !control.graphics()) return false;
   context.window = control.window();
   context.graphics = control.graphics();
   context.rect = rect;

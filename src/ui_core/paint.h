@@ -60,9 +60,11 @@ struct TransitionRecord {
 // present. With present the area is cleared to transparent first and, when a
 // transition is configured and the window is not busy, a running transition is
 // stopped, the current image put on screen and snapshotted as the old image. False
-// (and nothing set up) for a control without a window or host, or off the UI thread.
+// (and nothing set up) for a control without a window, host or area (no bitmap), or
+// off the UI thread.
 bool begin_paint(ControlBase& control, PaintContext& context, std::optional<RectF> rect = {}, bool present = false);
-// The context's window, graphics, rect and surfaces; false without a window or host.
+// The context's window, graphics, rect and surfaces; false without a window, host or
+// bitmap.
 bool fill_paint_context(ControlBase& control, PaintContext& context, const RectF& rect);
 // Publishes a present-painting of a visible control with redraw enabled: the window
 // recomposes the control's area, or the transition starts.

@@ -55,16 +55,12 @@ class ButtonStateTest : public ButtonBaseTest, public ::testing::WithParamInterf
 
 TEST_P(ButtonStateTest, WindowShowsTheStateOnceItsFadeIsOver) {
   const StateCase& c = GetParam();
-  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 24, "确定(&O)"));
-  ASSERT_TRUE(b.create(hwnd, 100, 10, 70, 24, "确定(&O)"));
-  b.focusable(false);
+  ASSERT_TRUE(create_twins(a, A_RECT, b, B_RECT, "确定(&O)"));
   PlainButton other;
   ASSERT_TRUE(other.create(hwnd, 10, 60, 70, 24));
   c.drive(hwnd, host, a, other);
   advance(BUTTON_FADE);
-  b.paint(c.state);
-  b.alpha(c.alpha);
-  win::pump_messages();  // the new alpha is composed by a posted redraw
+  show_twin_as(b, c.state, c.alpha);
   EXPECT_EQ(a.state(), c.state);
   EXPECT_EQ(a.transition_frames(), 0);  // the fade ended; what follows is immediate
   EXPECT_TRUE(same_pixels(hwnd, A_RECT, B_RECT));
@@ -104,9 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonBaseTest, HoverFadesInOverFourFramesAndThePressFollowsAtOnce) {
-  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 24, "OK"));
-  ASSERT_TRUE(b.create(hwnd, 100, 10, 70, 24, "OK"));
-  b.focusable(false);
+  ASSERT_TRUE(create_twins(a, A_RECT, b, B_RECT, "OK"));
   win::headless::move_mouse(hwnd, 40, 20);
   EXPECT_TRUE(same_pixels(hwnd, A_RECT, B_RECT));  // frame 0 still shows the old look
   advance(std::chrono::milliseconds(60));
@@ -148,9 +142,7 @@ TEST_F(ButtonBaseTest, PressedLookShiftsTheCaptionByOnePixel) {
 }
 
 TEST_F(ButtonBaseTest, KeyboardFocusCueIsADashedOutlineOnlyOnTheCuedButton) {
-  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 24, "OK"));
-  ASSERT_TRUE(b.create(hwnd, 100, 10, 70, 24, "OK"));
-  b.focusable(false);
+  ASSERT_TRUE(create_twins(a, A_RECT, b, B_RECT, "OK"));
   win::headless::key_press(win::VK_TAB);  // Tab focuses a with the cue
   ASSERT_TRUE(a.has_focus());
   b.paint(BUTTON_FOCUSED);

@@ -80,7 +80,9 @@ TEST_P(CaptionLayout, PlacesIconTitleAndButtons) {
     SCOPED_TRACE(width);
     if (width != c.width) win::move_window(h, 100, 100, width, 150);
     ASSERT_EQ(captioned.icon_picture != nullptr, c.icon);
-    if (c.icon) EXPECT_EQ(captioned.icon_picture->current_rect(), (ui::RectF{11, 11, 16, 16}));
+    if (c.icon) {
+      EXPECT_EQ(captioned.icon_picture->current_rect(), (ui::RectF{11, 11, 16, 16}));
+    }
     ASSERT_EQ(captioned.caption_buttons.size(), c.buttons.size());
     for (std::size_t i = 0; i < c.buttons.size(); ++i) {
       ui::TitleBarButton* b = button(captioned, i);
@@ -91,9 +93,10 @@ TEST_P(CaptionLayout, PlacesIconTitleAndButtons) {
       EXPECT_FALSE(b->focusable());
     }
     ASSERT_EQ(captioned.title_label != nullptr, c.title_left >= 0);
-    if (c.title_left >= 0)
+    if (c.title_left >= 0) {
       EXPECT_EQ(captioned.title_label->current_rect(),
                 (ui::RectF{float(c.title_left), 10, float(width - c.title_right - c.title_left), 20}));
+    }
   }
 }
 

@@ -107,7 +107,9 @@ TEST_F(CheckBoxTest, BoxShowsTheFrameOfItsFlagAndStateAndNothingElseIsDrawn) {
   // Transparent everywhere but the box (no caption given).
   for (int y = 0; y < 25; ++y)
     for (int x = 0; x < 120; ++x)
-      if (x < 4 || x >= 24 || y < 4 || y >= 21) ASSERT_EQ(zuvo_test::pixel_at(*box.bitmap(), x, y) >> 24, 0u) << x << ", " << y;
+      if (x < 4 || x >= 24 || y < 4 || y >= 21) {
+        ASSERT_EQ(zuvo_test::pixel_at(*box.bitmap(), x, y) >> 24, 0u) << x << ", " << y;
+      }
 }
 
 TEST_F(CheckBoxTest, HoverFadesToTheHotFrame) {

@@ -53,14 +53,10 @@ class GlowStateTest : public GlowButtonTest, public ::testing::WithParamInterfac
 
 TEST_P(GlowStateTest, EachStateShowsItsGlyphCell) {
   const GlowStateCase& c = GetParam();
-  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 26, "OK"));
-  ASSERT_TRUE(b.create(hwnd, 100, 10, 70, 26, "OK"));
-  b.focusable(false);
+  ASSERT_TRUE(create_twins(a, A_RECT, b, B_RECT, "OK"));
   c.drive(hwnd);
   advance(BUTTON_FADE);
-  b.paint(c.state);
-  b.alpha(c.alpha);
-  win::pump_messages();
+  show_twin_as(b, c.state, c.alpha);
   EXPECT_EQ(a.state(), c.state);
   // Inside the edge ring, which a press lights up since it also gives the focus.
   const RectF a_inner{A_RECT.x + 3, A_RECT.y + 2, A_RECT.width - 6, A_RECT.height - 8};
@@ -120,9 +116,7 @@ TEST_F(GlowButtonTest, FocusRunsTheHighlightClockwiseAroundTheEdge) {
 }
 
 TEST_F(GlowButtonTest, HighlightLightsTheEdgeNearItsPointOnlyWhileFocused) {
-  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 26, "OK"));
-  ASSERT_TRUE(b.create(hwnd, 100, 10, 70, 26, "OK"));
-  b.focusable(false);
+  ASSERT_TRUE(create_twins(a, A_RECT, b, B_RECT, "OK"));
   PlainButton other;
   ASSERT_TRUE(other.create(hwnd, 10, 60, 70, 24));
   host.set_focus(&a);

@@ -158,9 +158,15 @@ TEST_F(TextLabelTest, GradientAndBorder) {
     options.border_style = c.border;
     TextLabel label;
     ASSERT_EQ(label.create(hwnd, X, Y, 100, 40, {}, options), &label);
-    if (c.left) EXPECT_TRUE(near_colour(at(X + 1, Y + 20), c.left, 12));
-    if (c.right) EXPECT_TRUE(near_colour(at(X + 97, Y + 20), c.right, 12));
-    if (c.top_middle) EXPECT_TRUE(near_colour(at(X + 50, Y), c.top_middle, 12));
+    if (c.left) {
+      EXPECT_TRUE(near_colour(at(X + 1, Y + 20), c.left, 12));
+    }
+    if (c.right) {
+      EXPECT_TRUE(near_colour(at(X + 97, Y + 20), c.right, 12));
+    }
+    if (c.top_middle) {
+      EXPECT_TRUE(near_colour(at(X + 50, Y), c.top_middle, 12));
+    }
     if (c.mode == 0) save_window_png(hwnd, "text_label_gradient.png");
   }
   // Without gradient arguments the mode is 0 with transparent colours: nothing shows.

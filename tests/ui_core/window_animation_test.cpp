@@ -101,6 +101,16 @@ class WindowAnimationTest : public UiFixture {
     for (const auto& m : class_messages) n += m.hwnd == h && m.message == win::WM_CLOSE;
     return n;
   }
+  // The closing window lives, its WM_CLOSE held back, until `remaining` has passed; then
+  // the WM_CLOSE reaches its procedure once, which destroys it.
+  void expect_closed_after(win::Hwnd h, ms remaining) const {
+    win::headless::advance(remaining - 1ms);
+    ASSERT_TRUE(win::is_window(h)) << "the window lives until its animation has ended";
+    EXPECT_EQ(closes_of(h), 0) << "WM_CLOSE waits for the animation";
+    win::headless::advance(1ms);
+    EXPECT_FALSE(win::is_window(h));
+    EXPECT_EQ(closes_of(h), 1);
+  }
 };
 
 // ---- Every type, first, middle and last frame ------------------------------------------
@@ -185,7 +195,9 @@ class AnimationFrames : public WindowAnimationTest,
       const std::uint32_t p = win::headless::pixel(h, s.x, s.y);
       EXPECT_NEAR(alpha_of(p), s.alpha, 1);
       // A frame that draws the picture in place shows the picture's own pixel there.
-      if (!c.scaled) EXPECT_TRUE(shows(on, h, s.x, s.y, s.alpha));
+      if (!c.scaled) {
+        EXPECT_TRUE(shows(on, h, s.x, s.y, s.alpha));
+      }
     }
   }
 };
@@ -225,12 +237,7 @@ TEST_P(AnimationFrames, FirstMiddleAndLast) {
   save_frame(window, std::string(c.name) + (layered ? "Layered" : ""));
   win::headless::advance(c.last_at - c.middle_at);
   expect_samples(h, window, c.last, "last");
-  win::headless::advance(c.end_at - c.last_at - 1ms);
-  ASSERT_TRUE(win::is_window(window)) << "the window lives until its animation has ended";
-  EXPECT_EQ(closes_of(window), 0) << "WM_CLOSE waits for the animation";
-  win::headless::advance(1ms);
-  EXPECT_FALSE(win::is_window(window));
-  EXPECT_EQ(closes_of(window), 1);
+  expect_closed_after(window, c.end_at - c.last_at);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, AnimationFrames, ::testing::Combine(::testing::ValuesIn(FRAME_CASES), ::testing::Bool()),
@@ -341,11 +348,7 @@ TEST_F(WindowAnimationTest, CloseDuringShowEndsTheShowAndPlaysTheClose) {
   EXPECT_TRUE(is_layered(window));
   win::headless::advance(40ms);
   EXPECT_TRUE(shows(h, window, 150, 100, 170));
-  win::headless::advance(109ms);
-  EXPECT_TRUE(win::is_window(window));
-  win::headless::advance(1ms);
-  EXPECT_FALSE(win::is_window(window));
-  EXPECT_EQ(closes_of(window), 1);
+  expect_closed_after(window, 110ms);
 }
 
 TEST_F(WindowAnimationTest, SecondCloseDuringCloseIsDropped) {
@@ -359,11 +362,7 @@ TEST_F(WindowAnimationTest, SecondCloseDuringCloseIsDropped) {
   EXPECT_TRUE(shows(h, window, 150, 100, 255 - 17 * 3)) << "the same animation runs on";
   win::headless::advance(20ms);
   EXPECT_TRUE(shows(h, window, 150, 100, 170));
-  win::headless::advance(109ms);
-  EXPECT_TRUE(win::is_window(window));
-  win::headless::advance(1ms);
-  EXPECT_FALSE(win::is_window(window));
-  EXPECT_EQ(closes_of(window), 1);
+  expect_closed_after(window, 110ms);
 }
 
 TEST_F(WindowAnimationTest, CloseWithoutAnimationHidesAndDestroysAtOnce) {
@@ -435,7 +434,9 @@ TEST_P(GoneWhileAnimating, StopsTheAnimation) {
   }
   const std::uint32_t shown = win::is_window(window) ? win::headless::pixel(window, 150, 150) : 0;
   win::headless::advance(300ms);
-  if (win::is_window(window)) EXPECT_EQ(win::headless::pixel(window, 150, 150), shown) << "no frame after the stop";
+  if (win::is_window(window)) {
+    EXPECT_EQ(win::headless::pixel(window, 150, 150), shown) << "no frame after the stop";
+  }
   EXPECT_EQ(closes_of(window), 0);
 }
 

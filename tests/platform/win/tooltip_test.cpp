@@ -27,7 +27,8 @@ class TooltipTest : public ::testing::Test {
     register_class({"zuvo.test.tooltip.owner", [this](Hwnd h, Msg m, Wparam w, Lparam l) {
                       const bool mouse = (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || m == WM_MOUSELEAVE;
                       if (mouse && tip) {
-                        Message relayed{h, m, w, l};
+                        Message relayed;
+                        relayed.hwnd = h, relayed.message = m, relayed.w = w, relayed.l = l;
                         send_message(tip, TTM_RELAYEVENT, 0, reinterpret_cast<Lparam>(&relayed));
                       }
                       if (m == WM_MOUSEMOVE) track_mouse_event(h, TME_LEAVE);
