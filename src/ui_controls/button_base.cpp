@@ -72,7 +72,7 @@ ControlBase* ButtonBase::create(ParentRef parent, int left, int top, int width, 
     holder.hotkey_prefix(gdip::HotkeyPrefix::Show);
     string_format_ = holder.take();
 
-    text_colour_ = text_colour.value_or(rgb_to_argb(0, 210));
+    text_colour_ = text_colour.value_or(BUTTON_TEXT_COLOUR);
     if (!font_face && !font_size && !font_style) {
       own_font_.reset();
       font_ = g_default_font.get();

@@ -176,6 +176,10 @@ unsigned PictureBox::frame_interval(int frame) const {
 }
 
 void PictureBox::paint() {
+  on_ui_thread([this] { paint_now(); });
+}
+
+void PictureBox::paint_now() {
   if (disabled()) {
     ++current_frame_;  // the last picture stays on screen
     return;

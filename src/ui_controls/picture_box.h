@@ -67,7 +67,8 @@ class PictureBox : public ControlBase {
                                       std::optional<int> interval = {}, bool repaint = true);
   gdip::Argb background_colour(std::optional<gdip::Argb> colour = {});
 
-  // Paints the current frame and arms the timer for the next. UI thread.
+  // Paints the current frame and arms the timer for the next. Any thread: it runs on
+  // the UI thread.
   void paint();
 
   // What the control holds, for its owner and tests.
@@ -78,6 +79,7 @@ class PictureBox : public ControlBase {
   int draw_mode() const { return draw_mode_; }
 
  private:
+  void paint_now();
   // Decodes the bytes into image_ and counts and reads its frames.
   void load(std::span<const std::uint8_t> bytes);
   void read_frames();

@@ -56,6 +56,10 @@ gdip::Argb RoundPicture::ring_colour(std::optional<gdip::Argb> colour) {
 }
 
 void RoundPicture::paint() {
+  on_ui_thread([this] { paint_now(); });
+}
+
+void RoundPicture::paint_now() {
   PaintContext context;
   if (!begin_paint(*this, context, std::nullopt, true)) return;
   const float w = current_rect().width, h = current_rect().height;

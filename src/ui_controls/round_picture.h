@@ -40,10 +40,12 @@ class RoundPicture : public ControlBase {
   gdip::Argb ring_colour(std::optional<gdip::Argb> colour = {});
 
   // Paints the control: transparent, with the picture and its ring when the bytes
-  // decode. UI thread.
+  // decode. Any thread: it runs on the UI thread.
   void paint();
 
  private:
+  void paint_now();
+
   std::vector<std::uint8_t> picture_;
   gdip::Argb ring_colour_ = ROUND_PICTURE_RING_COLOUR;
 };

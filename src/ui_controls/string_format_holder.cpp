@@ -4,10 +4,7 @@
 
 namespace ui {
 
-void StringFormatHolder::delete_format() {
-  if (format_) gdip::delete_string_format(format_);
-  format_.reset();
-}
+void StringFormatHolder::delete_format() { format_.reset(); }
 
 bool StringFormatHolder::create(std::optional<gdip::StringFormatFlags> flags, std::optional<std::uint16_t> language,
                                 std::optional<bool> owns) {
@@ -25,44 +22,39 @@ bool StringFormatHolder::create(std::optional<gdip::StringFormatFlags> flags, st
   return true;
 }
 
-gdip::StringAlignment StringFormatHolder::alignment(std::optional<gdip::StringAlignment> value) {
+namespace {
+
+// A property operation on the format held: a value given is set (when there is a
+// format) and answered; else the format's value, the zero value when it has none.
+template <class T>
+T format_property(gdip::StringFormat* format, std::optional<T> value,
+                  gdip::Status (*set)(gdip::StringFormat&, T), gdip::Status (*get)(const gdip::StringFormat&, T&)) {
   if (value) {
-    if (format_) gdip::set_string_format_align(*format_, *value);
+    if (format) set(*format, *value);
     return *value;
   }
-  gdip::StringAlignment answer{};
-  if (!format_ || gdip::get_string_format_align(*format_, answer) != gdip::Status::Ok) return {};
+  T answer{};
+  if (!format || get(*format, answer) != gdip::Status::Ok) return {};
   return answer;
+}
+
+}  // namespace
+
+gdip::StringAlignment StringFormatHolder::alignment(std::optional<gdip::StringAlignment> value) {
+  return format_property(format_.get(), value, gdip::set_string_format_align, gdip::get_string_format_align);
 }
 
 gdip::StringTrimming StringFormatHolder::trimming(std::optional<gdip::StringTrimming> value) {
-  if (value) {
-    if (format_) gdip::set_string_format_trimming(*format_, *value);
-    return *value;
-  }
-  gdip::StringTrimming answer{};
-  if (!format_ || gdip::get_string_format_trimming(*format_, answer) != gdip::Status::Ok) return {};
-  return answer;
+  return format_property(format_.get(), value, gdip::set_string_format_trimming, gdip::get_string_format_trimming);
 }
 
 gdip::HotkeyPrefix StringFormatHolder::hotkey_prefix(std::optional<gdip::HotkeyPrefix> value) {
-  if (value) {
-    if (format_) gdip::set_string_format_hotkey_prefix(*format_, *value);
-    return *value;
-  }
-  gdip::HotkeyPrefix answer{};
-  if (!format_ || gdip::get_string_format_hotkey_prefix(*format_, answer) != gdip::Status::Ok) return {};
-  return answer;
+  return format_property(format_.get(), value, gdip::set_string_format_hotkey_prefix,
+                         gdip::get_string_format_hotkey_prefix);
 }
 
 gdip::StringFormatFlags StringFormatHolder::flags(std::optional<gdip::StringFormatFlags> value) {
-  if (value) {
-    if (format_) gdip::set_string_format_flags(*format_, *value);
-    return *value;
-  }
-  gdip::StringFormatFlags answer{};
-  if (!format_ || gdip::get_string_format_flags(*format_, answer) != gdip::Status::Ok) return {};
-  return answer;
+  return format_property(format_.get(), value, gdip::set_string_format_flags, gdip::get_string_format_flags);
 }
 
 std::unique_ptr<gdip::StringFormat> StringFormatHolder::take() { return std::move(format_); }

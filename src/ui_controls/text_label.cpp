@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui_controls/button_base.h"
 #include "ui_controls/control_operations.h"
 #include "ui_controls/string_format_holder.h"
 #include "ui_core/environment.h"
@@ -183,14 +184,9 @@ bool TextLabel::word_wrap(std::optional<bool> value) {
 
 std::unique_ptr<gdip::Font> TextLabel::font_like_current(std::optional<std::string> family, std::optional<float> size,
                                                          std::optional<int> style) const {
-  float current_size = DEFAULT_LABEL_FONT_SIZE;
-  gdip::FontStyle current_style = gdip::FontStyle::Regular;
-  if (font_) {
-    gdip::get_font_size(*font_, current_size);
-    gdip::get_font_style(*font_, current_style);
-  }
-  return create_font_with_fallback(family.value_or(font_family_name(font_)), size.value_or(current_size),
-                                   style.value_or(static_cast<int>(current_style)));
+  return create_font_with_fallback(family.value_or(font_family_name(font_)),
+                                   size.value_or(font_ ? font_size_of(font_) : DEFAULT_LABEL_FONT_SIZE),
+                                   style.value_or(font_style_of(font_)));
 }
 
 std::string TextLabel::font_family(std::optional<std::string> family) {
@@ -203,18 +199,14 @@ std::string TextLabel::font_family(std::optional<std::string> family) {
 int TextLabel::font_style(std::optional<int> style) {
   return on_ui_thread([&] {
     if (style) set_font(font_like_current({}, {}, *style));
-    gdip::FontStyle answer = gdip::FontStyle::Regular;
-    if (font_) gdip::get_font_style(*font_, answer);
-    return static_cast<int>(answer);
+    return font_style_of(font_);
   });
 }
 
 int TextLabel::font_size(std::optional<int> size) {
   return on_ui_thread([&] {
     if (size) set_font(font_like_current({}, static_cast<float>(*size), {}));
-    float answer = 0;
-    if (font_) gdip::get_font_size(*font_, answer);
-    return static_cast<int>(answer);
+    return static_cast<int>(font_size_of(font_));
   });
 }
 
@@ -287,6 +279,10 @@ gdip::Argb TextLabel::colour_to_draw() {
 }
 
 void TextLabel::paint() {
+  on_ui_thread([this] { paint_now(); });
+}
+
+void TextLabel::paint_now() {
   if (transition_pending_) transition_frames(text_transition_frames_, text_transition_interval_);
   PaintContext context;
   if (!begin_paint(*this, context, std::nullopt, true)) return;

@@ -111,7 +111,7 @@ class TextLabel : public ControlBase {
   int text_height() const { return text_height_; }
   bool transition_pending() const { return transition_pending_; }
 
-  // Paints the label. UI thread.
+  // Paints the label. Any thread: it runs on the UI thread.
   void paint();
 
  protected:
@@ -126,6 +126,7 @@ class TextLabel : public ControlBase {
   virtual void on_created() {}
 
  private:
+  void paint_now();
   void store_font(std::unique_ptr<gdip::Font> font);
   void release_font();
   // A font of the current family, size and style with one of them replaced.

@@ -6,10 +6,10 @@
 // The host window makes these for its caption (HostWindow::attach) and places them.
 #pragma once
 
-#include <optional>
-
 #include "platform/gdip/gdip.h"
 #include "ui_core/control_base.h"
+
+#include <optional>
 
 namespace ui {
 

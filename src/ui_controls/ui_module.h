@@ -38,7 +38,8 @@ inline constexpr int EDIT_MENU_SELECT_ALL = 5;
 void fill_edit_context_menu();
 
 // The interface's whole environment: the core's (setup_core_environment), then the
-// edit menu's items and the builder of window captions (g_caption_builder). UI thread, once, before any framework window exists.
+// edit menu's items and the builder of window captions (g_caption_builder). UI thread,
+// once, before any framework window exists.
 void setup_ui_environment();
 
 // The module's initialiser: runs setup_ui_environment and answers 0.

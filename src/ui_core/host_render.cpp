@@ -121,13 +121,15 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   paint_control_tree(first_control, *back_graphics, false);
   if (generation != buffers_generation_) return;
   gdip::reset_clip(*back_graphics);
-  busy = false;
+  // A show or close animation keeps the window while it runs: its frames take the new
+  // picture from the back buffer, and what is asked for meanwhile waits for its end.
+  busy = animation != nullptr;
 
   if (blur && layered_alpha != -1)
     enable_blur_behind(hwnd, MARGIN + 1, MARGIN + 1, w - MARGIN, h - MARGIN, MARGIN + 1, frame_option_, layered_alpha);
 
   if (mode == 0) {
-    present_rect({0, 0, float(w), float(h)});
+    if (!animation) present_rect({0, 0, float(w), float(h)});
   } else if (mode == 1) {
     busy = true;
     fade_alpha = 0;

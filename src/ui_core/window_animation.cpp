@@ -385,9 +385,14 @@ void play_close_animation(Hwnd window, int type, std::function<void()> done) {
 
 void HostWindow::show(int type, std::optional<int> duration) {
   on_ui_thread([&] {
-    // What is waiting is handled first: a window shows what it was last asked to.
+    // What is waiting is handled first: a window shows what it was last asked to. A
+    // handler may destroy the window or delete this host meanwhile: the window's
+    // property tells whether this host still serves it.
+    const Hwnd window = hwnd;
     win::pump_messages();
-    if (!hwnd || animation) return;  // closing, or already being shown
+    if (!window || !win::is_window(window) || win::get_prop(window, HOST_PROPERTY) != reinterpret_cast<std::intptr_t>(this))
+      return;
+    if (animation) return;  // closing, or already being shown
     if (type == WINDOW_ANIM_NONE || !back_dc) {
       if (blur)
         enable_blur_behind(hwnd, BLUR_INSET, BLUR_INSET, client_size.width - BLUR_EDGE,

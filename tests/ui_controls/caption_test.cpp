@@ -1,5 +1,6 @@
 // A framework window's caption: the icon, the title and the caption buttons attach
 // makes, where they go, and what the buttons do.
+#include "platform/win/core.h"
 #include "resources/embedded.h"
 #include "ui_controls/caption_builder.h"
 #include "ui_controls/text_label.h"
@@ -157,6 +158,48 @@ TEST_F(CaptionTest, CloseButtonClosesTheWindow) {
   EXPECT_TRUE(captioned.caption_buttons.empty());
   EXPECT_EQ(captioned.icon_picture, nullptr);
   EXPECT_EQ(captioned.title_label, nullptr);
+}
+
+// The window's click handler may destroy the window, and with it the caption button
+// that is being clicked.
+TEST_F(CaptionTest, ClickHandlerDestroysTheWindowUnderItsButton) {
+  ui::HostWindow captioned;
+  const win::Hwnd h = open_captioned(captioned, 240, std::nullopt);
+  int clicks = 0;
+  captioned.set_click_handler([&](const ui::WindowEvent& e) {
+    ++clicks;
+    EXPECT_EQ(e.type_id, ui::TYPE_TITLE_BAR_BUTTON);
+    win::destroy_window(e.window);
+  });
+  const win::Point at = centre(*button(captioned, 2));
+  win::headless::click(h, at.x, at.y);
+  win::headless::advance(500ms);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(win::is_window(h));
+  EXPECT_TRUE(captioned.caption_buttons.empty());
+}
+
+// A host deleted while its window lives takes its caption, its tooltip and every timer
+// they run with it; the window stays, without the host.
+TEST_F(CaptionTest, HostDeletedBeforeItsWindowLeavesNoTimer) {
+  auto captioned = std::make_unique<ui::HostWindow>();
+  const win::Hwnd h = open_captioned(*captioned, 240, std::nullopt);
+  ui::TitleBarButton* close = button(*captioned, 0);
+  close->tooltip("关闭");
+  const win::Point at = centre(*close);
+  win::headless::move_mouse(h, at.x, at.y);
+  ASSERT_EQ(close->transition_frames(), ui::TITLE_BUTTON_ENTER_FRAMES);  // the hover fade runs
+  const win::Hwnd tip = captioned->tooltip_window;
+  ASSERT_TRUE(win::has_timer(tip, 1));  // the tip waits for the mouse to rest
+
+  captioned.reset();
+
+  EXPECT_TRUE(win::is_window(h));
+  EXPECT_EQ(ui::host_of_window(h), nullptr);
+  EXPECT_FALSE(win::is_window(tip));
+  EXPECT_FALSE(win::detail::next_timer_due().has_value()) << "a timer is left in the window system";
+  win::headless::move_mouse(h, at.x + 1, at.y);
+  win::headless::advance(1s);
 }
 
 // The maximize button maximizes and restores, showing the glyph of what it will do.

@@ -182,8 +182,8 @@ TEST_F(HostSizing, TooltipShowsTheTextOfTheControlEntered) {
   const gdi::Rect r = win::get_window_rect(tip);
   EXPECT_EQ(r.left, 100 + 30);
   EXPECT_EQ(r.top, 100 + 50 + 20);
-  // The framework's look: a light panel.
-  EXPECT_GT(win::headless::pixel(tip, r.width() / 2, 2) & 0xFF, 0xE0u);
+  // A light panel (the window system's plain look: the fixture installs no other).
+  EXPECT_GE(win::headless::pixel(tip, r.width() / 2, 2) & 0xFF, 0xE0u);
   // Publishing a new text shows it at once.
   tipped.tooltip("上一首", true);
   EXPECT_EQ(win::get_window_text(tip), "上一首");

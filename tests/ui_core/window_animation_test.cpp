@@ -402,6 +402,24 @@ TEST_F(WindowAnimationTest, RedrawsAskedForWhileBusyAreComposedAfterwards) {
   EXPECT_EQ(win::headless::pixel(window, 60, 60), 0xFF00FF00u);
 }
 
+// A full render during a show (a resize, a new background) leaves the window to the
+// animation: nothing is presented over its frame, and the window stays busy until the
+// animation ends.
+TEST_F(WindowAnimationTest, FullRenderDuringTheShowLeavesTheWindowToTheAnimation) {
+  ui::HostWindow h;
+  const win::Hwnd window = open_hidden(h);
+  h.show(ui::WINDOW_ANIM_FADE);
+  win::headless::advance(100ms);
+  const std::uint32_t frame = win::headless::pixel(window, 150, 100);
+  h.render();
+  EXPECT_EQ(win::headless::pixel(window, 150, 100), frame);
+  EXPECT_TRUE(h.busy);
+  win::headless::advance(200ms);
+  EXPECT_FALSE(h.animation);
+  EXPECT_FALSE(h.busy);
+  EXPECT_TRUE(shows(h, window, 150, 100, 255));
+}
+
 // ---- Windows and hosts that go away mid-animation -------------------------------------------
 
 struct GoneCase {
@@ -472,6 +490,32 @@ TEST_F(WindowAnimationTest, WindowDestroyedByAHandlerDuringTheShow) {
     EXPECT_FALSE(h.animation);
     EXPECT_FALSE(h.busy);
     h.set_message_hook({});
+  }
+}
+
+// What show handles first may delete the host or destroy the window; show then does
+// nothing more.
+TEST_F(WindowAnimationTest, WaitingHandlerThatEndsTheHostBeforeTheShow) {
+  for (const bool delete_host : {true, false}) {
+    SCOPED_TRACE(delete_host ? "host deleted" : "window destroyed");
+    auto h = std::make_unique<ui::HostWindow>();
+    ui::HostWindow* host = h.get();
+    const win::Hwnd window = open_hidden(*host);
+    win::post_task([&] {
+      if (delete_host) h.reset();
+      else win::destroy_window(window);
+    });
+    host->show(ui::WINDOW_ANIM_FADE);
+    win::headless::advance(300ms);
+    if (delete_host) {
+      EXPECT_TRUE(win::is_window(window));
+      EXPECT_FALSE(win::is_window_visible(window));
+      win::destroy_window(window);
+    } else {
+      EXPECT_FALSE(win::is_window(window));
+      EXPECT_FALSE(h->animation);
+      EXPECT_FALSE(h->busy);
+    }
   }
 }
 

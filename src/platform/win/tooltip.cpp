@@ -2,12 +2,12 @@
 // its picture.
 #include "platform/win/tooltip.h"
 
+#include "platform/text/utf8.h"
 #include "platform/win/core.h"
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
-#include <algorithm>
-#include <cmath>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -31,9 +31,6 @@ struct Tooltip {
   bool shown = false;
   // Shown once, popped by a press or the automatic pop: waits for the mouse to leave.
   bool done = false;
-  bool active = true;
-  unsigned initial_ms = TOOLTIP_INITIAL_MS;
-  unsigned autopop_ms = TOOLTIP_AUTOPOP_MS;
   int max_width = -1;
 };
 
@@ -48,23 +45,30 @@ constexpr double PLAIN_FONT_SIZE = 12;
 constexpr int PLAIN_PADDING_X = 5;
 constexpr int PLAIN_PADDING_Y = 3;
 
-void plain_font(cairo_t* cr) {
-  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, PLAIN_FONT_SIZE);
+// The text laid out in the plain font, its lines no wider than the width (-1: no limit).
+// The caller frees it.
+PangoLayout* plain_layout(cairo_t* cr, const std::string& text, int width) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_from_string("sans-serif");
+  pango_font_description_set_absolute_size(font, PLAIN_FONT_SIZE * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  const std::string clean = text::sanitize_utf8(text);
+  pango_layout_set_text(layout, clean.data(), static_cast<int>(clean.size()));
+  if (width > 0) pango_layout_set_width(layout, width * PANGO_SCALE);
+  return layout;
 }
 
-Size plain_measure(const std::string& text, int) {
+Size plain_measure(const std::string& text, int max_width) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cr = cairo_create(s);
-  plain_font(cr);
-  cairo_text_extents_t te;
-  cairo_text_extents(cr, text.c_str(), &te);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
+  PangoLayout* layout = plain_layout(cr, text, max_width < 0 ? -1 : max_width - 2 * PLAIN_PADDING_X);
+  int width = 0, height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
-  return {static_cast<int>(std::ceil(te.x_advance)) + 2 * PLAIN_PADDING_X,
-          static_cast<int>(std::ceil(fe.height)) + 2 * PLAIN_PADDING_Y};
+  return {width + 2 * PLAIN_PADDING_X, height + 2 * PLAIN_PADDING_Y};
 }
 
 void plain_paint(gdi::Dc& dc, Size size, const std::string& text) {
@@ -77,24 +81,25 @@ void plain_paint(gdi::Dc& dc, Size size, const std::string& text) {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, 0.5, 0.5, size.width - 1, size.height - 1);
   cairo_stroke(cr);
-  plain_font(cr);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
+  PangoLayout* layout = plain_layout(cr, text, size.width - 2 * PLAIN_PADDING_X);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  cairo_move_to(cr, PLAIN_PADDING_X, PLAIN_PADDING_Y + fe.ascent);
-  cairo_show_text(cr, text.c_str());
+  cairo_move_to(cr, PLAIN_PADDING_X, PLAIN_PADDING_Y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_mark_dirty(s);
 }
 
-TooltipPainter& painter() {
+TooltipPainter& installed_painter() {
   static TooltipPainter installed;
   return installed;
 }
 
-Size measure(const std::string& text, int max_width) {
-  const TooltipPainter& p = painter();
-  return p.measure && p.paint ? p.measure(text, max_width) : plain_measure(text, max_width);
+// The installed painter, or the plain one when none is.
+const TooltipPainter& painter() {
+  static const TooltipPainter plain{plain_measure, plain_paint};
+  const TooltipPainter& installed = installed_painter();
+  return installed.measure && installed.paint ? installed : plain;
 }
 
 // ---- Tools ------------------------------------------------------------------------------
@@ -152,11 +157,7 @@ void paint(Hwnd tip, const std::string& text) {
   if (!picture) return;
   gdi::Dc memory;
   memory.select_object(picture);
-  const TooltipPainter& p = painter();
-  if (p.measure && p.paint)
-    p.paint(memory, size, text);
-  else
-    plain_paint(memory, size, text);
+  painter().paint(memory, size, text);
   cairo_region_t* shape = shape_of(*picture);
   set_window_region(tip, shape);
   cairo_region_destroy(shape);
@@ -183,19 +184,20 @@ void leave_tool(Hwnd tip, Tooltip& t) {
 void show(Hwnd tip, Tooltip& t, const ToolInfo& tool) {
   const std::string text = tool.text;
   set_window_text(tip, text);
-  const Size size = measure(text, t.max_width);
-  Point at{get_window_rect(tip).left, get_window_rect(tip).top};
+  const Size size = painter().measure(text, t.max_width);
+  const gdi::Rect shown_at = get_window_rect(tip);
+  Point at{shown_at.left, shown_at.top};
   if (!t.shown) at = tooltip_position(client_to_screen(tool.hwnd, t.point), size, get_work_area());
   t.shown = true;
   set_window_pos(tip, HWND_TOPMOST, at.x, at.y, size.width, size.height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   paint(tip, text);
-  if (t.autopop_ms) set_timer(tip, AUTOPOP_TIMER, t.autopop_ms);
+  set_timer(tip, AUTOPOP_TIMER, TOOLTIP_AUTOPOP_MS);
 }
 
 void initial_delay_over(Hwnd tip, Tooltip& t) {
   kill_timer(tip, INITIAL_TIMER);
   const ToolInfo* tool = current_tool(t);
-  if (!tool || t.done || t.shown || !t.active || tool->text.empty()) return;
+  if (!tool || t.done || t.shown || tool->text.empty()) return;
   const bool always = get_window_long(tip, GWL_STYLE) & TTS_ALWAYSTIP;
   if (!always && get_active_window() != tool->hwnd) return;
   show(tip, t, *tool);
@@ -221,7 +223,7 @@ void relay(Hwnd tip, Tooltip& t, const Message& m) {
       }
       // The mouse must rest this long before the tip shows.
       t.point = p;
-      set_timer(tip, INITIAL_TIMER, t.initial_ms);
+      set_timer(tip, INITIAL_TIMER, TOOLTIP_INITIAL_MS);
       return;
     }
     case WM_LBUTTONDOWN:
@@ -305,25 +307,6 @@ Lresult tooltip_proc(Hwnd tip, Msg message, Wparam w, Lparam l) {
       return 0;
     case TTM_SETMAXTIPWIDTH:
       return std::exchange(t.max_width, l < 0 ? -1 : static_cast<int>(l));
-    case TTM_SETDELAYTIME: {
-      // -1 puts the platform's delay back.
-      const unsigned initial = l < 0 ? TOOLTIP_INITIAL_MS : static_cast<unsigned>(l);
-      if (w == TTDT_INITIAL) t.initial_ms = initial;
-      if (w == TTDT_AUTOPOP) t.autopop_ms = l < 0 ? TOOLTIP_AUTOPOP_MS : static_cast<unsigned>(l);
-      if (w == TTDT_AUTOMATIC) t.initial_ms = initial, t.autopop_ms = 10 * initial;
-      return 0;
-    }
-    case TTM_GETTOOLCOUNT:
-      return static_cast<Lresult>(t.tools.size());
-    case TTM_ACTIVATE:
-      t.active = w != 0;
-      if (!t.active) hide(tip, t);
-      return 0;
-    case TTM_POP:
-      kill_timer(tip, INITIAL_TIMER);
-      hide(tip, t);
-      t.done = t.in_tool;
-      return 0;
     case WM_TIMER:
       if (w == INITIAL_TIMER) initial_delay_over(tip, t);
       if (w == AUTOPOP_TIMER) {
@@ -348,7 +331,7 @@ Lresult tooltip_proc(Hwnd tip, Msg message, Wparam w, Lparam l) {
 
 }  // namespace
 
-void set_tooltip_painter(TooltipPainter p) { painter() = std::move(p); }
+void set_tooltip_painter(TooltipPainter p) { installed_painter() = std::move(p); }
 
 Point tooltip_position(Point pointer, Size size, const gdi::Rect& work) {
   Point at{pointer.x, pointer.y + POINTER_CLEARANCE};

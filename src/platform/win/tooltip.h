@@ -31,24 +31,15 @@ constexpr std::uint32_t TTS_NOPREFIX = 0x02;
 
 // Tooltip messages. lParam of ADDTOOL, DELTOOL, NEWTOOLRECT and UPDATETIPTEXT: the
 // address of a ToolInfo; of RELAYEVENT: the address of a Message.
-constexpr Msg TTM_ACTIVATE = 0x0401;       // wParam: tooltips on (non-zero) or off
-constexpr Msg TTM_SETDELAYTIME = 0x0403;   // wParam TTDT_*, lParam milliseconds (-1: the default)
-constexpr Msg TTM_ADDTOOL = 0x0404;        // adds a tool, or replaces the one with its window and id
+constexpr Msg TTM_ADDTOOL = 0x0404;  // adds a tool, or replaces the one with its window and id
 constexpr Msg TTM_DELTOOL = 0x0405;
 constexpr Msg TTM_NEWTOOLRECT = 0x0406;
 constexpr Msg TTM_RELAYEVENT = 0x0407;
-constexpr Msg TTM_GETTOOLCOUNT = 0x040D;
 constexpr Msg TTM_UPDATETIPTEXT = 0x040C;
 constexpr Msg TTM_SETMAXTIPWIDTH = 0x0418;  // lParam: pixels, -1 none; answers the previous
-constexpr Msg TTM_POP = 0x041C;
 
-// Delays of TTM_SETDELAYTIME.
-constexpr Wparam TTDT_AUTOMATIC = 0;  // sets the others from the initial delay
-constexpr Wparam TTDT_AUTOPOP = 2;
-constexpr Wparam TTDT_INITIAL = 3;
-
-// The platform's usual delays: the initial one is the double-click time, the automatic
-// pop ten times that.
+// The delays: the mouse rests the double-click time before a tip shows, and a tip
+// hides by itself after ten times that.
 constexpr unsigned TOOLTIP_INITIAL_MS = DOUBLE_CLICK_TIME_MS;
 constexpr unsigned TOOLTIP_AUTOPOP_MS = 10 * DOUBLE_CLICK_TIME_MS;
 

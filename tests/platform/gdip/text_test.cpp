@@ -161,7 +161,7 @@ TEST(TextFonts, UnknownNamesAreNotFoundAndNamesMatchWithoutCase) {
   EXPECT_EQ(create_font_family_from_name("Zuvo No Such Face", nullptr, f), Status::FontFamilyNotFound);
   EXPECT_EQ(f, nullptr);
   // A name that appears only among other names' fallbacks is not found either.
-  EXPECT_EQ(create_font_family_from_name("Nimbus Sans L", nullptr, f), Status::FontFamilyNotFound);
+  EXPECT_EQ(create_font_family_from_name("Albany AMT", nullptr, f), Status::FontFamilyNotFound);
   EXPECT_EQ(create_font_family_from_name("", nullptr, f), Status::InvalidParameter);
 
   auto exact = family("dejavu sans");

@@ -154,6 +154,20 @@ TEST_F(TooltipTest, ANewTextShowsAtOnce) {
   EXPECT_GT(get_window_rect(tip).width(), narrow);
 }
 
+// A text wider than the tip may be breaks into lines.
+TEST_F(TooltipTest, LongTextWrapsAtTheMaximumWidth) {
+  headless::move_mouse(owner, 40, 30);
+  headless::advance(std::chrono::milliseconds(TOOLTIP_INITIAL_MS));
+  const int one_line = get_window_rect(tip).height();
+  send_message(tip, TTM_SETMAXTIPWIDTH, 0, 120);
+  ToolInfo longer = tool;
+  longer.text = "正在播放的歌曲 - 一首名字很长很长的歌曲 - 歌手的名字";
+  send(TTM_UPDATETIPTEXT, longer);
+  const gdi::Rect r = get_window_rect(tip);
+  EXPECT_LE(r.width(), 120);
+  EXPECT_GE(r.height(), 2 * one_line - 10);
+}
+
 TEST_F(TooltipTest, WithoutAlwaysTipOnlyOverTheActiveWindow) {
   set_window_long(tip, GWL_STYLE, get_window_long(tip, GWL_STYLE) & ~std::intptr_t(TTS_ALWAYSTIP));
   const Hwnd other = create_window(0, "zuvo.test.tooltip.owner", "", WS_POPUP | WS_VISIBLE, 500, 500, 50, 50);
