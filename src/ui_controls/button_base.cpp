@@ -259,8 +259,10 @@ int ButtonBase::content_offset_y(std::optional<int> value) { return set_and_repa
 int ButtonBase::icon_text_gap(std::optional<int> value) { return set_and_repaint(*this, icon_text_gap_, value); }
 
 void ButtonBase::release_font() {
-  own_font_.reset();
-  font_ = g_default_font.get();
+  on_ui_thread([this] {
+    own_font_.reset();
+    font_ = g_default_font.get();
+  });
 }
 
 // ---- Painting ----------------------------------------------------------------------

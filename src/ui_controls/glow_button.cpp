@@ -31,11 +31,20 @@ float cell_x(int state) {
 
 }  // namespace
 
+std::unique_ptr<gdip::GraphicsPath> create_path(std::optional<gdip::FillMode> mode) {
+  std::unique_ptr<gdip::GraphicsPath> path;
+  if (gdip::create_path(mode.value_or(gdip::FillMode::Alternate), path) != gdip::Status::Ok) return nullptr;
+  return path;
+}
+
+bool add_path_ellipse(gdip::GraphicsPath& path, float x, float y, float width, float height) {
+  return gdip::add_path_ellipse(path, x, y, width, height) == gdip::Status::Ok;
+}
+
 void glow_fill(gdip::Graphics& graphics, gdip::PointF centre) {
   const float left = centre.x - GLOW_RADIUS, top = centre.y - GLOW_RADIUS, side = 2 * GLOW_RADIUS;
-  std::unique_ptr<gdip::GraphicsPath> path;
-  if (gdip::create_path(gdip::FillMode::Alternate, path) != gdip::Status::Ok) return;
-  gdip::add_path_ellipse(*path, left, top, side, side);
+  std::unique_ptr<gdip::GraphicsPath> path = ui::create_path();
+  if (!path || !ui::add_path_ellipse(*path, left, top, side, side)) return;
   std::unique_ptr<gdip::PathGradientBrush> brush;
   if (gdip::create_path_gradient_from_path(*path, brush) == gdip::Status::Ok) {
     gdip::set_path_gradient_center_color(*brush, rgb_to_argb(0xFFFFFF, 255));

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "platform/gdip/gdip.h"
+#include "platform/gdip/path.h"
 #include "ui_controls/button_base.h"
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -31,6 +33,14 @@ constexpr int GLOW_UP = 4;
 // A radial highlight 36 pixels across centred on the point: near-opaque white in the
 // middle fading to white at alpha 50 at its rim.
 void glow_fill(gdip::Graphics& graphics, gdip::PointF centre);
+
+// The path the highlight is shaped with: a new empty path of the fill mode (alternate
+// when not given), null when none can be made; and an ellipse added to it (inscribed
+// in {x, y, width, height}), true on success. Call them as ui::create_path and
+// ui::add_path_ellipse: a path argument also brings the gdip functions of those names
+// into an unqualified call.
+std::unique_ptr<gdip::GraphicsPath> create_path(std::optional<gdip::FillMode> mode = {});
+bool add_path_ellipse(gdip::GraphicsPath& path, float x, float y, float width, float height);
 
 class GlowButton : public ButtonBase {
  public:

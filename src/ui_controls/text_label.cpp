@@ -191,21 +191,21 @@ std::unique_ptr<gdip::Font> TextLabel::font_like_current(std::optional<std::stri
 
 std::string TextLabel::font_family(std::optional<std::string> family) {
   return on_ui_thread([&] {
-    if (family) set_font(font_like_current(*family, {}, {}));
+    if (family) replace_font(font_like_current(*family, {}, {}));
     return font_family_name(font_);
   });
 }
 
 int TextLabel::font_style(std::optional<int> style) {
   return on_ui_thread([&] {
-    if (style) set_font(font_like_current({}, {}, *style));
+    if (style) replace_font(font_like_current({}, {}, *style));
     return font_style_of(font_);
   });
 }
 
 int TextLabel::font_size(std::optional<int> size) {
   return on_ui_thread([&] {
-    if (size) set_font(font_like_current({}, static_cast<float>(*size), {}));
+    if (size) replace_font(font_like_current({}, static_cast<float>(*size), {}));
     return static_cast<int>(font_size_of(font_));
   });
 }
@@ -218,14 +218,23 @@ void TextLabel::set_font(std::unique_ptr<gdip::Font> font) {
   });
 }
 
+void TextLabel::replace_font(std::unique_ptr<gdip::Font> made) {
+  // A family, size or style no font can be made with keeps the font the label has.
+  if (made) store_font(std::move(made));
+  measure();
+  repaint();
+}
+
 void TextLabel::store_font(std::unique_ptr<gdip::Font> font) {
   own_font_ = std::move(font);
   font_ = own_font_ ? own_font_.get() : g_default_font.get();
 }
 
 void TextLabel::release_font() {
-  own_font_.reset();
-  font_ = nullptr;
+  on_ui_thread([this] {
+    own_font_.reset();
+    font_ = g_default_font.get();
+  });
 }
 
 gdip::StringTrimming TextLabel::trimming(std::optional<gdip::StringTrimming> value) {

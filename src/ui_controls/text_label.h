@@ -99,6 +99,8 @@ class TextLabel : public ControlBase {
   // Takes the font (null: g_default_font), measures, repaints.
   void set_font(std::unique_ptr<gdip::Font> font);
   const gdip::Font* font() const { return font_; }
+  // Drops a font of the label's own; the label then draws with g_default_font.
+  void release_font();
 
   gdip::StringTrimming trimming(std::optional<gdip::StringTrimming> value = {});
   gdip::StringFormatFlags format_flags(std::optional<gdip::StringFormatFlags> value = {});
@@ -128,10 +130,12 @@ class TextLabel : public ControlBase {
  private:
   void paint_now();
   void store_font(std::unique_ptr<gdip::Font> font);
-  void release_font();
   // A font of the current family, size and style with one of them replaced.
   std::unique_ptr<gdip::Font> font_like_current(std::optional<std::string> family, std::optional<float> size,
                                                 std::optional<int> style) const;
+  // Takes a font made by font_like_current, keeping the font the label has when none
+  // could be made; measures, repaints.
+  void replace_font(std::unique_ptr<gdip::Font> made);
   gdip::Argb colour_to_draw();
 
   const gdip::Font* font_ = nullptr;  // own_font_, or g_default_font

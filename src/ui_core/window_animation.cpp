@@ -45,7 +45,9 @@ gdi::Rect rect_of(int x, int y, int width, int height) { return {x, y, x + width
 
 void show_animation_frame(gdi::Dc& source, gdi::Dc& destination, win::Size size, int alpha, int offset, int type) {
   const int w = size.width, h = size.height, c = offset;
-  // The revealed part, then strip i (1 to 100) just beyond it, nearest first.
+  // The revealed part, then strip i (1 to 100) just beyond it, nearest first. From every
+  // edge alike strip 1 touches the revealed part without overlapping it, so no row or
+  // column is laid twice (which would show as a brighter line).
   gdi::Rect revealed;
   std::function<gdi::Rect(int)> strip;
   switch (type) {
@@ -88,7 +90,8 @@ void close_animation_frame(Hwnd window, gdi::Dc& source, gdi::Dc& destination, w
   }
   const int count = (horizontal(type) ? w : h) - c;
   const int fade_from = count - SOFT_EDGE;
-  // Strip i (1 to count) counts from the far edge toward the vanishing one.
+  // Strip i (1 to count) counts from the far edge toward the vanishing one; from every
+  // edge alike what is left is the count rows or columns at the far edge.
   std::function<gdi::Rect(int)> strip;
   switch (type) {
     case WINDOW_ANIM_FROM_LEFT: strip = [=](int i) { return rect_of(w - i, 0, 1, h); }; break;

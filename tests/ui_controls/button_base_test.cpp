@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -155,6 +156,56 @@ TEST_F(ButtonBaseTest, KeyboardFocusCueIsADashedOutlineOnlyOnTheCuedButton) {
       EXPECT_TRUE(on_cue) << "changed off the cue at " << x << ", " << y;
     }
   EXPECT_GT(differing, 20);
+}
+
+// Straight ARGB `top` drawn over straight ARGB `bottom`.
+gdip::Argb over(gdip::Argb top, gdip::Argb bottom) {
+  const double ta = (top >> 24) / 255.0, ba = (bottom >> 24) / 255.0;
+  const double a = ta + ba * (1 - ta);
+  gdip::Argb result = static_cast<gdip::Argb>(std::lround(a * 255)) << 24;
+  for (const int shift : {16, 8, 0}) {
+    const double tc = (top >> shift) & 0xFF, bc = (bottom >> shift) & 0xFF;
+    const double c = a > 0 ? (tc * ta + bc * ba * (1 - ta)) / a : 0;
+    result |= static_cast<gdip::Argb>(std::lround(c)) << shift;
+  }
+  return result;
+}
+
+// The body's colours and alphas, read from the button's own bitmap in the middle column
+// of a 70 x 24 button without a caption: the bottom row holds the shadow line alone and
+// the row above it the outer outline alone; inside the outlines the fill lies under the
+// gradient, and the middle row's first two pixels add the outer and the inner outline.
+TEST_F(ButtonBaseTest, BodyIsDrawnInTheColoursAndAlphasOfItsState) {
+  const struct {
+    int state;
+    gdip::Argb fill;
+    int gradient_top, gradient_bottom, outer, inner, shadow;  // alphas
+  } cases[] = {
+      {BUTTON_NORMAL, 0xCCECECEC, 0x00, 0x66, 0x50, 0x33, 0x19},
+      {BUTTON_HOVER, 0xCCECECEC, 0x15, 0x99, 0x46, 0x33, 0x1E},
+      {BUTTON_PRESSED, 0xCCECECEC, 0x99, 0x15, 0x46, 0x33, 0x0A},
+      {BUTTON_FOCUSED, 0xCCECECEC, 0x33, 0x99, 0x50, 0x3D, 0x19},
+      {BUTTON_FADED, 0x33FFFFFF, 0x33, 0x33, 0x23, 0x1E, 0x00},
+  };
+  constexpr gdip::Argb WINDOW_RGB = 0x4060A0;  // BACKGROUND as straight RGB
+  const auto black = [](int alpha) { return static_cast<gdip::Argb>(alpha) << 24; };
+  ASSERT_TRUE(a.create(hwnd, 10, 10, 70, 24));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    a.paint(c.state);
+    const auto at = [&](int x, int y) { return zuvo_test::pixel_at(*a.bitmap(), x, y); };
+    EXPECT_EQ(at(35, 23), black(c.shadow));
+    EXPECT_EQ(at(35, 22), black(c.outer));
+    // The gradient runs over the body's 23 rows; each row shows it at its centre.
+    const auto body_at = [&](int y) {
+      const double alpha = c.gradient_top + (c.gradient_bottom - c.gradient_top) * (y + 0.5) / 23;
+      return over(static_cast<gdip::Argb>(std::lround(alpha)) << 24 | WINDOW_RGB, c.fill);
+    };
+    for (const int y : {2, 11, 20}) EXPECT_TRUE(zuvo_test::near_colour(at(35, y), body_at(y), 2)) << "row " << y;
+    const gdip::Argb middle = body_at(11);
+    EXPECT_TRUE(zuvo_test::near_colour(at(0, 11), over(black(c.outer), middle), 2));
+    EXPECT_TRUE(zuvo_test::near_colour(at(1, 11), over(black(c.inner) | 0xFFFFFF, middle), 2));
+  }
 }
 
 TEST_F(ButtonBaseTest, StateOutsideTheColourSetsPaintsAsNormal) {

@@ -50,6 +50,24 @@ class CaptionTest : public UiFixture {
     return i < on.caption_buttons.size() ? dynamic_cast<ui::TitleBarButton*>(on.caption_buttons[i].get()) : nullptr;
   }
 
+  // Whether the maximize button's picture is its normal cell with the maximize glyph,
+  // or with the restore glyph.
+  static bool shows_maximize_cell(ui::TitleBarButton& maximize, bool restore_glyph) {
+    std::unique_ptr<gdip::Bitmap> expected;
+    std::unique_ptr<gdip::Graphics> g;
+    if (gdip::create_bitmap_from_scan0(28, 19, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, expected) !=
+            gdip::Status::Ok ||
+        gdip::get_image_graphics_context(*expected, g) != gdip::Status::Ok)
+      return false;
+    const ui::RectF cell = ui::title_bar_sprite_rect(ui::CAPTION_MAXIMIZE, ui::TITLE_BUTTON_NORMAL, restore_glyph);
+    ui::draw_image_part(*g, ui::g_title_bar_sprite.get(), {0, 0, 28, 19}, &cell);
+    g.reset();
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 28; ++x)
+        if (ui::bitmap_pixel(*expected, x, y) != ui::bitmap_pixel(*maximize.bitmap(), x, y)) return false;
+    return true;
+  }
+
   // The centre of a control, in client coordinates.
   static win::Point centre(const ui::ControlBase& c) {
     const ui::RectF& r = c.current_rect();
@@ -208,21 +226,7 @@ TEST_F(CaptionTest, MaximizeButtonMaximizesAndRestores) {
   const win::Hwnd h = open_captioned(captioned, 240, std::nullopt);
   ui::TitleBarButton* maximize = button(captioned, 1);
   ASSERT_EQ(maximize->kind(), ui::CAPTION_MAXIMIZE);
-  const auto shows_cell = [&](bool restore_glyph) {
-    std::unique_ptr<gdip::Bitmap> expected;
-    std::unique_ptr<gdip::Graphics> g;
-    if (gdip::create_bitmap_from_scan0(28, 19, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, expected) !=
-            gdip::Status::Ok ||
-        gdip::get_image_graphics_context(*expected, g) != gdip::Status::Ok)
-      return false;
-    const ui::RectF cell = ui::title_bar_sprite_rect(ui::CAPTION_MAXIMIZE, ui::TITLE_BUTTON_NORMAL, restore_glyph);
-    ui::draw_image_part(*g, ui::g_title_bar_sprite.get(), {0, 0, 28, 19}, &cell);
-    g.reset();
-    for (int y = 0; y < 19; ++y)
-      for (int x = 0; x < 28; ++x)
-        if (ui::bitmap_pixel(*expected, x, y) != ui::bitmap_pixel(*maximize->bitmap(), x, y)) return false;
-    return true;
-  };
+  const auto shows_cell = [&](bool restore_glyph) { return shows_maximize_cell(*maximize, restore_glyph); };
   EXPECT_TRUE(shows_cell(false));
 
   win::Point at = centre(*maximize);
@@ -240,6 +244,25 @@ TEST_F(CaptionTest, MaximizeButtonMaximizesAndRestores) {
   win::headless::move_mouse(h, 100, 100);
   win::headless::advance(500ms);
   EXPECT_TRUE(shows_cell(false));
+}
+
+// Maximized and restored by a double click on the title, the mouse never near it, the
+// maximize button follows with the glyph of what it will do next.
+TEST_F(CaptionTest, MaximizeGlyphFollowsADoubleClickOnTheTitle) {
+  ui::HostWindow captioned;
+  const win::Hwnd h = open_captioned(captioned, 240, std::nullopt);
+  ui::TitleBarButton* maximize = button(captioned, 1);
+  ASSERT_EQ(maximize->kind(), ui::CAPTION_MAXIMIZE);
+  for (const bool maximized : {true, false}) {
+    SCOPED_TRACE(maximized ? "maximized" : "restored");
+    const win::Point at = centre(*captioned.title_label);
+    win::headless::double_click(h, at.x, at.y);
+    win::pump_messages();
+    win::headless::advance(1s);
+    ASSERT_EQ(win::is_zoomed(h), maximized);
+    EXPECT_EQ(maximize->visual(), ui::TITLE_BUTTON_NORMAL);
+    EXPECT_TRUE(shows_maximize_cell(*maximize, maximized));
+  }
 }
 
 TEST_F(CaptionTest, MinimizeButtonMinimizes) {

@@ -349,6 +349,25 @@ TEST_F(MessageBoxTest, ShortTextGivesTheStandardBoxWithButtonsInARow) {
   }
 }
 
+// Asked to, the box is centred over its parent's window (100, 100, 500 x 400), grown
+// boxes too; the work area is the reference otherwise.
+TEST_F(MessageBoxTest, CentredOnItsParentWhenAsked) {
+  const std::string wide_line = "这一行字很长很长，长得一个标准的消息框装不下它，所以消息框要变宽一些才行。";
+  for (const std::string& text : {std::string("居中"), wide_line}) {
+    SCOPED_TRACE(text);
+    MessageBoxOptions o;
+    o.centre_on_parent = true;
+    gdi::Rect window_rect;
+    show(text, o, [&](Hwnd w) {
+      window_rect = win::get_window_rect(w);
+      win::post_message(w, win::WM_CLOSE, 0, 0);
+      win::pump_messages();
+    });
+    EXPECT_EQ(window_rect.top, 100 + (400 - MSGBOX_HEIGHT) / 2);
+    EXPECT_NEAR(window_rect.left + window_rect.width() / 2.0, 100 + 500 / 2, 1);
+  }
+}
+
 TEST_F(MessageBoxTest, LongTextWidensAndHeightensTheBoxAndCentresItAgain) {
   ASSERT_TRUE(g_default_font);
   const std::string wide_line = "这一行字很长很长，长得一个标准的消息框装不下它，所以消息框要变宽一些才行。";

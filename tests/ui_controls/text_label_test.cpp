@@ -251,6 +251,71 @@ TEST_F(TextLabelTest, MeasuresItsTextAndAlignsItVertically) {
   EXPECT_LT(tops[1], tops[2]);
 }
 
+TEST_F(TextLabelTest, FontPartsChangeOneAtATimeAndAFontThatCannotBeMadeIsNotTaken) {
+  TextLabel label;
+  ASSERT_EQ(label.create(hwnd, X, Y, 150, 40, "MM", big_font()), &label);
+  EXPECT_EQ(label.font_family(), font_family_name(g_default_font.get()));
+  EXPECT_EQ(label.font_family("Tahoma"), "Tahoma");
+  EXPECT_EQ(label.font_size(), 20);
+  EXPECT_EQ(label.font_style(), 1);
+  EXPECT_EQ(label.font_style(0), 0);
+  EXPECT_EQ(label.font_family(), "Tahoma");
+  EXPECT_EQ(label.font_size(), 20);
+  // A size no font has keeps the font the label has, and its measure.
+  const gdip::Font* kept = label.font();
+  const int width = label.text_width();
+  EXPECT_EQ(label.font_size(-3), 20);
+  EXPECT_EQ(label.font(), kept);
+  EXPECT_EQ(label.font_family(), "Tahoma");
+  EXPECT_EQ(label.text_width(), width);
+  // Released, the label draws with the shared font, which it never deletes.
+  label.release_font();
+  EXPECT_EQ(label.font(), g_default_font.get());
+  label.destroy();
+  EXPECT_EQ(font_size_of(g_default_font.get()), 12.0f);
+}
+
+TEST_F(TextLabelTest, RefusedCreateLetsGoOfItsFontAndFormat) {
+  TextLabel label;
+  EXPECT_EQ(label.create(win::Hwnd{}, X, Y, 100, 30, "text", big_font()), nullptr);
+  EXPECT_EQ(label.font(), g_default_font.get());
+  EXPECT_EQ(label.string_format(), nullptr);
+}
+
+TEST_F(TextLabelTest, WordWrapSwitchesTheFormatFlags) {
+  constexpr auto WRAPPING = static_cast<gdip::StringFormatFlags>(0x6C00);
+  TextLabel label;
+  ASSERT_EQ(label.create(hwnd, X, Y, 110, 100, "MMMM MMMM MMMM MMMM", big_font()), &label);
+  EXPECT_EQ(label.format_flags(), gdip::StringFormatFlags::NoWrap);
+  const int one_line = label.text_height();
+  EXPECT_TRUE(label.word_wrap(true));
+  EXPECT_EQ(label.format_flags(), WRAPPING);
+  EXPECT_EQ(label.text_height(), one_line) << "not measured again";
+  EXPECT_FALSE(label.word_wrap(false));
+  EXPECT_EQ(label.format_flags(), gdip::StringFormatFlags::NoWrap);
+}
+
+// A label made focusable repaints when it gains and loses the focus, and shows the
+// dashed cue along its edge while it has the keyboard focus.
+TEST_F(TextLabelTest, FocusableLabelShowsTheCueWhileItHasTheKeyboardFocus) {
+  TextLabel label, other;
+  ASSERT_EQ(label.create(hwnd, X, Y, 100, 30, "text"), &label);
+  ASSERT_EQ(other.create(hwnd, X, Y + 40, 100, 30, "other"), &other);
+  label.focusable(true);
+  other.focusable(true);
+  const auto top_row_ink = [&] {
+    int inked = 0;
+    for (int x = 0; x < 100; ++x) inked += (zuvo_test::pixel_at(*label.bitmap(), x, 0) >> 24) > 0x50;
+    return inked;
+  };
+  EXPECT_EQ(top_row_ink(), 0);
+  host.set_focus(&label, true);
+  EXPECT_GT(top_row_ink(), 20);
+  EXPECT_LT(top_row_ink(), 90) << "dashed";
+  host.set_focus(&other);
+  EXPECT_EQ(top_row_ink(), 0);
+}
+
 // A class built on the label sees its hooks called.
 class HookedLabel : public TextLabel {
  public:

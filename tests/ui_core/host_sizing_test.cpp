@@ -230,6 +230,13 @@ TEST_F(HostSizing, SettingsAreStoredAsGiven) {
   EXPECT_EQ(host.default_cursor, win::load_cursor(win::IDC_HAND));
   host.set_default_cursor(12345, true);
   EXPECT_EQ(host.default_cursor, 12345);
+  // An id the window system does not know is no cursor; the window then shows the arrow.
+  host.set_default_cursor(12345);
+  EXPECT_EQ(host.default_cursor, 0);
+  win::headless::backend().shown_cursor = 0;
+  win::headless::move_mouse(hwnd, 100, 75);
+  EXPECT_EQ(win::send_message(hwnd, win::WM_SETCURSOR, win::to_param(hwnd), 0), 1);
+  EXPECT_EQ(win::headless::backend().shown_cursor, win::IDC_ARROW);
   host.set_close_animation(2);
   EXPECT_EQ(host.close_animation, 2);
   EXPECT_TRUE(host.drag_anywhere());

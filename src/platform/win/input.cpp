@@ -206,7 +206,25 @@ Cursor set_cursor(Cursor cursor) {
   return old;
 }
 
-Cursor load_cursor(Cursor system_id) { return system_id; }
+// A system cursor is its id; an id the window system does not know is no cursor (0).
+Cursor load_cursor(Cursor system_id) {
+  switch (system_id) {
+    case IDC_ARROW:
+    case IDC_IBEAM:
+    case IDC_WAIT:
+    case IDC_CROSS:
+    case IDC_SIZENWSE:
+    case IDC_SIZENESW:
+    case IDC_SIZEWE:
+    case IDC_SIZENS:
+    case IDC_SIZEALL:
+    case IDC_NO:
+    case IDC_HAND:
+      return system_id;
+    default:
+      return 0;
+  }
+}
 
 gdi::Rect get_work_area() {
   require_ui_thread("get_work_area");

@@ -213,7 +213,7 @@ std::int16_t get_key_state(int vk);  // high bit: down
 bool track_mouse_event(Hwnd hwnd, std::uint32_t flags);
 Point get_cursor_pos();
 Cursor set_cursor(Cursor cursor);  // returns the previous one
-Cursor load_cursor(Cursor system_id);
+Cursor load_cursor(Cursor system_id);  // 0 for an id it does not know
 gdi::Rect get_work_area();
 
 // ---- Input from the display ------------------------------------------------------
