@@ -268,9 +268,7 @@ void ButtonBase::release_font() {
 // ---- Painting ----------------------------------------------------------------------
 
 gdip::Argb ButtonBase::drawn_text_colour() {
-  if (!auto_text_colour_) return text_colour_;
-  const gdip::Argb alpha = text_colour_ & 0xFF000000u;
-  return alpha | (is_background_dark(window(), current_rect()) ? 0x00FFFFFFu : 0x00000000u);
+  return auto_text_colour_ ? contrast_text_colour(window(), current_rect(), text_colour_) : text_colour_;
 }
 
 void ButtonBase::paint_default_background(gdip::Graphics& g, const RectF& area, int state) {
@@ -303,10 +301,6 @@ void ButtonBase::paint(std::optional<int> state, bool present) {
     const int drawn = is_known_state(state_) ? state_ : BUTTON_NORMAL;
     PaintContext context;
     if (!begin_paint(*this, context, RectF{0, 0, current_rect().width, current_rect().height}, present)) return;
-    if (!context.graphics) {
-      end_paint(*this, context);
-      return;
-    }
     gdip::Graphics& g = *context.graphics;
     const RectF area = context.rect;
     if (!paint_background(context, drawn)) paint_default_background(g, area, drawn);
@@ -314,13 +308,13 @@ void ButtonBase::paint(std::optional<int> state, bool present) {
     RectF content = area;
     adjust_rect_f(content, 1, 1, -2, -2);
     gdip::set_clip_rect(g, content.x, content.y, content.width, content.height, gdip::CombineMode::Replace);
-    std::unique_ptr<gdip::Bitmap> picture = image_from_bytes(icon_);
+    const gdip::Bitmap* const picture = icon_.decoded();
     RectF measured{};
     if (!caption_.empty())
       measure_text(g, caption_, font_, string_format_.get(), 0, utf16_length(caption_), content, measured);
     RectF text_rect{};
     RectF icon_rect{};
-    layout_icon_and_text(picture.get(), icon_layout_, area, measured, content_offset_x_, content_offset_y_,
+    layout_icon_and_text(picture, icon_layout_, area, measured, content_offset_x_, content_offset_y_,
                          icon_text_gap_, text_rect, icon_rect);
     if (drawn == BUTTON_PRESSED) {
       adjust_rect_f(text_rect, 1, 1);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/gdip/gdip.h"
+#include "ui_controls/encoded_picture.h"
 #include "ui_core/control_base.h"
 #include "ui_core/paint.h"
 
@@ -142,7 +143,7 @@ class ButtonBase : public ControlBase {
   std::unique_ptr<gdip::StringFormat> string_format_;
   gdip::Argb effect_colour_ = 0;
   bool auto_text_colour_ = false;
-  std::vector<std::uint8_t> icon_;
+  EncodedPicture icon_;
   int icon_layout_ = 0;
   int content_offset_x_ = 0;
   int content_offset_y_ = 0;

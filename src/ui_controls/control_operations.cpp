@@ -1,5 +1,7 @@
 #include "ui_controls/control_operations.h"
 
+#include "ui_core/toolkit.h"
+
 namespace ui {
 namespace {
 
@@ -36,6 +38,10 @@ void delete_path(std::unique_ptr<gdip::GraphicsPath>& path) { path.reset(); }
 
 win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms) {
   return win::set_timer(window, id, interval_ms);
+}
+
+gdip::Argb contrast_text_colour(Hwnd window, const RectF& rect, gdip::Argb colour) {
+  return (colour & 0xFF000000u) | (is_background_dark(window, rect) ? 0x00FFFFFFu : 0x00000000u);
 }
 
 gdip::Graphics* control_graphics(const ControlBase* control) {

@@ -1,6 +1,6 @@
 // Small operations several control classes share: cutting a cell out of a sprite,
-// releasing a path, arming a window timer for a control, and reaching a control's own
-// graphics. They keep no state.
+// releasing a path, arming a window timer for a control, reaching a control's own
+// graphics, and the automatic text colour. They keep no state.
 #pragma once
 
 #include "platform/gdip/gdip.h"
@@ -41,6 +41,11 @@ win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms);
 // The graphics drawing on the control's own bitmap; null for no control or one that is
 // not created. UI thread.
 gdip::Graphics* control_graphics(const ControlBase* control);
+
+// The automatic text colour of a control at the rectangle of the window: the colour's
+// alpha with white over a dark background there (is_background_dark), black over a
+// light one. UI thread.
+gdip::Argb contrast_text_colour(Hwnd window, const RectF& rect, gdip::Argb colour);
 
 // The property operation of the controls: a value given is stored in the field and the
 // control repainted, even when the value is unchanged; answers the field. Any thread:

@@ -43,10 +43,10 @@ void ImageButton::set_images(std::optional<Bytes> normal, std::optional<Bytes> h
                              std::optional<Bytes> disabled, std::optional<int> draw_mode,
                              std::optional<gdi::Rect> grid_centre) {
   on_ui_thread([&] {
-    if (normal) normal_image_ = std::move(*normal);
-    if (hover) hover_image_ = std::move(*hover);
-    if (pressed) pressed_image_ = std::move(*pressed);
-    if (disabled) disabled_image_ = std::move(*disabled);
+    if (normal) normal_image_.assign(std::move(*normal));
+    if (hover) hover_image_.assign(std::move(*hover));
+    if (pressed) pressed_image_.assign(std::move(*pressed));
+    if (disabled) disabled_image_.assign(std::move(*disabled));
     if (draw_mode) draw_mode_ = *draw_mode;
     if (grid_centre) grid_centre_ = rect_to_float_rect(*grid_centre);
     repaint();
@@ -81,10 +81,9 @@ gdi::Rect ImageButton::grid_centre(std::optional<gdi::Rect> centre) {
 Lresult ImageButton::message_hook(Msg, Wparam, Lparam) { return -1; }
 
 bool ImageButton::paint_background(PaintContext& context, int state) {
-  const Bytes* const pictures[] = {&normal_image_, &hover_image_, &pressed_image_, &disabled_image_};
-  const Bytes& bytes = *pictures[image_button_picture(state, disabled(), !disabled_image_.empty())];
-  const std::unique_ptr<gdip::Bitmap> picture = image_from_bytes(bytes);
-  draw_button_image(*context.graphics, picture.get(), draw_mode_, context.rect, grid_centre_);
+  EncodedPicture* const pictures[] = {&normal_image_, &hover_image_, &pressed_image_, &disabled_image_};
+  EncodedPicture& picture = *pictures[image_button_picture(state, disabled(), !disabled_image_.empty())];
+  draw_button_image(*context.graphics, picture.decoded(), draw_mode_, context.rect, grid_centre_);
   return true;
 }
 

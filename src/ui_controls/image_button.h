@@ -7,6 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "ui_controls/button_base.h"
+#include "ui_controls/encoded_picture.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,10 +67,10 @@ class ImageButton : public ButtonBase {
   Lresult filter_message(Msg message, Wparam w, Lparam l) override;
 
  private:
-  Bytes normal_image_;
-  Bytes hover_image_;
-  Bytes pressed_image_;
-  Bytes disabled_image_;
+  EncodedPicture normal_image_;
+  EncodedPicture hover_image_;
+  EncodedPicture pressed_image_;
+  EncodedPicture disabled_image_;
   int draw_mode_ = IMAGE_MODE_NATURAL;
   RectF grid_centre_{};
 };

@@ -239,7 +239,10 @@ int message_box_icon_cell(int icon) {
 }
 
 void message_box_paint(Hwnd window, gdip::Graphics& graphics, int width, int height) {
-  if (std::unique_ptr<gdip::Bitmap> strip = image_from_bytes(resources::message_box_strip())) {
+  // Both pictures are decoded once, for every box of the program's life.
+  static const std::unique_ptr<gdip::Bitmap> strip = image_from_bytes(resources::message_box_strip());
+  static const std::unique_ptr<gdip::Bitmap> sprite = image_from_bytes(resources::message_box_icons());
+  if (strip) {
     // Column 0 of the strip in three bands, 7 pixels in from the sides: the top as it
     // is, the middle stretched to whatever height the box has, the bottom (the button
     // bar) a little taller. The middle band is read downwards from row 97 over the 32
@@ -260,7 +263,7 @@ void message_box_paint(Hwnd window, gdip::Graphics& graphics, int width, int hei
   if (win::get_prop(window, POPUP_KIND_PROPERTY) != POPUP_KIND_MESSAGE_BOX) return;
   const auto icon = static_cast<int>(win::get_prop(window, MESSAGE_BOX_ICON_PROPERTY));
   if (icon == MSGBOX_ICON_NONE) return;
-  if (std::unique_ptr<gdip::Bitmap> sprite = image_from_bytes(resources::message_box_icons())) {
+  if (sprite) {
     const RectF source{float(message_box_icon_cell(icon)), 0, ICON_SIZE, ICON_SIZE};
     draw_image_part(graphics, sprite.get(), RectF{30, 40, ICON_SIZE, ICON_SIZE}, &source);
   }

@@ -39,8 +39,6 @@ std::vector<int> read_frame_delays(const gdip::Image* image) {
   return delays;
 }
 
-bool is_rect_empty(const gdi::Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 }  // namespace
 
 PictureBox::~PictureBox() { destroy(); }
@@ -197,7 +195,7 @@ void PictureBox::paint_now() {
       case PICTURE_MODE_STRETCH: draw_image_rect(g, *image_, r); break;
       case PICTURE_MODE_CENTRE: draw_image_at(g, *image_, r, true); break;
       case PICTURE_MODE_NINE_GRID:
-        if (is_rect_empty(grid_centre_))
+        if (grid_centre_.empty())
           draw_image_at(g, *image_, r);
         else
           draw_image_nine_grid(g, image_.get(), r, rect_to_float_rect(grid_centre_));

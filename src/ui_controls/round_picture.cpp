@@ -31,7 +31,7 @@ Lresult RoundPicture::handle_message(Msg message, Wparam, Lparam) {
 ControlBase* RoundPicture::create(ParentRef parent, int x, int y, int width, int height,
                                   std::span<const std::uint8_t> picture, std::optional<gdip::Argb> ring_colour) {
   return on_ui_thread([&] {
-    picture_.assign(picture.begin(), picture.end());
+    picture_.assign(std::vector<std::uint8_t>(picture.begin(), picture.end()));
     ring_colour_ = ring_colour.value_or(ROUND_PICTURE_RING_COLOUR);
     return ControlBase::create(parent, RectF{float(x), float(y), float(width), float(height)}, TYPE_ROUND_PICTURE, true,
                                false, 0, ROUND_PICTURE_FADE_INTERVAL, ROUND_PICTURE_FADE_FRAMES, TRANSITION_CROSS_FADE);
@@ -42,12 +42,11 @@ std::vector<std::uint8_t> RoundPicture::image(std::optional<std::span<const std:
                                               std::optional<bool> animate) {
   return on_ui_thread([&] {
     if (picture) {
-      std::vector<std::uint8_t> copy(picture->begin(), picture->end());
-      picture_ = std::move(copy);
+      picture_.assign(std::vector<std::uint8_t>(picture->begin(), picture->end()));  // the bytes may be our own
       transition_frames(animate.value_or(false) ? ROUND_PICTURE_FADE_FRAMES : 0);
       repaint();
     }
-    return picture_;
+    return picture_.bytes();
   });
 }
 
@@ -65,7 +64,7 @@ void RoundPicture::paint_now() {
   const float w = current_rect().width, h = current_rect().height;
   // The picture and its ring are drawn square into an offscreen bitmap, which then fills
   // the ellipse pixel for pixel.
-  std::unique_ptr<gdip::Bitmap> picture = image_from_bytes(picture_);
+  const gdip::Bitmap* const picture = picture_.decoded();
   std::unique_ptr<gdip::Bitmap> offscreen;
   std::unique_ptr<gdip::Graphics> g;
   if (picture) offscreen = create_argb_bitmap(static_cast<int>(w), static_cast<int>(h));
@@ -75,7 +74,6 @@ void RoundPicture::paint_now() {
     RectF r{0, 0, w, h};
     adjust_rect_f(r, -2, -2, 2, 2);
     draw_image_rect(*g, *picture, r);
-    dispose_image(picture);
     if (const auto pen = create_pen(ring_colour_, RING_WIDTH))
       gdip::draw_ellipse(*g, *pen, r.x + 3.5f, r.y + 3.5f, r.width - 5, r.height - 5);
     g.reset();

@@ -1,6 +1,6 @@
 // A picture cut to the ellipse inscribed in the control (a circle for a square one),
 // with a ring of a set colour along its edge: the cover of the playing song. The control
-// keeps the picture's bytes and decodes them at every paint; a new picture may fade in.
+// keeps the picture's bytes, decoded once per new picture; a new picture may fade in.
 // It takes no input and no focus.
 //
 // Setters called from a worker thread run on the window's thread.
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdip/gdip.h"
+#include "ui_controls/encoded_picture.h"
 #include "ui_core/control_base.h"
 
 namespace ui {
@@ -46,7 +47,7 @@ class RoundPicture : public ControlBase {
  private:
   void paint_now();
 
-  std::vector<std::uint8_t> picture_;
+  EncodedPicture picture_;
   gdip::Argb ring_colour_ = ROUND_PICTURE_RING_COLOUR;
 };
 

@@ -12,7 +12,7 @@ void StripImageButton::set_image(std::optional<std::vector<std::uint8_t>> strip,
                                  std::optional<int> frame_gap, std::optional<int> draw_mode,
                                  std::optional<gdi::Rect> grid_centre) {
   on_ui_thread([&] {
-    strip_image_ = strip ? std::move(*strip) : std::vector<std::uint8_t>();
+    strip_image_.assign(strip ? std::move(*strip) : std::vector<std::uint8_t>());
     frame_count_ = frame_count.value_or(0);
     frame_gap_ = frame_gap.value_or(0);
     if (draw_mode) draw_mode_ = *draw_mode;
@@ -24,7 +24,7 @@ void StripImageButton::set_image(std::optional<std::vector<std::uint8_t>> strip,
 bool StripImageButton::paint_background(PaintContext& context, int state) {
   // No frame to cut from a strip said to hold none.
   if (frame_count_ < 1) return true;
-  const std::unique_ptr<gdip::Bitmap> strip = image_from_bytes(strip_image_);
+  const gdip::Bitmap* const strip = strip_image_.decoded();
   if (!strip) return true;
   const int k = image_button_picture(state, disabled(), frame_count_ > 3);
   // The gaps lie between the frames: the frames share what is left of the width.
@@ -32,7 +32,7 @@ bool StripImageButton::paint_background(PaintContext& context, int state) {
   const float width = (static_cast<float>(strip->width()) - static_cast<float>(frame_gap_) * (count - 1)) / count;
   const RectF frame{static_cast<float>(k) * (width + static_cast<float>(frame_gap_)), 0, width,
                     static_cast<float>(strip->height())};
-  const std::unique_ptr<gdip::Bitmap> cell = clone_bitmap_area(strip.get(), frame);
+  const std::unique_ptr<gdip::Bitmap> cell = clone_bitmap_area(strip, frame);
   draw_button_image(*context.graphics, cell.get(), draw_mode_, context.rect, grid_centre_);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "ui_controls/button_base.h"
+#include "ui_controls/encoded_picture.h"
 #include "ui_controls/image_button.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ class StripImageButton : public ButtonBase {
   Lresult filter_message(Msg message, Wparam w, Lparam l) override;
 
  private:
-  std::vector<std::uint8_t> strip_image_;
+  EncodedPicture strip_image_;
   int frame_count_ = 0;
   int frame_gap_ = 0;
   RectF grid_centre_{};

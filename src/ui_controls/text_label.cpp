@@ -282,9 +282,7 @@ void TextLabel::set_string_format(std::unique_ptr<gdip::StringFormat> format) {
 }
 
 gdip::Argb TextLabel::colour_to_draw() {
-  if (!auto_text_colour_) return text_colour_;
-  const gdip::Argb alpha = text_colour_ & 0xFF000000;
-  return alpha | (is_background_dark(window(), current_rect()) ? 0x00FFFFFF : 0x00000000);
+  return auto_text_colour_ ? contrast_text_colour(window(), current_rect(), text_colour_) : text_colour_;
 }
 
 void TextLabel::paint() {

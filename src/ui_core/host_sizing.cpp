@@ -98,24 +98,28 @@ int HostWindow::on_border_mouse(Msg message, Lparam l) {
 }
 
 // The buttons stand side by side from the right edge, the close button (wider than
-// the others) first; the title spans from the icon to the last button.
-RectF HostWindow::caption_title_rect(int buttons) const {
+// the others) first: the left edge of the n-th from the right (1-based).
+int HostWindow::caption_button_left(int n) const {
   int x = client_size.width - CAPTION_MARGIN;
   if (caption_flags & CAPTION_CLOSE) x -= CLOSE_EXTRA_WIDTH;
-  x -= CAPTION_BUTTON_STEP * buttons;
+  return x - CAPTION_BUTTON_STEP * n;
+}
+
+// The title spans from the icon to the last button.
+RectF HostWindow::caption_title_rect(int buttons) const {
   const int left = (caption_flags & CAPTION_ICON) ? TITLE_LEFT_AFTER_ICON : TITLE_LEFT;
-  return {float(left), float(TITLE_TOP), float(std::max(x - left, 0)), float(TITLE_HEIGHT)};
+  return {float(left), float(TITLE_TOP), float(std::max(caption_button_left(buttons) - left, 0)),
+          float(TITLE_HEIGHT)};
 }
 
 void HostWindow::layout_caption() {
   on_ui_thread([&] {
     if (caption_flags == 0) return;
     // The moves ask for no redraw: the caller composes the whole window afterwards.
-    int x = client_size.width - CAPTION_MARGIN;
-    if (caption_flags & CAPTION_CLOSE) x -= CLOSE_EXTRA_WIDTH;
+    int n = 0;
     for (const auto& button : caption_buttons) {
-      x -= CAPTION_BUTTON_STEP;
-      if (is_live_control(button.get())) button->move(x, CAPTION_BUTTON_TOP, {}, {}, false);
+      ++n;
+      if (is_live_control(button.get())) button->move(caption_button_left(n), CAPTION_BUTTON_TOP, {}, {}, false);
     }
     if ((caption_flags & CAPTION_TITLE) && is_live_control(title_label.get())) {
       const RectF r = caption_title_rect(static_cast<int>(caption_buttons.size()));
@@ -139,11 +143,10 @@ void HostWindow::build_caption() {
   // The title starts where it stays, so that it is never painted without a width.
   if (caption_flags & CAPTION_TITLE)
     title_label = builder->create_title(window, win::get_window_text(window), caption_title_rect(buttons));
-  float x = float(client_size.width - CLOSE_EXTRA_WIDTH);
   for (int kind : CAPTION_BUTTON_BITS) {
     if (!(caption_flags & kind)) continue;
+    const float x = float(caption_button_left(static_cast<int>(caption_buttons.size()) + 1));
     const float width = kind == CAPTION_CLOSE ? CLOSE_BUTTON_WIDTH : CAPTION_BUTTON_WIDTH;
-    x -= width;
     if (auto button = builder->create_button(window, kind, {x, CAPTION_BUTTON_TOP, width, CAPTION_BUTTON_HEIGHT}))
       caption_buttons.push_back(std::move(button));
   }

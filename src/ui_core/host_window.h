@@ -249,6 +249,8 @@ class HostWindow {
   // 1 when a mouse message was taken for resizing the window at an edge.
   int on_border_mouse(Msg message, Lparam l);
   void build_caption();
+  // The left edge of the n-th caption button from the right (1-based).
+  int caption_button_left(int n) const;
   // Where the title goes beside that many caption buttons.
   RectF caption_title_rect(int buttons) const;
   void create_tooltip();

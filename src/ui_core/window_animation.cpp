@@ -303,7 +303,7 @@ class WindowAnimation : public std::enable_shared_from_this<WindowAnimation> {
     const bool plain = plain_;
     detach();
     // From here on the host is reached through the window, which handlers may destroy.
-    const auto attached = [&] { return win::is_window(window) && host_of_window(window) == host; };
+    const auto attached = [&] { return host_of_window(window) == host; };
     if (plain) remove_window_style_bit(window, win::WS_EX_LAYERED, true);
     if (!attached()) return;
     host->set_busy(false);
@@ -393,8 +393,7 @@ void HostWindow::show(int type, std::optional<int> duration) {
     // property tells whether this host still serves it.
     const Hwnd window = hwnd;
     win::pump_messages();
-    if (!window || !win::is_window(window) || win::get_prop(window, HOST_PROPERTY) != reinterpret_cast<std::intptr_t>(this))
-      return;
+    if (host_of_window(window) != this) return;
     if (animation) return;  // closing, or already being shown
     if (type == WINDOW_ANIM_NONE || !back_dc) {
       if (blur)
@@ -422,13 +421,13 @@ Lresult HostWindow::on_close_message(Hwnd window, Wparam w, Lparam l) {
   if (animation) {
     const std::shared_ptr<WindowAnimation> showing = animation;
     showing->finish_show();
-    if (!win::is_window(window) || host_of_window(window) != this) return 0;
+    if (host_of_window(window) != this) return 0;
   }
   const auto close = [this, window, w, l](bool animated) {
     win::show_window(window, win::SW_HIDE);
     const Lresult answer = previous(window, win::WM_CLOSE, w, l);
     // A window its procedure keeps (hidden, say) gets its own picture back.
-    if (animated && win::is_window(window) && host_of_window(window) == this) {
+    if (animated && host_of_window(window) == this) {
       if (layered_alpha == -1) remove_window_style_bit(window, win::WS_EX_LAYERED, true);
       set_busy(false);
       redraw();

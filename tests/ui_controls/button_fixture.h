@@ -1,7 +1,6 @@
 // Shared helpers of the button tests: the framework fixture with the default font the
 // buttons draw their captions in, a button under test with a twin painted directly in
-// the look it must show, window areas compared pixel by pixel, and the window's picture
-// saved as a PNG to look at.
+// the look it must show, and window areas compared pixel by pixel.
 #pragma once
 
 #include "platform/win/headless.h"
@@ -9,11 +8,9 @@
 #include "ui_core/environment.h"
 #include "ui_core/ui_fixture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace zuvo_test {
@@ -61,20 +58,6 @@ class ButtonFixture : public UiFixture {
                                                << " vs 0x" << pb;
       }
     return ::testing::AssertionSuccess();
-  }
-
-  // Saves what the window shows, to look at when a look changes: a relative name goes
-  // into the folder ZUVO_TEST_PNG_DIR names, and nothing is written without it.
-  static void save_window_png(win::Hwnd window, const std::string& path) {
-    const gdi::BitmapPtr shown = win::presented_bitmap(window);
-    ASSERT_NE(shown, nullptr);
-    std::string target = path;
-    if (!path.starts_with('/')) {
-      const char* dir = std::getenv("ZUVO_TEST_PNG_DIR");
-      if (!dir) return;
-      target = std::string(dir) + "/" + path;
-    }
-    cairo_surface_write_to_png(shown->surface(), target.c_str());
   }
 };
 

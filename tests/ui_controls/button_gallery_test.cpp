@@ -1,6 +1,6 @@
 // Every button kind side by side in its states, composed in one window: the states
-// must look different from each other, and with ZUVO_BUTTONS_PNG set to a file name
-// the window's picture is saved there to look at.
+// must look different from each other. With ZUVO_TEST_PNG_DIR set the window's picture
+// is saved there to look at, once more with the keyboard cue on the check box.
 #include "ui_controls/check_box.h"
 #include "ui_controls/glow_button.h"
 #include "ui_controls/image_button.h"
@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,13 +105,10 @@ TEST_F(ButtonGalleryTest, EveryKindInEveryStateLooksDistinct) {
   EXPECT_FALSE(same_pixels(gallery, area(strip[0]), area(strip[4])));
   EXPECT_FALSE(same_pixels(gallery, area(&unchecked), area(&checked)));
 
-  if (const char* path = std::getenv("ZUVO_BUTTONS_PNG")) {
-    save_window_png(gallery, path);
-    // The same window with the keyboard cue on the check box.
-    gallery_host.set_focus(&checked, true);
-    win::pump_messages();
-    save_window_png(gallery, std::string(path) + ".cue.png");
-  }
+  save_window_png(gallery, "button_gallery.png");
+  gallery_host.set_focus(&checked, true);
+  win::pump_messages();
+  save_window_png(gallery, "button_gallery_cue.png");
   for (auto& b : buttons) b->destroy();
   win::destroy_window(gallery);
 }

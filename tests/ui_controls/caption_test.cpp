@@ -10,10 +10,8 @@
 #include "ui_core/toolkit.h"
 #include "ui_core/ui_fixture.h"
 
-#include <cairo.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace zuvo_test {
@@ -327,7 +325,7 @@ TEST(TitleBarSprite, CellsByKindAndState) {
   EXPECT_EQ(title_bar_sprite_rect(512, 0, false), (ui::RectF{}));
 }
 
-// Saves a captioned window to look at: ZUVO_CAPTION_PNG names the file.
+// A captioned window with its close button hovered, saved to look at.
 TEST_F(CaptionTest, CaptionedWindowPicture) {
   ui::HostWindow captioned;
   const win::Hwnd h = win::create_window(0, "TestHost", "Zuvo 音乐", win::WS_OVERLAPPEDWINDOW, 100, 100, 360, 200);
@@ -338,8 +336,7 @@ TEST_F(CaptionTest, CaptionedWindowPicture) {
   const win::Point at = centre(*button(captioned, 0));
   win::headless::move_mouse(h, at.x, at.y);
   win::headless::advance(500ms);
-  if (const char* path = std::getenv("ZUVO_CAPTION_PNG"))
-    cairo_surface_write_to_png(win::presented_bitmap(h)->surface(), path);
+  save_window_png(h, "caption.png");
   // The hovered close button shows its red cell (beside its white cross).
   const std::uint32_t p = win::headless::pixel(h, at.x - 12, at.y);
   EXPECT_GT((p >> 16) & 0xFF, (p >> 8) & 0xFF);

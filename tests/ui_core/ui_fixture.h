@@ -1,15 +1,18 @@
 // Shared helpers of the framework tests: a control that records what reaches it, and a
-// fixture with a headless display, a shown window and a host attached to it.
+// fixture with a headless display, a shown window and a host attached to it, which can
+// save what a window shows as a PNG.
 #pragma once
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "ui_core/host_window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -153,6 +156,16 @@ class UiFixture : public ::testing::Test {
     EXPECT_EQ(c.create(parent, rect, type_id, true, focusable), &c);
     c.received.clear();
     return c;
+  }
+
+  // Saves what the window shows as a PNG of that name in the folder ZUVO_TEST_PNG_DIR
+  // names, to look at when a look changes; nothing is written without it.
+  static void save_window_png(win::Hwnd window, const std::string& name) {
+    const char* dir = std::getenv("ZUVO_TEST_PNG_DIR");
+    if (!dir) return;
+    const gdi::BitmapPtr shown = win::presented_bitmap(window);
+    ASSERT_NE(shown, nullptr);
+    cairo_surface_write_to_png(shown->surface(), (std::string(dir) + "/" + name).c_str());
   }
 
   // How many messages of a kind (and wParam, when given) reached the window class's procedure.

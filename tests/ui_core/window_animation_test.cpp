@@ -8,9 +8,7 @@
 #include "support/pictures.h"
 #include "ui_fixture.h"
 
-#include <cairo.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace zuvo_test {
@@ -43,15 +41,6 @@ std::shared_ptr<gdip::Image> position_picture() {
 }
 
 bool is_layered(win::Hwnd h) { return (win::get_window_long(h, win::GWL_EXSTYLE) & win::WS_EX_LAYERED) != 0; }
-
-// Writes what the window shows to a PNG in $ZUVO_FRAME_DIR, when that is set, to be
-// looked at.
-void save_frame(win::Hwnd h, const std::string& name) {
-  const char* dir = std::getenv("ZUVO_FRAME_DIR");
-  if (!dir) return;
-  const gdi::BitmapPtr shown = win::presented_bitmap(h);
-  if (shown) cairo_surface_write_to_png(shown->surface(), (std::string(dir) + "/" + name + ".png").c_str());
-}
 
 class WindowAnimationTest : public UiFixture {
  protected:
@@ -216,7 +205,7 @@ TEST_P(AnimationFrames, FirstMiddleAndLast) {
     expect_samples(h, window, everywhere_0, "first");
     win::headless::advance(c.middle_at);
     expect_samples(h, window, c.middle, "middle");
-    save_frame(window, std::string(c.name) + (layered ? "Layered" : ""));
+    save_window_png(window, std::string(c.name) + (layered ? "Layered" : "") + ".png");
     win::headless::advance(c.last_at - c.middle_at - 1ms);
     EXPECT_TRUE(h.busy) << "the animation is still running";
     win::headless::advance(1ms);
@@ -234,7 +223,7 @@ TEST_P(AnimationFrames, FirstMiddleAndLast) {
   expect_samples(h, window, c.first, "first");
   win::headless::advance(c.middle_at);
   expect_samples(h, window, c.middle, "middle");
-  save_frame(window, std::string(c.name) + (layered ? "Layered" : ""));
+  save_window_png(window, std::string(c.name) + (layered ? "Layered" : "") + ".png");
   win::headless::advance(c.last_at - c.middle_at);
   expect_samples(h, window, c.last, "last");
   expect_closed_after(window, c.end_at - c.last_at);
