@@ -10,6 +10,7 @@
 #include "gdiplus_wrappers/gdiplus_string_format.h"
 #include "gdiplus_wrappers/loaded_image.h"
 #include "platform/gdip/pixel.h"
+#include "support/loaded_image_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -90,16 +91,8 @@ Rendered render_line(const std::string& text, std::uint32_t fill_bgr) {
   return out;
 }
 
-// Straight ARGB of a pixel of a loaded picture.
-gdip::Argb pixel(const LoadedImage& image, int x, int y) {
-  cairo_surface_t* s = image.handle()->surface();
-  cairo_surface_flush(s);
-  return gdip::unpremultiply(gdip::load_pixel(cairo_image_surface_get_data(s) +
-                                              static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s) +
-                                              x * 4));
-}
-
-int channel(gdip::Argb c, int shift) { return static_cast<int>(c >> shift & 0xFF); }
+using zuvo_test::channel;
+constexpr auto pixel = zuvo_test::image_pixel;
 
 // Where the glyphs are: the text drawn alone, without shadow, in the same box.
 std::vector<std::uint8_t> glyph_coverage(const std::string& text, int width, int height, const gdip::RectF& bounds) {

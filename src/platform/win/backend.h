@@ -10,6 +10,8 @@
 
 namespace win {
 
+class ClipboardStore;
+
 struct NativeWindowInfo {
   std::uint32_t style = 0;
   std::uint32_t ex_style = 0;
@@ -47,6 +49,12 @@ class DisplayBackend {
   virtual void minimize(Hwnd) {}
   // Plays the desktop's alert sound; type is the MessageBeep type (0, MB_ICON*).
   virtual void beep(std::uint32_t /*type*/) {}
+  // The display's clipboard; null when it has none (the window system keeps one itself).
+  virtual ClipboardStore* clipboard() { return nullptr; }
+  // Whether the input method takes the window's keys (its input context is associated).
+  virtual void ime_enable(Hwnd, bool /*enabled*/) {}
+  // The window's caret moved (client coordinates): the input method shows its candidates there.
+  virtual void ime_caret(Hwnd, const gdi::Rect& /*caret*/) {}
 
   virtual gdi::Rect work_area() = 0;
   virtual Point cursor_pos() = 0;

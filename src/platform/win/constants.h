@@ -65,6 +65,7 @@ constexpr Msg WM_RBUTTONUP = 0x0205;
 constexpr Msg WM_RBUTTONDBLCLK = 0x0206;
 constexpr Msg WM_MBUTTONDOWN = 0x0207;
 constexpr Msg WM_MBUTTONUP = 0x0208;
+constexpr Msg WM_MBUTTONDBLCLK = 0x0209;
 constexpr Msg WM_MOUSEWHEEL = 0x020A;
 constexpr Msg WM_CAPTURECHANGED = 0x0215;
 constexpr Msg WM_MOVING = 0x0216;

@@ -99,7 +99,11 @@ struct Core {
   Hwnd pointer_window;
   Point pointer_client;
   Cursor cursor = IDC_ARROW;
+  // Keys and buttons as the input events report them, and as of the input message the
+  // program handles now: a key read while handling a message is in the state it was in
+  // when that message was made, even when later events have already arrived.
   std::array<bool, 256> keys_down{};
+  std::array<bool, 256> key_state{};
   struct LastClick {
     Hwnd hwnd;
     Button button = Button::left;

@@ -2,6 +2,7 @@
 #include "platform/win/core.h"
 
 #include "platform/text/utf8.h"
+#include "platform/win/ime.h"
 
 #include <cstring>
 #include <utility>
@@ -142,6 +143,14 @@ Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
       return 1;  // MA_ACTIVATE
     case WM_ACTIVATE:
       if (w != WA_INACTIVE && get_focus() != hwnd) set_focus(hwnd);
+      return 0;
+    case WM_IME_COMPOSITION:
+      // Finished text the window did not take itself is typed, one WM_CHAR per code point.
+      if (l & GCS_RESULTSTR) {
+        const std::string typed = imm_composition_text(imm_get_context(hwnd), GCS_RESULTSTR);
+        for (std::size_t i = 0; i < typed.size() && is_window(hwnd); i += text::char_length(typed, i))
+          send_message(hwnd, WM_CHAR, static_cast<Wparam>(text::decode_char(typed, i)), 1);
+      }
       return 0;
     default:
       return 0;

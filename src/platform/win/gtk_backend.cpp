@@ -2,6 +2,8 @@
 #include "platform/win/gtk_backend.h"
 
 #include "platform/text/utf8.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/ime.h"
 #include "platform/win/tooltip.h"
 
 #include <gtk/gtk.h>
@@ -128,7 +130,7 @@ constexpr struct {
 // event reports itself (own_vk) is left to that event.
 void release_stale_modifiers(guint state, int own_vk = 0) {
   for (const auto& m : MODIFIERS)
-    if (m.vk != own_vk && !(state & m.mask) && get_key_state(m.vk) < 0) input::key(m.vk, false);
+    if (m.vk != own_vk && !(state & m.mask) && get_async_key_state(m.vk) < 0) input::key(m.vk, false);
 }
 
 // Every key still down goes up: the program lost the focus, and releases made while
@@ -136,7 +138,7 @@ void release_stale_modifiers(guint state, int own_vk = 0) {
 // events (release_missed_buttons).
 void release_keys_down() {
   for (int vk = 1; vk < 256; ++vk)
-    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON && get_key_state(vk) < 0) input::key(vk, false);
+    if (vk != VK_LBUTTON && vk != VK_RBUTTON && vk != VK_MBUTTON && get_async_key_state(vk) < 0) input::key(vk, false);
 }
 
 // ---- Pointer ------------------------------------------------------------------------
@@ -166,7 +168,7 @@ void release_missed_buttons(guint state, double x_root, double y_root) {
                  {Button::middle, VK_MBUTTON, GDK_BUTTON2_MASK},
                  {Button::right, VK_RBUTTON, GDK_BUTTON3_MASK}};
   for (const auto& b : BUTTONS)
-    if (!(state & b.mask) && get_key_state(b.vk) < 0)
+    if (!(state & b.mask) && get_async_key_state(b.vk) < 0)
       input::mouse_button({}, {static_cast<int>(x_root), static_cast<int>(y_root)}, b.button, false);
 }
 
@@ -215,6 +217,15 @@ struct GtkBackend::Native {
   };
   std::vector<Request> requested;
   gdi::Rect native_rect;  // the last geometry the X server reported
+  // The input method: it sees the window's keys while ime_on (the focused window's
+  // input context is associated) and reports its text to the focused window.
+  GtkIMContext* im = nullptr;
+  bool ime_on = true;
+  bool filtering = false;           // inside gtk_im_context_filter_keypress
+  std::string filtered_commit;      // what the input method committed meanwhile
+  std::optional<std::pair<std::string, int>> filtered_preedit;  // and its last pre-edit
+  bool preedit_shown = false;
+  std::optional<gdi::Rect> im_cursor;  // the caret the input method was last told of
   guint settle_source = 0;
   bool size_hints = false;  // a resize drag gave the window manager size limits
 
@@ -234,6 +245,11 @@ struct GtkBackend::Native {
   void request_geometry(const gdi::Rect& rect);
   void configured(const gdi::Rect& rect);
   void stop_settling();
+  // The window the input method's text is for: the focused one, as for keys.
+  Hwnd ime_target() const {
+    const Hwnd focus = get_focus();
+    return focus ? focus : hwnd;
+  }
 
   static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
@@ -246,6 +262,9 @@ struct GtkBackend::Native {
   static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean on_settled(gpointer self);
+  static void on_realize(GtkWidget* widget, gpointer self);
+  static void on_im_commit(GtkIMContext*, const gchar* text, gpointer self);
+  static void on_im_preedit(GtkIMContext* context, gpointer self);
 };
 
 GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
@@ -298,12 +317,19 @@ GtkBackend::Native::Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info)
   g_signal_connect(w, "configure-event", G_CALLBACK(on_configure), this);
   g_signal_connect(w, "window-state-event", G_CALLBACK(on_window_state), this);
   g_signal_connect(w, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(w, "realize", G_CALLBACK(on_realize), this);
+  im = gtk_im_multicontext_new();
+  g_signal_connect(im, "commit", G_CALLBACK(on_im_commit), this);
+  g_signal_connect(im, "preedit-changed", G_CALLBACK(on_im_preedit), this);
 }
 
 GtkBackend::Native::~Native() {
   stop_settling();
   // Nothing reaches this object while GTK takes the window down.
   g_signal_handlers_disconnect_matched(widget.get(), G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  g_signal_handlers_disconnect_matched(im, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  gtk_im_context_set_client_window(im, nullptr);
+  g_object_unref(im);
 }
 
 void GtkBackend::Native::apply_ex_style(std::uint32_t ex) {
@@ -482,10 +508,27 @@ gboolean GtkBackend::Native::on_scroll(GtkWidget*, GdkEventScroll* event, gpoint
   return TRUE;
 }
 
-gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* n = static_cast<Native*>(self);
   const bool down = event->type == GDK_KEY_PRESS;
   // With Control held a key is a command, not text.
   const std::string typed = down && !(event->state & GDK_CONTROL_MASK) ? typed_text(event->keyval) : std::string{};
+  if (n->ime_on) {
+    // The input method sees the key first. A key it takes goes no further, unless all
+    // it made of it is the key's own text: that is typed as a plain key. A release
+    // always goes on, so that no key stays down.
+    n->filtering = true;
+    const bool taken = gtk_im_context_filter_keypress(n->im, event);
+    n->filtering = false;
+    const std::string committed = std::exchange(n->filtered_commit, {});
+    const auto preedit = std::exchange(n->filtered_preedit, std::nullopt);
+    const bool plain = committed == typed && !n->preedit_shown;
+    if (!committed.empty() && !(taken && down && plain)) input::ime_commit(n->ime_target(), committed);
+    // A pre-edit emptied for the text it became is closed by the commit itself.
+    if (preedit && !(preedit->first.empty() && !committed.empty()))
+      input::ime_preedit(n->ime_target(), preedit->first, preedit->second);
+    if (taken && down && !(plain && !typed.empty())) return TRUE;
+  }
   int vk = key_code(event);
   if (!vk && !typed.empty()) vk = VK_PACKET;
   if (!vk) return FALSE;
@@ -496,10 +539,13 @@ gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer) {
 
 gboolean GtkBackend::Native::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
-  if (event->in)
+  if (event->in) {
+    if (n->ime_on) gtk_im_context_focus_in(n->im);
     n->backend.focus_entered(n->hwnd);
-  else
+  } else {
+    gtk_im_context_focus_out(n->im);
     n->backend.focus_left(n->hwnd);
+  }
   return FALSE;  // GTK keeps its own record of the focus
 }
 
@@ -520,6 +566,34 @@ gboolean GtkBackend::Native::on_window_state(GtkWidget*, GdkEventWindowState* ev
   n->want_iconic = iconified;
   post_message(n->hwnd, WM_SYSCOMMAND, iconified ? SC_MINIMIZE : SC_RESTORE, 0);
   return FALSE;
+}
+
+void GtkBackend::Native::on_realize(GtkWidget* widget, gpointer self) {
+  gtk_im_context_set_client_window(static_cast<Native*>(self)->im, gtk_widget_get_window(widget));
+}
+
+void GtkBackend::Native::on_im_commit(GtkIMContext*, const gchar* text, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  if (!text || !*text) return;
+  if (n->filtering)
+    n->filtered_commit += text;  // on_key decides what it is
+  else if (n->ime_on)
+    input::ime_commit(n->ime_target(), text);
+}
+
+void GtkBackend::Native::on_im_preedit(GtkIMContext* context, gpointer self) {
+  auto* n = static_cast<Native*>(self);
+  gchar* text = nullptr;
+  gint cursor = 0;
+  gtk_im_context_get_preedit_string(context, &text, nullptr, &cursor);
+  const std::string preedit = text ? text : "";
+  g_free(text);
+  if (!n->ime_on || (preedit.empty() && !n->preedit_shown)) return;
+  n->preedit_shown = !preedit.empty();
+  if (n->filtering)
+    n->filtered_preedit.emplace(preedit, cursor);  // on_key reports it after the commit
+  else
+    input::ime_preedit(n->ime_target(), preedit, cursor);
 }
 
 gboolean GtkBackend::Native::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
@@ -551,6 +625,44 @@ GtkBackend::Native* GtkBackend::find(Hwnd hwnd) const {
 GtkWidget* GtkBackend::native_window(Hwnd hwnd) const {
   Native* n = find(hwnd);
   return n ? n->widget.get() : nullptr;
+}
+
+GtkIMContext* GtkBackend::im_context(Hwnd hwnd) const {
+  Native* n = find(hwnd);
+  return n ? n->im : nullptr;
+}
+
+std::optional<gdi::Rect> GtkBackend::im_cursor_location(Hwnd hwnd) const {
+  Native* n = find(hwnd);
+  return n ? n->im_cursor : std::nullopt;
+}
+
+ClipboardStore* GtkBackend::clipboard() {
+  if (!clipboard_) clipboard_ = make_gtk_clipboard();
+  return clipboard_.get();
+}
+
+// A window whose input context is taken away drops what the input method was
+// composing and stops feeding it keys; a password edit turns it off this way.
+void GtkBackend::ime_enable(Hwnd hwnd, bool enabled) {
+  Native* n = find(hwnd);
+  if (!n || n->ime_on == enabled) return;
+  n->ime_on = enabled;
+  if (!enabled) {
+    gtk_im_context_reset(n->im);
+    gtk_im_context_focus_out(n->im);
+    n->preedit_shown = false;
+  } else if (gtk_window_has_toplevel_focus(n->window())) {
+    gtk_im_context_focus_in(n->im);
+  }
+}
+
+void GtkBackend::ime_caret(Hwnd hwnd, const gdi::Rect& caret) {
+  Native* n = find(hwnd);
+  if (!n) return;
+  GdkRectangle location{caret.left, caret.top, caret.width(), caret.height()};
+  gtk_im_context_set_cursor_location(n->im, &location);
+  n->im_cursor = caret;
 }
 
 void GtkBackend::create(Hwnd hwnd, const NativeWindowInfo& info) {

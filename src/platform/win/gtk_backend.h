@@ -9,10 +9,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 struct _GtkWidget;
 struct _GdkCursor;
+struct _GtkIMContext;
 
 namespace win {
 
@@ -42,6 +44,9 @@ class GtkBackend final : public DisplayBackend {
   void begin_resize_drag(Hwnd hwnd, int hit_code, Point screen) override;
   void minimize(Hwnd hwnd) override;
   void beep(std::uint32_t type) override;
+  ClipboardStore* clipboard() override;
+  void ime_enable(Hwnd hwnd, bool enabled) override;
+  void ime_caret(Hwnd hwnd, const gdi::Rect& caret) override;
 
   gdi::Rect work_area() override;
   Point cursor_pos() override;
@@ -53,6 +58,10 @@ class GtkBackend final : public DisplayBackend {
 
   // The GtkWindow that shows a window; null when there is none.
   _GtkWidget* native_window(Hwnd hwnd) const;
+  // The input method's context of a window's native window; null when there is none.
+  _GtkIMContext* im_context(Hwnd hwnd) const;
+  // Where the window last told its input method the caret is (client coordinates).
+  std::optional<gdi::Rect> im_cursor_location(Hwnd hwnd) const;
 
  private:
   struct Native;  // one native window and what its event handlers need
@@ -73,9 +82,13 @@ class GtkBackend final : public DisplayBackend {
   std::uint32_t last_press_time_ = 0;  // X server time of the last button press
   Hwnd focus_leaving_;                 // lost the focus; deactivated by focus_out_source_
   unsigned focus_out_source_ = 0;      // GLib source id; 0 none
+  std::unique_ptr<ClipboardStore> clipboard_;
 };
 
 // The GTK display, or null when no display can be opened (the program tells the user).
 std::unique_ptr<DisplayBackend> make_gtk_backend();
+
+// The CLIPBOARD selection of the default GDK display.
+std::unique_ptr<ClipboardStore> make_gtk_clipboard();
 
 }  // namespace win

@@ -1,6 +1,7 @@
 #include "platform/win/headless.h"
 
 #include "platform/win/core.h"
+#include "platform/win/ime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +105,16 @@ void activate(Hwnd hwnd) {
 
 void deactivate(Hwnd hwnd) {
   input::activation(hwnd, false);
+  pump_messages();
+}
+
+void ime_preedit(Hwnd hwnd, const std::string& text, int cursor) {
+  input::ime_preedit(hwnd, text, cursor);
+  pump_messages();
+}
+
+void ime_commit(Hwnd hwnd, const std::string& text) {
+  input::ime_commit(hwnd, text);
   pump_messages();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/backend.h"
+#include "platform/win/clipboard.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -29,6 +30,9 @@ class HeadlessBackend final : public DisplayBackend {
   void set_icon(Hwnd hwnd, const Icon& icon) override { icons[hwnd] = icon; }
   void set_topmost(Hwnd hwnd, bool topmost) override { topmost_windows[hwnd] = topmost; }
   void beep(std::uint32_t type) override { beeps.push_back(type); }
+  ClipboardStore* clipboard() override { return &clipboard_store; }
+  void ime_enable(Hwnd hwnd, bool enabled) override { ime_enabled[hwnd] = enabled; }
+  void ime_caret(Hwnd hwnd, const gdi::Rect& caret) override { ime_carets[hwnd] = caret; }
   void destroy(Hwnd hwnd) override {
     icons.erase(hwnd);
     topmost_windows.erase(hwnd);
@@ -46,6 +50,10 @@ class HeadlessBackend final : public DisplayBackend {
   std::unordered_map<Hwnd, Icon> icons;  // the icon shown for each window
   std::unordered_map<Hwnd, bool> topmost_windows;  // what set_topmost last said
   std::vector<std::uint32_t> beeps;  // the types of the alert sounds asked for
+  // The clipboard; a test plays another program by putting any bytes there.
+  MemoryClipboard clipboard_store;
+  std::unordered_map<Hwnd, bool> ime_enabled;      // what ime_enable last said of each window
+  std::unordered_map<Hwnd, gdi::Rect> ime_carets;  // where each window's caret was reported
 
  private:
   gdi::Rect work_area_;
@@ -73,6 +81,11 @@ void key_down(int vk, const std::string& typed = {});
 void key_up(int vk);
 void activate(Hwnd hwnd);
 void deactivate(Hwnd hwnd);
+// The input method's pre-edit for the window is now the text, the cursor after
+// `cursor` characters (empty text: the composition was cancelled).
+void ime_preedit(Hwnd hwnd, const std::string& text, int cursor = 0);
+// The input method finished the text for the window.
+void ime_commit(Hwnd hwnd, const std::string& text);
 // Plays the window manager finishing the window's last resize drag: the grabbed edge or
 // corner moves by (dx, dy), the size staying within the window's track sizes
 // (WM_GETMINMAXINFO) with the opposite edges in place, and the window system learns

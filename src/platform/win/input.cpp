@@ -172,6 +172,12 @@ bool message_beep(std::uint32_t type) {
 std::int16_t get_key_state(int vk) {
   require_ui_thread("get_key_state");
   if (vk < 0 || vk > 255) return 0;
+  return core().key_state[vk] ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+std::int16_t get_async_key_state(int vk) {
+  require_ui_thread("get_async_key_state");
+  if (vk < 0 || vk > 255) return 0;
   return core().keys_down[vk] ? static_cast<std::int16_t>(0x8000) : 0;
 }
 
@@ -250,10 +256,18 @@ void mouse_button(Hwnd over, Point client, Button button, bool down) {
   c.keys_down[vk] = down;
   Point at;
   const Hwnd target = mouse_target(over, client, at);
-  if (!target) return;
+  // A button that makes no message (over no window of ours, during a move by the
+  // desktop) changes the state the program reads at once.
+  if (!target) {
+    c.key_state[vk] = down;
+    return;
+  }
   Window* w = find(target);
   if (down && c.active != target && !c.capture && !(w->ex_style & WS_EX_NOACTIVATE)) activate(target, true);
-  if (!find(target)) return;
+  if (!find(target)) {
+    c.key_state[vk] = down;
+    return;
+  }
   const Msg base = button == Button::left ? WM_LBUTTONDOWN : button == Button::right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
   if (!down) {
     post_mouse(target, base + 1, mouse_key_flags(), at);
@@ -304,7 +318,10 @@ void key(int vk, bool down, const std::string& typed) {
   const bool repeat = down && c.keys_down[vk];
   c.keys_down[vk] = down;
   const Hwnd target = c.focus ? c.focus : c.active;
-  if (!find(target)) return;
+  if (!find(target)) {
+    c.key_state[vk] = down;
+    return;
+  }
   // Keys pressed with Alt held, and Alt itself, are system keys; the context bit says
   // whether Alt is down.
   const bool alt = c.keys_down[VK_MENU];

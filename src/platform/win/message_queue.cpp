@@ -122,6 +122,7 @@ void shutdown() {
   c.classes.clear();
   c.capture = c.focus = c.active = c.tracking_leave = c.pointer_window = Hwnd{};
   c.keys_down.fill(false);
+  c.key_state.fill(false);
   c.last_click = {};
   c.cursor = IDC_ARROW;
   c.backend.reset();
@@ -217,6 +218,24 @@ int quit_exit_code() {
 
 namespace {
 
+// A key or button message taken from the queue sets the key state the program reads
+// while handling it.
+void note_key_state(const Message& m) {
+  Core& c = core();
+  switch (m.message) {
+    case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP:
+      if (m.w > 0 && m.w < 256) c.key_state[m.w] = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+      break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: c.key_state[VK_LBUTTON] = true; break;
+    case WM_LBUTTONUP: c.key_state[VK_LBUTTON] = false; break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: c.key_state[VK_RBUTTON] = true; break;
+    case WM_RBUTTONUP: c.key_state[VK_RBUTTON] = false; break;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: c.key_state[VK_MBUTTON] = true; break;
+    case WM_MBUTTONUP: c.key_state[VK_MBUTTON] = false; break;
+    default: break;
+  }
+}
+
 // Removes the first posted message. A WM_TIMER leaving the queue lets its timer
 // queue the next one, whether or not this one is dispatched.
 bool take_posted(Message& out) {
@@ -227,6 +246,7 @@ bool take_posted(Message& out) {
     out = std::move(c.posted.front());
     c.posted.pop_front();
   }
+  if (!out.task) note_key_state(out);
   if (out.message == WM_TIMER && !out.task) {
     for (auto& t : c.timers)
       if (t.hwnd == out.hwnd && t.id == static_cast<TimerId>(out.w)) t.pending = false;

@@ -209,7 +209,8 @@ Hwnd get_active_window();
 bool set_foreground_window(Hwnd hwnd);
 // MessageBeep: the display plays its alert sound for the type (0 or an MB_ICON* value).
 bool message_beep(std::uint32_t type);
-std::int16_t get_key_state(int vk);  // high bit: down
+std::int16_t get_key_state(int vk);        // high bit: down as of the input message taken last
+std::int16_t get_async_key_state(int vk);  // high bit: down as of the latest input event
 bool track_mouse_event(Hwnd hwnd, std::uint32_t flags);
 Point get_cursor_pos();
 Cursor set_cursor(Cursor cursor);  // returns the previous one

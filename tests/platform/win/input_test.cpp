@@ -252,6 +252,38 @@ TEST_P(Keys, BecomeKeyAndCharacterMessages) {
   EXPECT_EQ(got, c.expected);
 }
 
+// Events that arrive in one batch (Control, C, C up, Control up) are read back, while
+// each message is handled, in the state they were in when that message was made: the
+// C sees Control held although Control's release has already arrived.
+TEST_F(InputTest, KeyStateFollowsTheMessageBeingHandled) {
+  headless::activate(a);
+  set_focus(a);
+  std::vector<std::pair<Msg, bool>> control_held;
+  register_class({"zuvo.test.input.state", [&](Hwnd h, Msg m, Wparam w, Lparam l) {
+                    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_LBUTTONDOWN || m == WM_LBUTTONUP)
+                      control_held.push_back({m, get_key_state(VK_CONTROL) < 0 && (m != WM_LBUTTONUP || get_key_state(VK_LBUTTON) >= 0)});
+                    return def_window_proc(h, m, w, l);
+                  }});
+  const Hwnd window = create_window(0, "zuvo.test.input.state", "", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50);
+  headless::activate(window);
+  set_focus(window);
+
+  input::key(VK_CONTROL, true);
+  input::key('C', true);
+  input::mouse_button(window, {5, 5}, Button::left, true);
+  input::mouse_button(window, {5, 5}, Button::left, false);
+  input::key('C', false);
+  input::key(VK_CONTROL, false);
+  EXPECT_LT(get_async_key_state(VK_CONTROL), 1);
+  pump_messages();
+
+  const std::vector<std::pair<Msg, bool>> expected{{WM_KEYDOWN, true},     {WM_KEYDOWN, true}, {WM_LBUTTONDOWN, true},
+                                                    {WM_LBUTTONUP, true},   {WM_KEYUP, true},   {WM_KEYUP, false}};
+  EXPECT_EQ(control_held, expected);
+  EXPECT_GE(get_key_state(VK_CONTROL), 0);
+  EXPECT_GE(get_key_state('C'), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, Keys,
     ::testing::Values(

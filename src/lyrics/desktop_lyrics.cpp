@@ -1,0 +1,141 @@
+#include "lyrics/desktop_lyrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace lyrics {
+
+namespace {
+
+// The font the canvas would draw path text in; the lyrics draw pictures only.
+constexpr std::string_view CANVAS_FONT = "宋体";
+
+}  // namespace
+
+void DesktopLyrics::set_style(std::string_view key) {
+  style_ = key == TWO_ROW_STYLE_KEY ? DESKTOP_STYLE_TWO_ROWS : DESKTOP_STYLE_ONE_LINE;
+}
+
+bool DesktopLyrics::attach(win::Hwnd window, int width, int height) {
+  canvas_.create(window, width, height, CANVAS_FONT, 0, 0, 0, true);
+  width_ = width;
+  height_ = height;
+  canvas_.clear();
+  return canvas_.present();
+}
+
+bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view font_name,
+                         std::uint32_t highlight_colour, std::uint32_t normal_colour) {
+  picture_style_.highlight_colours = {highlight_colour};
+  picture_style_.normal_colours = {normal_colour};
+  picture_style_.font_name = std::string(font_name);
+  picture_style_.font_size = font_size;
+  timeline_ = parse_lrc(text);
+  build_line_images(timeline_, image_cache_, picture_style_);
+  for (const LrcLine& line : timeline_.lines) pictures_rendered_ += 2 * static_cast<long>(line.segment_times.size());
+  return true;
+}
+
+void DesktopLyrics::reset() {
+  timeline_ = LrcTimeline();
+  image_cache_ = LineImageCache();
+  cursor_ = {};
+  fade_ = 0;
+  canvas_.clear();
+  canvas_.present();
+}
+
+void DesktopLyrics::update(std::int64_t position) {
+  canvas_.clear();
+  const LyricsCursor c = find_current(position, timeline_);
+  if (c.line != cursor_.line) {
+    fade_ = 0;
+    cursor_.line = c.line;
+  }
+  cursor_.segment = c.segment;
+  cursor_.permille = c.permille;
+  if (fade_ < 100) fade_ = std::min(fade_ + 10, 100);
+  if (style_ == DESKTOP_STYLE_TWO_ROWS)
+    draw_two_rows();
+  else
+    draw_one_line();
+  canvas_.present();
+}
+
+const LineImages* DesktopLyrics::line_images(int k) const {
+  return k >= 1 && k <= image_cache_.size() ? &image_cache_.lines[static_cast<std::size_t>(k - 1)] : nullptr;
+}
+
+void DesktopLyrics::draw_plain_line(int k, double x, double y, std::optional<float> alpha) {
+  const LineImages* line = line_images(k);
+  if (!line) return;
+  for (const gdiplus::LoadedImage& m : line->normal_images) {
+    const float w = static_cast<float>(m.width()), h = static_cast<float>(m.height());
+    canvas_.draw_image_alpha(m, static_cast<float>(x), static_cast<float>(y), w, h, 0, 0, w, h, alpha);
+    x += m.width();
+  }
+}
+
+void DesktopLyrics::draw_sung_line(int k, double x, double y) {
+  const LineImages* line = line_images(k);
+  if (!line) return;
+  const int s = cursor_.segment;
+  for (int j = 1; j <= line->segment_count() && j <= static_cast<int>(line->normal_images.size()); ++j) {
+    const gdiplus::LoadedImage& hi = line->highlight_images[static_cast<std::size_t>(j - 1)];
+    const gdiplus::LoadedImage& m = line->normal_images[static_cast<std::size_t>(j - 1)];
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (j < s) {
+      const float w = static_cast<float>(hi.width()), h = static_cast<float>(hi.height());
+      canvas_.draw_image_alpha(hi, fx, fy, w, h, 0, 0, w, h);
+    } else if (j == s) {
+      // The boundary of the sweep: the highlight picture up to b, the normal one after it.
+      const double b = hi.width() / 1000.0 * cursor_.permille;
+      const float rest = static_cast<float>(m.width() - b), mh = static_cast<float>(m.height());
+      canvas_.draw_image_alpha(m, static_cast<float>(x + b), fy, rest, mh, static_cast<float>(b), 0, rest, mh);
+      const float sung = static_cast<float>(b), hh = static_cast<float>(hi.height());
+      canvas_.draw_image_alpha(hi, fx, fy, sung, hh, 0, 0, sung, hh);
+    } else {
+      const float w = static_cast<float>(m.width()), h = static_cast<float>(m.height());
+      canvas_.draw_image_alpha(m, fx, fy, w, h, 0, 0, w, h);
+    }
+    x += m.width();
+  }
+}
+
+void DesktopLyrics::draw_one_line() {
+  const int L = cursor_.line;
+  const LineImages* line = line_images(L <= 0 ? 1 : L);
+  if (!line) return;
+  const double x = std::trunc((width_ - line->width()) / 2.0);
+  if (L <= 0)
+    draw_plain_line(1, x, 0, {});
+  else
+    draw_sung_line(L, x, 0);
+}
+
+void DesktopLyrics::draw_two_rows() {
+  const int L = cursor_.line, n = timeline_.size();
+  if (L < 0) return;
+  const auto bottom_row = [&](int k, double& x, double& y) {
+    const LineImages* line = line_images(k);
+    const int h = line && !line->normal_images.empty() ? line->normal_images.front().height() : 0;
+    x = std::trunc(static_cast<double>(width_ - (line ? line->width() : 0) - BOTTOM_ROW_MARGIN));
+    y = std::trunc(static_cast<double>(height_ - h));
+  };
+  const float coming = static_cast<float>(fade_) / 100.0f;
+  double x = 0, y = 0;
+  if (L % 2 == 0) {
+    if (L != n) {
+      bottom_row(L + 1, x, y);
+      draw_plain_line(L + 1, x, y, coming);
+    }
+    if (L > 0) draw_sung_line(L, 0, 0);
+  } else {
+    if (L != n) draw_plain_line(L + 1, 0, 0, coming);
+    bottom_row(L, x, y);
+    draw_sung_line(L, x, y);
+  }
+}
+
+}  // namespace lyrics

@@ -1,0 +1,173 @@
+#include "lyrics/line_image_cache.h"
+
+#include "gdiplus_wrappers/gdiplus_bitmap.h"
+#include "gdiplus_wrappers/gdiplus_blur.h"
+#include "gdiplus_wrappers/gdiplus_font.h"
+#include "gdiplus_wrappers/gdiplus_graphics.h"
+#include "gdiplus_wrappers/gdiplus_linear_gradient_brush.h"
+#include "gdiplus_wrappers/gdiplus_solid_brush.h"
+#include "gdiplus_wrappers/gdiplus_string_format.h"
+
+#include <algorithm>
+
+namespace lyrics {
+namespace {
+
+using gdiplus::GdiplusBitmap;
+using gdiplus::GdiplusGraphics;
+
+// The quality modes of every picture's canvas.
+void set_quality(GdiplusGraphics& graphics) {
+  graphics.set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
+  graphics.set_compositing_quality(gdip::CompositingQuality::AssumeLinear);
+  graphics.set_interpolation_mode(gdip::InterpolationMode::HighQualityBilinear);
+  graphics.set_pixel_offset_mode(gdip::PixelOffsetMode::HighQuality);
+  graphics.set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
+}
+
+// A text's blurred shadow on a canvas of the text's measured size.
+struct Glow {
+  gdip::RectF bounds;
+  GdiplusBitmap bitmap;
+};
+
+// Renders texts in one font and format, made once for all the texts it renders; each
+// text is laid out once for its shadow and every fill drawn over it.
+class TextRenderer {
+ public:
+  TextRenderer(std::string_view font_name, int font_size, gdip::FontStyle style) {
+    font_.create_from_family_name(font_name, static_cast<float>(font_size), style, gdip::Unit::Pixel);
+    // No wrapping: the text is drawn into the box it measured as one line, whatever
+    // the rounding.
+    format_.create(gdip::StringFormatFlags::NoWrap);
+    format_.set_trimming(gdip::StringTrimming::None);
+    format_.set_format_flags(gdip::StringFormatFlags::NoWrap | gdip::StringFormatFlags::NoFontFallback);
+    probe_.create(1, 1);
+    measuring_.create_from_image(probe_);
+  }
+
+  // The text in the shadow colour, blurred; no bitmap when nothing can be drawn.
+  Glow glow(std::string_view text, gdip::Argb shadow, float blur_radius) {
+    Glow glow;
+    if (text.empty() || !measuring_.measure_string(text, font_, {}, format_, glow.bounds)) return glow;
+    const int width = std::min(static_cast<int>(glow.bounds.width), MAX_LINE_PICTURE_WIDTH);
+    const int height = static_cast<int>(glow.bounds.height);
+    if (width <= 0 || height <= 0 || !glow.bitmap.create(width, height)) return glow;
+    GdiplusGraphics graphics;
+    graphics.create_from_image(glow.bitmap);
+    set_quality(graphics);
+    gdiplus::GdiplusSolidBrush brush;
+    brush.create(shadow);
+    graphics.draw_string(text, font_, brush, {}, format_);
+    gdiplus::GdiplusBlur blur;
+    blur.create();
+    blur.set_parameters({blur_radius, true});
+    glow.bitmap.apply_effect(blur, make_int_rect(0, 0, width, height));
+    return glow;
+  }
+
+  // The PNG bytes of the text filled over a copy of its glow; empty without a glow.
+  std::vector<std::uint8_t> fill(const Glow& glow, std::string_view text, std::span<const gdip::Argb> colours,
+                                 std::span<const float> positions, float dx, float dy) {
+    if (!glow.bitmap.get_native_handle() || colours.empty()) return {};
+    GdiplusBitmap bitmap;
+    glow.bitmap.clone_area({0, 0, static_cast<float>(glow.bitmap.get_width()),
+                            static_cast<float>(glow.bitmap.get_height())},
+                           gdip::PIXEL_FORMAT_32BPP_ARGB, bitmap);
+    GdiplusGraphics graphics;
+    graphics.create_from_image(bitmap);
+    set_quality(graphics);
+    graphics.translate_world_transform(dx, dy);
+    gdiplus::GdiplusLinearGradientBrush brush;
+    brush.create_from_rect(glow.bounds, colours.front(), colours.back(), gdip::LinearGradientMode::Vertical);
+    brush.set_preset_blend(colours, positions);  // refused unless positions match: the two ends stay
+    graphics.draw_string(text, font_, brush, glow.bounds, format_);
+    graphics.delete_graphics();
+    return bitmap.save_to_bytes(gdiplus::IMAGE_FORMAT_PNG_TEXT);
+  }
+
+ private:
+  gdiplus::GdiplusFont font_;
+  gdiplus::GdiplusStringFormat format_;
+  GdiplusBitmap probe_;
+  GdiplusGraphics measuring_;
+};
+
+std::vector<gdip::Argb> opaque(std::span<const std::uint32_t> colours) {
+  std::vector<gdip::Argb> out;
+  for (std::uint32_t colour : colours) out.push_back(argb_for_lyric_text(colour, 255));
+  return out;
+}
+
+// Stops from the top (0) to the bottom (1); one colour has the single stop 1.
+std::vector<float> even_positions(std::size_t count) {
+  if (count <= 1) return {1.0f};
+  std::vector<float> positions;
+  for (std::size_t i = 0; i < count; ++i) positions.push_back(static_cast<float>(i) / static_cast<float>(count - 1));
+  return positions;
+}
+
+constexpr gdip::Argb GLOW_COLOUR = 0xFF000000;
+constexpr float GLOW_RADIUS = 3.0f;
+
+}  // namespace
+
+int LineImages::width() const {
+  int w = 0;
+  for (const gdiplus::LoadedImage& image : normal_images) w += image.width();
+  return w;
+}
+
+LineImageCache::LineImageCache() : line_times{0}, line_durations{0} {
+  LineImages line;
+  line.segment_times = {0};
+  line.segment_durations = {0};
+  line.highlight_images.emplace_back();
+  line.normal_images.emplace_back();
+  lines.push_back(std::move(line));
+}
+
+void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style) {
+  TextRenderer renderer(style.font_name, style.font_size, gdip::FontStyle::Bold);
+  const std::vector<gdip::Argb> highlight = opaque(style.highlight_colours), normal = opaque(style.normal_colours);
+  const std::vector<float> highlight_positions = even_positions(highlight.size());
+  const std::vector<float> normal_positions = even_positions(normal.size());
+
+  cache.line_times = timeline.line_times;
+  cache.line_durations = timeline.line_durations;
+  cache.lines.clear();
+  cache.lines.resize(timeline.lines.size());
+  for (std::size_t i = 0; i < timeline.lines.size(); ++i) {
+    const LrcLine& line = timeline.lines[i];
+    LineImages& images = cache.lines[i];
+    images.segment_times = line.segment_times;
+    images.segment_durations = line.segment_durations;
+    images.segment_durations.resize(images.segment_times.size(), 0);
+    images.highlight_images.resize(line.segment_times.size());
+    images.normal_images.resize(line.segment_times.size());
+    for (std::size_t j = 0; j < line.segment_times.size() && j < line.segment_texts.size(); ++j) {
+      const std::string& text = line.segment_texts[j];
+      const Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS);
+      images.highlight_images[j].load_from_bytes(renderer.fill(glow, text, highlight, highlight_positions, 0, 0));
+      images.normal_images[j].load_from_bytes(renderer.fill(glow, text, normal, normal_positions, 0, 0));
+    }
+  }
+}
+
+std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, std::string_view font_name,
+                                          std::uint32_t shadow_colour, std::span<const std::uint32_t> fill_colours,
+                                          std::span<const float> fill_positions, gdip::FontStyle font_style,
+                                          int shadow_alpha, float blur_radius, float shadow_dx, float shadow_dy) {
+  TextRenderer renderer(font_name, font_size, font_style);
+  const Glow glow = renderer.glow(text, argb_for_lyric_text(shadow_colour, shadow_alpha), blur_radius);
+  return renderer.fill(glow, text, opaque(fill_colours), fill_positions, shadow_dx, shadow_dy);
+}
+
+gdip::Argb argb_for_lyric_text(std::uint32_t colour, int alpha) {
+  return static_cast<gdip::Argb>(std::clamp(alpha, 0, 255)) << 24 | (colour & 0xFF) << 16 | (colour & 0xFF00) |
+         (colour >> 16 & 0xFF);
+}
+
+gdip::Rect make_int_rect(int x, int y, int width, int height) { return {x, y, width, height}; }
+
+}  // namespace lyrics

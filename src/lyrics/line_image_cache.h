@@ -1,0 +1,79 @@
+// The pictures of the desktop lyrics: every segment of every line rendered once, when
+// lyrics are loaded, in the highlight colours (what has been sung) and in the normal
+// colours (what is still to come). A picture is the text over a blurred dark copy of
+// itself, encoded as PNG and loaded back; during playback only these pictures are
+// composed, no text is laid out.
+#pragma once
+
+#include "gdiplus_wrappers/loaded_image.h"
+#include "lyrics/lrc_timeline.h"
+#include "platform/gdip/gdip.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lyrics {
+
+// A picture is never wider than this: the rest of a longer line is cut off.
+inline constexpr int MAX_LINE_PICTURE_WIDTH = 8192;
+
+// The pictures of one line, one pair per segment, in parallel arrays. The two
+// pictures of a segment have the same size; an empty text gives two empty pictures.
+struct LineImages {
+  std::vector<std::int64_t> segment_times;
+  std::vector<std::int64_t> segment_durations;
+  std::vector<gdiplus::LoadedImage> highlight_images;
+  std::vector<gdiplus::LoadedImage> normal_images;
+
+  int segment_count() const { return static_cast<int>(segment_times.size()); }
+  // The width of the whole line: the sum of its normal pictures' widths.
+  int width() const;
+};
+
+// The pictures of every line of a timeline, in parallel arrays. A new cache holds one
+// line of one segment with two empty pictures. Not copyable; movable.
+struct LineImageCache {
+  std::vector<std::int64_t> line_times;
+  std::vector<std::int64_t> line_durations;
+  std::vector<LineImages> lines;
+
+  LineImageCache();
+  int size() const { return static_cast<int>(lines.size()); }
+};
+
+// How the pictures look. Colours are 0x00BBGGRR; several colours give a vertical
+// gradient from top to bottom.
+struct LineImageStyle {
+  std::string font_name = "微软雅黑";
+  int font_size = 30;  // pixels
+  std::vector<std::uint32_t> highlight_colours{0xFF8800};
+  std::vector<std::uint32_t> normal_colours{0xFFFFFF};
+};
+
+// Rebuilds the whole cache from the timeline: every picture made before is destroyed,
+// and each segment is rendered bold in the style's font, over a black glow of radius 3.
+// The font is made and each text laid out once for both colours.
+void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
+
+// The PNG bytes of one text: drawn over its own copy in the shadow colour, blurred by
+// blur_radius and shifted by shadow_dx, shadow_dy; filled with the colours (0x00BBGGRR)
+// at the positions (0 top, 1 bottom; with one colour, or positions that do not match
+// the colours, the fill is the first colour down to the last). Empty when nothing can
+// be drawn: an empty text or a font family the system lacks.
+std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, std::string_view font_name,
+                                          std::uint32_t shadow_colour, std::span<const std::uint32_t> fill_colours,
+                                          std::span<const float> fill_positions,
+                                          gdip::FontStyle font_style = gdip::FontStyle::Regular,
+                                          int shadow_alpha = 255, float blur_radius = 3.0f, float shadow_dx = 0,
+                                          float shadow_dy = 0);
+
+// The ARGB of a 0x00BBGGRR colour at alpha (0..255); the colour's high byte is ignored.
+gdip::Argb argb_for_lyric_text(std::uint32_t colour, int alpha = 255);
+
+// The integer rectangle {x, y, width, height}.
+gdip::Rect make_int_rect(int x, int y, int width, int height);
+
+}  // namespace lyrics
