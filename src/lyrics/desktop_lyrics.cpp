@@ -67,12 +67,18 @@ const LineImages* DesktopLyrics::line_images(int k) const {
   return k >= 1 && k <= image_cache_.size() ? &image_cache_.lines[static_cast<std::size_t>(k - 1)] : nullptr;
 }
 
+void DesktopLyrics::draw_columns(const gdiplus::LoadedImage& image, double x, double y, double from, double width,
+                                 std::optional<float> alpha) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(image.height());
+  canvas_.draw_image_alpha(image, static_cast<float>(x), static_cast<float>(y), w, h, static_cast<float>(from), 0, w,
+                           h, alpha);
+}
+
 void DesktopLyrics::draw_plain_line(int k, double x, double y, std::optional<float> alpha) {
   const LineImages* line = line_images(k);
   if (!line) return;
   for (const gdiplus::LoadedImage& m : line->normal_images) {
-    const float w = static_cast<float>(m.width()), h = static_cast<float>(m.height());
-    canvas_.draw_image_alpha(m, static_cast<float>(x), static_cast<float>(y), w, h, 0, 0, w, h, alpha);
+    draw_columns(m, x, y, 0, m.width(), alpha);
     x += m.width();
   }
 }
@@ -80,24 +86,20 @@ void DesktopLyrics::draw_plain_line(int k, double x, double y, std::optional<flo
 void DesktopLyrics::draw_sung_line(int k, double x, double y) {
   const LineImages* line = line_images(k);
   if (!line) return;
-  const int s = cursor_.segment;
-  for (int j = 1; j <= line->segment_count() && j <= static_cast<int>(line->normal_images.size()); ++j) {
-    const gdiplus::LoadedImage& hi = line->highlight_images[static_cast<std::size_t>(j - 1)];
-    const gdiplus::LoadedImage& m = line->normal_images[static_cast<std::size_t>(j - 1)];
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+  const std::size_t count = std::min(line->highlight_images.size(), line->normal_images.size());
+  const auto s = static_cast<std::size_t>(std::max(cursor_.segment, 0));
+  for (std::size_t j = 1; j <= count; ++j) {
+    const gdiplus::LoadedImage& hi = line->highlight_images[j - 1];
+    const gdiplus::LoadedImage& m = line->normal_images[j - 1];
     if (j < s) {
-      const float w = static_cast<float>(hi.width()), h = static_cast<float>(hi.height());
-      canvas_.draw_image_alpha(hi, fx, fy, w, h, 0, 0, w, h);
+      draw_columns(hi, x, y, 0, hi.width(), {});
     } else if (j == s) {
       // The boundary of the sweep: the highlight picture up to b, the normal one after it.
       const double b = hi.width() / 1000.0 * cursor_.permille;
-      const float rest = static_cast<float>(m.width() - b), mh = static_cast<float>(m.height());
-      canvas_.draw_image_alpha(m, static_cast<float>(x + b), fy, rest, mh, static_cast<float>(b), 0, rest, mh);
-      const float sung = static_cast<float>(b), hh = static_cast<float>(hi.height());
-      canvas_.draw_image_alpha(hi, fx, fy, sung, hh, 0, 0, sung, hh);
+      draw_columns(m, x + b, y, b, m.width() - b, {});
+      draw_columns(hi, x, y, 0, b, {});
     } else {
-      const float w = static_cast<float>(m.width()), h = static_cast<float>(m.height());
-      canvas_.draw_image_alpha(m, fx, fy, w, h, 0, 0, w, h);
+      draw_columns(m, x, y, 0, m.width(), {});
     }
     x += m.width();
   }

@@ -24,6 +24,7 @@
 #include "platform/win/types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,10 @@ class DesktopLyrics {
   void draw_sung_line(int k, double x, double y);
   // Line k's normal pictures whole at (x, y), at an opacity when given.
   void draw_plain_line(int k, double x, double y, std::optional<float> alpha);
+  // The picture's columns from .. from + width, unscaled, their left edge at (x, y);
+  // at an opacity when given, else opaque.
+  void draw_columns(const gdiplus::LoadedImage& image, double x, double y, double from, double width,
+                    std::optional<float> alpha);
   const LineImages* line_images(int k) const;
 
   LrcTimeline timeline_;

@@ -46,13 +46,17 @@ class TextRenderer {
     measuring_.create_from_image(probe_);
   }
 
-  // The text in the shadow colour, blurred; no bitmap when nothing can be drawn.
-  Glow glow(std::string_view text, gdip::Argb shadow, float blur_radius) {
+  // The text in the shadow colour, blurred; no bitmap when nothing can be drawn or
+  // the picture would hold more than max_pixels.
+  Glow glow(std::string_view text, gdip::Argb shadow, float blur_radius, std::int64_t max_pixels) {
     Glow glow;
     if (text.empty() || !measuring_.measure_string(text, font_, {}, format_, glow.bounds)) return glow;
-    const int width = std::min(static_cast<int>(glow.bounds.width), MAX_LINE_PICTURE_WIDTH);
-    const int height = static_cast<int>(glow.bounds.height);
-    if (width <= 0 || height <= 0 || !glow.bitmap.create(width, height)) return glow;
+    const float cut_width = std::min(glow.bounds.width, float(MAX_LINE_PICTURE_WIDTH));
+    const float cut_height = std::min(glow.bounds.height, float(MAX_LINE_PICTURE_WIDTH));
+    if (!(cut_width >= 1 && cut_height >= 1)) return glow;  // nothing, or not a number
+    const int width = static_cast<int>(cut_width), height = static_cast<int>(cut_height);
+    if (std::int64_t{width} * height > max_pixels) return glow;
+    if (!glow.bitmap.create(width, height)) return glow;
     GdiplusGraphics graphics;
     graphics.create_from_image(glow.bitmap);
     set_quality(graphics);
@@ -137,6 +141,8 @@ void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const
   cache.line_durations = timeline.line_durations;
   cache.lines.clear();
   cache.lines.resize(timeline.lines.size());
+  std::int64_t pixels_left = MAX_CACHE_PIXELS;
+  int segments_left = MAX_PICTURED_SEGMENTS;
   for (std::size_t i = 0; i < timeline.lines.size(); ++i) {
     const LrcLine& line = timeline.lines[i];
     LineImages& images = cache.lines[i];
@@ -147,7 +153,12 @@ void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const
     images.normal_images.resize(line.segment_times.size());
     for (std::size_t j = 0; j < line.segment_times.size() && j < line.segment_texts.size(); ++j) {
       const std::string& text = line.segment_texts[j];
-      const Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS);
+      if (text.empty() || segments_left == 0) continue;
+      --segments_left;
+      // Both pictures of the segment come out of the budget.
+      const Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS, pixels_left / 2);
+      if (!glow.bitmap.get_native_handle()) continue;
+      pixels_left -= 2 * std::int64_t{glow.bitmap.get_width()} * glow.bitmap.get_height();
       images.highlight_images[j].load_from_bytes(renderer.fill(glow, text, highlight, highlight_positions, 0, 0));
       images.normal_images[j].load_from_bytes(renderer.fill(glow, text, normal, normal_positions, 0, 0));
     }
@@ -159,7 +170,8 @@ std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, 
                                           std::span<const float> fill_positions, gdip::FontStyle font_style,
                                           int shadow_alpha, float blur_radius, float shadow_dx, float shadow_dy) {
   TextRenderer renderer(font_name, font_size, font_style);
-  const Glow glow = renderer.glow(text, argb_for_lyric_text(shadow_colour, shadow_alpha), blur_radius);
+  const Glow glow =
+      renderer.glow(text, argb_for_lyric_text(shadow_colour, shadow_alpha), blur_radius, MAX_CACHE_PIXELS);
   return renderer.fill(glow, text, opaque(fill_colours), fill_positions, shadow_dx, shadow_dy);
 }
 

@@ -20,6 +20,14 @@ namespace lyrics {
 // A picture is never wider than this: the rest of a longer line is cut off.
 inline constexpr int MAX_LINE_PICTURE_WIDTH = 8192;
 
+// The pictures of one cache hold at most this many pixels (128 MB), and at most
+// MAX_PICTURED_SEGMENTS segments are rendered (two pictures each); the segments past
+// either limit get empty pictures. A song's pictures take a tenth of the pixels; the
+// limits keep a file of endless lines from taking the memory and the time of the UI
+// thread.
+inline constexpr std::int64_t MAX_CACHE_PIXELS = std::int64_t{32} << 20;
+inline constexpr int MAX_PICTURED_SEGMENTS = 2000;
+
 // The pictures of one line, one pair per segment, in parallel arrays. The two
 // pictures of a segment have the same size; an empty text gives two empty pictures.
 struct LineImages {
@@ -54,8 +62,9 @@ struct LineImageStyle {
 };
 
 // Rebuilds the whole cache from the timeline: every picture made before is destroyed,
-// and each segment is rendered bold in the style's font, over a black glow of radius 3.
-// The font is made and each text laid out once for both colours.
+// and each segment is rendered bold in the style's font, over a black glow of radius 3,
+// within the limits above. The font is made and each text laid out once for both
+// colours.
 void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
 
 // The PNG bytes of one text: drawn over its own copy in the shadow colour, blurred by

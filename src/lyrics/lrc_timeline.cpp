@@ -1,10 +1,11 @@
 #include "lyrics/lrc_timeline.h"
 
+#include "lyrics/lrc_tag.h"
+#include "platform/text/ascii.h"
 #include "platform/text/encoding.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <numeric>
 #include <unordered_map>
 
@@ -18,29 +19,25 @@ constexpr std::array<std::string_view, 15> FILLER_TEXTS{
     "", " ", "  ", "\u3000", "music", "(music)", "(Music)", "(MUIC)",
     "Music", "MUSIC", "-", "--", "---", "----", "-----"};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowered(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
-  return out;
-}
-
-// The first occurrence of needle at or after from, ASCII letters compared in any case.
-std::size_t find_ignoring_case(std::string_view text, std::string_view needle, std::size_t from) {
-  const auto equal = [](char a, char b) { return ascii_lower(a) == ascii_lower(b); };
-  const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                              needle.begin(), needle.end(), equal);
-  return it == text.end() && !needle.empty() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
-}
-
-void remove_all_ignoring_case(std::string& text, std::string_view pattern) {
+// Removes every tag "[" + name + value + "]" from text, ASCII letters compared in any
+// case. In one pass: a "[" + name that is not followed by exactly the value and a "]"
+// is stepped over, and the "]" closing it is looked up once for all such starts.
+void remove_header_tags(std::string& text, std::string_view name, std::string_view value) {
+  const std::string open = "[" + std::string(name);
+  const std::string_view all = text;
   std::string out;
-  std::size_t at = 0;
-  for (std::size_t hit; (hit = find_ignoring_case(text, pattern, at)) != std::string::npos; at = hit + pattern.size())
-    out.append(text, at, hit - at);
-  if (at == 0) return;
-  out.append(text, at);
+  std::size_t copied = 0, close = 0;
+  for (std::size_t from = 0, at; (at = text::ascii_ifind(all, open, from)) != std::string_view::npos;) {
+    from = at + 1;
+    const std::size_t start = at + open.size();
+    if (close < start) close = all.find(']', start);
+    if (close == std::string_view::npos) break;
+    if (close - start != value.size() || !text::ascii_iequals(all.substr(start, value.size()), value)) continue;
+    out.append(all.substr(copied, at - copied));
+    copied = from = close + 1;
+  }
+  if (copied == 0) return;
+  out.append(all.substr(copied));
   text = std::move(out);
 }
 
@@ -83,19 +80,20 @@ std::string normalise_line_ends(std::string_view text) {
 // the brackets) is joined to the line before it, the marker in full-width brackets.
 // Every marker met in some line is joined wherever it starts a line, in any ASCII
 // case; the text of its first occurrence is kept.
-std::string join_section_markers(const std::string& text) {
+std::string join_section_markers(std::string_view text) {
   std::unordered_map<std::string, std::string> markers;  // lowered -> as first written
   for (std::string_view line : split(text, "\n")) {
     std::string marker = text_between(line, "[", "]");
-    if (marker.find_first_of(":.") == std::string::npos) markers.try_emplace(ascii_lowered(marker), marker);
+    if (marker.find_first_of(":.") == std::string::npos) markers.try_emplace(text::ascii_lowercase(marker), marker);
   }
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == '[') {
-      const std::size_t close = text.find(']', i + 2);
-      if (close != std::string::npos) {
-        const auto found = markers.find(ascii_lowered(std::string_view(text).substr(i + 2, close - i - 2)));
+      // The marker's "]" is looked for in its own line only, so every line is read once.
+      const std::size_t close = text.find_first_of("]\n", i + 2);
+      if (close != std::string_view::npos && text[close] == ']') {
+        const auto found = markers.find(text::ascii_lowercase(text.substr(i + 2, close - i - 2)));
         if (found != markers.end()) {
           out.append("【").append(found->second).append("】");
           i = close;
@@ -108,53 +106,35 @@ std::string join_section_markers(const std::string& text) {
   return out;
 }
 
-// Skips blanks and reads an optional sign. Returns the sign.
-int read_sign(std::string_view& text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    const int sign = text.front() == '-' ? -1 : 1;
-    text.remove_prefix(1);
-    return sign;
+// The tag with its full-width digits (U+FF10 to U+FF19, EF BC 90 to EF BC 99) made
+// ASCII digits.
+std::string with_ascii_digits(std::string_view tag) {
+  std::string out;
+  out.reserve(tag.size());
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    const auto third = i + 2 < tag.size() ? static_cast<unsigned char>(tag[i + 2]) : 0;
+    if (tag.substr(i, 2) == "\xEF\xBC" && third >= 0x90 && third <= 0x99) {
+      out.push_back(static_cast<char>('0' + third - 0x90));
+      i += 2;
+    } else {
+      out.push_back(tag[i]);
+    }
   }
-  return 1;
+  return out;
 }
 
-// The value of the decimal digit text starts with (ASCII or full-width), consumed;
-// -1 when it starts with none.
-int take_digit(std::string_view& text) {
-  if (!text.empty() && text.front() >= '0' && text.front() <= '9') {
-    const int digit = text.front() - '0';
-    text.remove_prefix(1);
-    return digit;
-  }
-  // U+FF10 to U+FF19: EF BC 90 to EF BC 99.
-  if (text.size() >= 3 && text.substr(0, 2) == "\xEF\xBC" && static_cast<unsigned char>(text[2]) >= 0x90 &&
-      static_cast<unsigned char>(text[2]) <= 0x99) {
-    const int digit = static_cast<unsigned char>(text[2]) - 0x90;
-    text.remove_prefix(3);
-    return digit;
-  }
-  return -1;
+// The leading number of a part of a tag, blanks and a sign allowed; 0 without one.
+double signed_number(std::string_view part) {
+  skip_blanks(part);
+  const int sign = take_sign(part);
+  return sign * static_cast<double>(take_number(part, MAX_LINE_TIME_MS));
 }
 
-// The leading decimal number of a text (blanks and a sign allowed); 0 without one.
-// Large values saturate well within the range of a double's exact integers.
-double integer_value(std::string_view text) {
-  const int sign = read_sign(text);
-  double value = 0;
-  for (int digit; (digit = take_digit(text)) >= 0;) value = std::min(value * 10 + digit, 1e18);
-  return sign * value;
-}
-
-// The fraction of a second in milliseconds, read by its digits: "5" is 500, "34" 340,
-// "345" 345; digits beyond the third are dropped.
-double fraction_value(std::string_view text) {
-  const int sign = read_sign(text);
-  int value = 0, digits = 0;
-  for (int digit; (digit = take_digit(text)) >= 0; ++digits)
-    if (digits < 3) value = value * 10 + digit;
-  for (; digits > 0 && digits < 3; ++digits) value *= 10;
-  return sign * value;
+// The fraction after the point in milliseconds, blanks and a sign allowed.
+double signed_fraction_ms(std::string_view part) {
+  skip_blanks(part);
+  const int sign = take_sign(part);
+  return sign * static_cast<double>(take_fraction_ms(part));
 }
 
 // The first line at or after the position's line in a sorted list of start times, as
@@ -191,7 +171,7 @@ LrcTimeline parse_lrc(std::string_view bytes, LrcHeader* header) {
   std::array<std::string, HEADER_TAGS.size()> values;
   for (std::size_t i = 0; i < HEADER_TAGS.size(); ++i) values[i] = text_between(text, HEADER_TAGS[i], "]");
   for (std::size_t i = 0; i < HEADER_TAGS.size(); ++i)
-    remove_all_ignoring_case(text, "[" + std::string(HEADER_TAGS[i]) + values[i] + "]");
+    remove_header_tags(text, HEADER_TAGS[i], values[i]);
   if (header) *header = {values[0], values[1], values[2], values[3]};
 
   text = join_section_markers(normalise_line_ends(text));
@@ -201,12 +181,14 @@ LrcTimeline parse_lrc(std::string_view bytes, LrcHeader* header) {
   LrcTimeline timeline;
   for (std::string_view line : split(text, "\n")) {
     const std::size_t last_close = line.rfind(']');
-    std::string lyric(last_close == std::string_view::npos ? line : line.substr(last_close + 1));
+    std::string lyric(cut_lyric_text(last_close == std::string_view::npos ? line : line.substr(last_close + 1)));
     if (std::find(FILLER_TEXTS.begin(), FILLER_TEXTS.end(), lyric) != FILLER_TEXTS.end())
       lyric = FILLER_LINE_TEXT;
     const std::string tags = text_between(line, "[", "]");
-    for (std::string_view tag : split(tags, "|"))
+    for (std::string_view tag : split(tags, "|")) {
+      if (timeline.line_times.size() > MAX_LYRIC_LINES) break;  // the lead-in line is not counted
       if (const std::optional<std::int64_t> time = parse_time_tag(tag)) timeline.append(*time, -1, lyric);
+    }
   }
   sort_by_time(timeline);
   for (int k = 0; k + 1 < timeline.size(); ++k) {
@@ -217,16 +199,18 @@ LrcTimeline parse_lrc(std::string_view bytes, LrcHeader* header) {
   return timeline;
 }
 
-std::optional<std::int64_t> parse_time_tag(std::string_view tag) {
+std::optional<std::int64_t> parse_time_tag(std::string_view raw_tag) {
+  const std::string tag = with_ascii_digits(raw_tag);
   const std::vector<std::string_view> parts = split(tag, ":");
   if (parts.size() != 2) return std::nullopt;
   const std::vector<std::string_view> seconds = split(parts[1], ".");
   if (seconds.size() != 2) return std::nullopt;
   // A minus sign before the minutes makes the whole time negative: "-00:02.50" is -2.5 s.
   std::string_view minutes = parts[0];
-  const int sign = read_sign(minutes);
+  skip_blanks(minutes);
+  const int sign = take_sign(minutes);
   const double ms =
-      sign * ((integer_value(minutes) * 60 + integer_value(seconds[0])) * 1000 + fraction_value(seconds[1]));
+      sign * ((signed_number(minutes) * 60 + signed_number(seconds[0])) * 1000 + signed_fraction_ms(seconds[1]));
   const auto limit = static_cast<double>(MAX_LINE_TIME_MS);
   return static_cast<std::int64_t>(std::clamp(ms, -limit, limit));
 }

@@ -61,7 +61,8 @@ struct LrcHeader {
 std::string text_between(std::string_view text, std::string_view left, std::string_view right);
 
 // Parses the bytes of an LRC file into a new timeline; the header values go to
-// header when given.
+// header when given. At most MAX_LYRIC_LINES lyric lines are kept, their texts cut to
+// MAX_LYRIC_TEXT_BYTES (lrc_tag.h).
 LrcTimeline parse_lrc(std::string_view bytes, LrcHeader* header = nullptr);
 
 // The time of one tag "mm:ss.f" (no brackets) in milliseconds, the fraction read by

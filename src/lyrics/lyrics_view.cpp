@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 namespace lyrics {
@@ -27,7 +28,26 @@ constexpr int STRIP_MARGIN = 4;
 // Lines drawn beyond the visible ones, so that scrolling within a line reuses the picture.
 constexpr int STRIP_SPARE_LINES = 4;
 
+// How far a glow reaches beside its text; its box keeps this room on both sides.
+constexpr float GLOW_REACH = 8;
+// A glow is blurred by averaging blocks of this many pixels, counted from its box's
+// left edge: a box moved by whole blocks blurs the text the same.
+constexpr float GLOW_BLOCK = 3;
+
 int truncate_to_int(double v) { return static_cast<int>(std::trunc(v)); }
+
+// The part of a line's box its glow needs. The glow is blurred over its whole box, so
+// the box is narrowed to the text, by the same whole number of pixels on both sides:
+// the centred text stays where it was.
+RectF glow_box(const gdip::Graphics& g, std::string_view text, const gdip::Font* font,
+               const gdip::StringFormat* format, const RectF& box) {
+  RectF ink;
+  if (!font || gdip::measure_string(g, text, *font, box, format, ink) != gdip::Status::Ok) return box;
+  const float room = std::min(ink.x - box.x, box.x + box.width - (ink.x + ink.width)) - GLOW_REACH;
+  if (!(room >= GLOW_BLOCK)) return box;
+  const float inset = std::floor(room / GLOW_BLOCK) * GLOW_BLOCK;
+  return {box.x + inset, box.y, box.width - 2 * inset, box.height};
+}
 
 }  // namespace
 
@@ -219,10 +239,15 @@ void LyricsView::paint_now() {
 void LyricsView::prepare_strip(int first, int last) {
   if (strip_first_ != 0 && first >= strip_first_ && last <= strip_last_) {
     if (strip_current_ == current_line_) return;
-    // Only the line that lost the glow and the one that gained it change.
+    // Only the line that lost the glow and the one that gained it change; next to each
+    // other, as they mostly are, they are redrawn together.
     const int old_current = std::exchange(strip_current_, current_line_);
-    redraw_strip_line(old_current);
-    redraw_strip_line(current_line_);
+    if (std::abs(old_current - current_line_) == 1) {
+      redraw_strip_lines(std::min(old_current, current_line_), std::max(old_current, current_line_));
+    } else {
+      redraw_strip_lines(old_current, old_current);
+      redraw_strip_lines(current_line_, current_line_);
+    }
     return;
   }
   strip_first_ = std::max(1, first - STRIP_SPARE_LINES);
@@ -248,15 +273,18 @@ void LyricsView::prepare_strip(int first, int last) {
     draw_line(*strip_graphics_, i, float(STRIP_MARGIN + (i - strip_first_) * line_height_));
 }
 
-void LyricsView::redraw_strip_line(int index) {
-  if (index < strip_first_ || index > strip_last_) return;
-  // The line's band with the reach of a glow; only its neighbours reach into it.
+void LyricsView::redraw_strip_lines(int first, int last) {
+  first = std::max(first, strip_first_);
+  last = std::min(last, strip_last_);
+  if (first > last) return;
+  // The lines' band with the reach of a glow; only their neighbours reach into it.
   gdip::Graphics& g = *strip_graphics_;
-  const int top = STRIP_MARGIN + (index - strip_first_) * line_height_;
-  gdip::set_clip_rect_i(g, 0, top - STRIP_MARGIN, width_, line_height_ + 2 * STRIP_MARGIN, gdip::CombineMode::Replace);
+  const int top = STRIP_MARGIN + (first - strip_first_) * line_height_;
+  const int height = (last - first + 1) * line_height_;
+  gdip::set_clip_rect_i(g, 0, top - STRIP_MARGIN, width_, height + 2 * STRIP_MARGIN, gdip::CombineMode::Replace);
   gdip::graphics_clear(g, 0);
-  for (int i = std::max(strip_first_, index - 1); i <= std::min(strip_last_, index + 1); ++i)
-    draw_line(g, i, float(top + (i - index) * line_height_));
+  for (int i = std::max(strip_first_, first - 1); i <= std::min(strip_last_, last + 1); ++i)
+    draw_line(g, i, float(top + (i - first) * line_height_));
   gdip::reset_clip(g);
 }
 
@@ -265,7 +293,8 @@ bool LyricsView::draw_line(gdip::Graphics& g, int index, float y) {
   RectF box{0, y, float(width_), float(line_height_)};
   const std::string& text = lines_[index - 1].text;
   if (index == current_line_) {
-    ui::draw_text_glow(g, box, text, font_.get(), text_colour_, string_format_.handle(), ui::TEXT_EFFECT_GLOW,
+    RectF fitted = glow_box(g, text, font_.get(), string_format_.handle(), box);
+    ui::draw_text_glow(g, fitted, text, font_.get(), text_colour_, string_format_.handle(), ui::TEXT_EFFECT_GLOW,
                        highlight_colour_);
   } else {
     const gdip::Argb colour = (text_colour_ & 0x00FFFFFF) | OTHER_LINE_ALPHA << 24;

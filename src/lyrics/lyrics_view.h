@@ -62,7 +62,8 @@ struct PanelLyrics {
 // further digits are dropped); "offset" (any case) sets the offset (a signed whole
 // number of ms); other names (ti, ar, ...) are skipped. The text of the line's records
 // is what follows the last tag read. A "[" without a ":" and a "]" after it ends the
-// scan of that line; it makes no record. Nothing read stops at the first zero byte.
+// scan of that line; it makes no record. Reading stops at the first zero byte. At most
+// MAX_LYRIC_LINES lines are kept, their texts cut to MAX_LYRIC_TEXT_BYTES (lrc_tag.h).
 PanelLyrics parse_panel_lyrics(std::string_view bytes);
 
 // A number as decimal text, with a leading "0" when it is 0 to 9.
@@ -138,8 +139,9 @@ class LyricsView : public ui::ControlBase {
   // Makes the picture of the lines first to last (and a few more) unless the one
   // made last holds them with the same current line.
   void prepare_strip(int first, int last);
-  // Draws the line again in the picture, with the parts of its neighbours around it.
-  void redraw_strip_line(int index);
+  // Draws the lines first to last again in the picture, with the parts of their
+  // neighbours around them.
+  void redraw_strip_lines(int first, int last);
   void drop_strip() { strip_first_ = 0; }
   void time_at_scroll(int line);
   void follow_drag(int y);

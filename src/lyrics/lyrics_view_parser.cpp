@@ -1,6 +1,8 @@
 // The lyrics panel's reading of LRC files and the lookup of the current line.
 #include "lyrics/lyrics_view.h"
 
+#include "lyrics/lrc_tag.h"
+
 #include "platform/text/ascii.h"
 #include "platform/text/encoding.h"
 
@@ -14,38 +16,22 @@ constexpr std::int64_t INT32_LIMIT = 0x7FFFFFFF;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// The digits at pos as a number, stopping at limit; pos moves past them.
-std::int64_t read_digits(std::string_view s, std::size_t& pos, std::int64_t limit) {
-  std::int64_t n = 0;
-  for (; pos < s.size() && is_digit(s[pos]); ++pos) n = std::min(limit, n * 10 + (s[pos] - '0'));
-  return n;
-}
-
-void skip_blanks(std::string_view s, std::size_t& pos) {
-  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-}
-
-// A time tag's value: whole seconds and a fraction read by its digits, in ms.
+// A time tag's value: whole seconds with an optional fraction, in ms.
 std::int64_t seconds_value_ms(std::string_view value) {
-  std::size_t pos = 0;
-  skip_blanks(value, pos);
-  std::int64_t ms = read_digits(value, pos, INT32_LIMIT) * 1000;
-  if (pos < value.size() && value[pos] == '.') {
-    ++pos;
-    std::int64_t scale = 100;
-    for (; pos < value.size() && is_digit(value[pos]) && scale > 0; ++pos, scale /= 10) ms += (value[pos] - '0') * scale;
+  skip_blanks(value);
+  std::int64_t ms = take_number(value, INT32_LIMIT) * 1000;
+  if (!value.empty() && value.front() == '.') {
+    value.remove_prefix(1);
+    ms += take_fraction_ms(value);
   }
   return ms;
 }
 
 // The "offset" tag's value: a signed whole number of ms, 0 when there is none.
 std::int32_t offset_value(std::string_view value) {
-  std::size_t pos = 0;
-  skip_blanks(value, pos);
-  bool negative = false;
-  if (pos < value.size() && (value[pos] == '-' || value[pos] == '+')) negative = value[pos++] == '-';
-  const std::int64_t n = read_digits(value, pos, INT32_LIMIT);
-  return static_cast<std::int32_t>(negative ? -n : n);
+  skip_blanks(value);
+  const int sign = take_sign(value);
+  return static_cast<std::int32_t>(sign * take_number(value, INT32_LIMIT));
 }
 
 std::string_view trim_cr(std::string_view line) {
@@ -70,8 +56,8 @@ void read_line(std::string_view line, PanelLyrics& out) {
     if (text::ascii_iequals(name, "offset")) {
       out.offset = offset_value(value);
     } else if (!name.empty() && is_digit(name[0])) {
-      std::size_t p = 0;
-      const std::int64_t minutes = read_digits(name, p, INT32_LIMIT);
+      std::string_view digits = name;
+      const std::int64_t minutes = take_number(digits, INT32_LIMIT);
       times.push_back(static_cast<std::int32_t>(std::min(INT32_LIMIT, minutes * 60000 + seconds_value_ms(value))));
     }
     text_start = close + 1;
@@ -82,7 +68,11 @@ void read_line(std::string_view line, PanelLyrics& out) {
   std::string text;
   for (const char c : line.substr(text_start))
     if (c != '\r') text += c;
-  for (const std::int32_t t : times) out.lines.push_back({t, text});
+  text.resize(cut_lyric_text(text).size());
+  for (const std::int32_t t : times) {
+    if (out.lines.size() >= MAX_LYRIC_LINES) return;
+    out.lines.push_back({t, text});
+  }
 }
 
 }  // namespace

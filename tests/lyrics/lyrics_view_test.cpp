@@ -8,6 +8,7 @@
 #include "platform/win/headless.h"
 #include "support/pictures.h"
 #include "ui_core/environment.h"
+#include "ui_core/text_toolkit.h"
 #include "ui_core/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -373,12 +375,17 @@ int ink_pixels(win::Hwnd window, int top) {
   return n;
 }
 
-TEST_F(LyricsViewTest, TheCurrentLineGlowsAndTheOthersDoNot) {
+// White lines on a dark panel, the current one glowing green: each told apart by colour.
+LyricsViewOptions green_glow_options() {
   LyricsViewOptions options;
   options.background_colour = 0xFF101010;
   options.highlight_colour = 0xFF00E000;
   options.text_colour = 0xFFFFFFFF;
-  create(options);
+  return options;
+}
+
+TEST_F(LyricsViewTest, TheCurrentLineGlowsAndTheOthersDoNot) {
+  create(green_glow_options());
   view.set_lyrics(gbk("[00:01.00]第一句歌词\n[00:03.00]第二句歌词\n[00:05.00]第三句歌词\n"));
   view.set_position(2.76);  // line 2 current, just begun: its top at the marker
   win::pump_messages();
@@ -396,6 +403,42 @@ TEST_F(LyricsViewTest, TheCurrentLineGlowsAndTheOthersDoNot) {
   win::pump_messages();
   for (const int top : {current_top - 20, current_top, next_top}) EXPECT_EQ(ink_pixels(hwnd, top), 0);
   EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(hwnd, MIDDLE_X, MARKER_Y), 0xFF101010, 4));
+}
+
+// The glow is blurred over a box fitted to the text, not the whole line: it looks as a
+// glow over the whole line does.
+TEST_F(LyricsViewTest, TheCurrentLinesGlowLooksAsOverTheWholeLine) {
+  const LyricsViewOptions options = green_glow_options();
+  create(options);
+  view.set_lyrics("[00:01.00]第一句\n[00:03.00]第二句歌词\n[00:05.00]第三句歌词很长很长\n");
+  view.set_position(2.76);  // line 2 current, its top at the marker
+  win::pump_messages();
+
+  // The same line drawn with its glow over the panel's whole width.
+  std::unique_ptr<gdip::Bitmap> bitmap;
+  ASSERT_EQ(gdip::create_bitmap_from_scan0(W, 20, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap), gdip::Status::Ok);
+  std::unique_ptr<gdip::Graphics> g;
+  gdip::get_image_graphics_context(*bitmap, g);
+  gdip::graphics_clear(*g, 0xFF101010);
+  const auto font = ui::create_font_with_fallback(options.font_face, options.font_size, options.font_style);
+  ui::StringFormatHolder format;
+  format.create(gdip::StringFormatFlags::NoWrap, {}, true);
+  format.alignment(gdip::StringAlignment::Center);
+  ui::RectF whole_line{0, 0, float(W), 20};
+  ui::draw_text_glow(*g, whole_line, "第二句歌词", font.get(), 0xFFFFFFFF, format.handle(), ui::TEXT_EFFECT_GLOW,
+                     0xFF00E000);
+  g.reset();
+
+  int glowing = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < W; ++x) {
+      gdip::Argb want = 0;
+      gdip::bitmap_get_pixel(*bitmap, x, y, want);
+      glowing += (want >> 8 & 0xFF) > (want >> 16 & 0xFF) + 40;
+      EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(hwnd, X + x, MARKER_Y + y), want, 16))
+          << "at " << x << ", " << y;
+    }
+  EXPECT_GT(glowing, 50);
 }
 
 // How much redder than green the reddest of the pixel and the one above it is: the

@@ -228,6 +228,8 @@ struct GtkBackend::Native {
   std::optional<gdi::Rect> im_cursor;  // the caret the input method was last told of
   guint settle_source = 0;
   bool size_hints = false;  // a resize drag gave the window manager size limits
+  bool has_region = false;   // the program cut the window with a window region
+  bool alpha_shaped = false;  // cut to its picture's visible pixels (no compositor)
 
   Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
   ~Native();
@@ -242,6 +244,7 @@ struct GtkBackend::Native {
     cairo_region_destroy(none);
   }
   void apply_ex_style(std::uint32_t ex);
+  void shape_to_picture();
   void request_geometry(const gdi::Rect& rect);
   void configured(const gdi::Rect& rect);
   void stop_settling();
@@ -731,9 +734,49 @@ void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
   if (layered_changed) gtk_widget_queue_draw(n->widget.get());
 }
 
+namespace {
+
+// The pixels of a picture at least a quarter opaque, as a region of runs.
+cairo_region_t* visible_region(gdi::Bitmap& picture) {
+  std::vector<cairo_rectangle_int_t> runs;
+  const int width = picture.width(), height = picture.height();
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(picture.bits() + std::ptrdiff_t{y} * picture.stride());
+    for (int x = 0; x < width;) {
+      while (x < width && (row[x] >> 24) < 0x40) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) >= 0x40) ++x;
+      if (x > start) runs.push_back({start, y, x - start, 1});
+    }
+  }
+  return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
+}
+
+}  // namespace
+
+// Without a compositor the X server cannot blend a window with what lies below: the
+// transparent pixels of a layered window would show black. Such a window is cut to its
+// visible pixels instead, each time its picture changes; with a compositor it is whole.
+void GtkBackend::Native::shape_to_picture() {
+  if (has_region) return;
+  const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(widget.get()));
+  gdi::BitmapPtr picture = (ex_style & WS_EX_LAYERED) && !composited ? presented_bitmap(hwnd) : nullptr;
+  if (!picture) {
+    if (alpha_shaped) gtk_widget_shape_combine_region(widget.get(), nullptr);
+    alpha_shaped = false;
+    return;
+  }
+  cairo_region_t* region = visible_region(*picture);
+  gtk_widget_shape_combine_region(widget.get(), region);
+  cairo_region_destroy(region);
+  alpha_shaped = true;
+}
+
 void GtkBackend::presented(Hwnd hwnd, const gdi::Rect& area) {
   Native* n = find(hwnd);
-  if (n && !area.empty()) gtk_widget_queue_draw_area(n->widget.get(), area.left, area.top, area.width(), area.height());
+  if (!n || area.empty()) return;
+  if ((n->ex_style & WS_EX_LAYERED) || n->alpha_shaped) n->shape_to_picture();
+  gtk_widget_queue_draw_area(n->widget.get(), area.left, area.top, area.width(), area.height());
 }
 
 void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
@@ -741,6 +784,8 @@ void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
   if (!n) return;
   // GTK keeps its own copy; it only takes a non-const pointer.
   auto* shape = const_cast<cairo_region_t*>(region);
+  n->has_region = region != nullptr;
+  n->alpha_shaped = false;
   gtk_widget_shape_combine_region(n->widget.get(), shape);
   if (n->ex_style & WS_EX_TRANSPARENT)
     n->pass_input_through();

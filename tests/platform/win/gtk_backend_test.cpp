@@ -232,6 +232,38 @@ TEST_F(GtkBackendTest, WindowsShowTheirPicturesAtTheirScreenPlaces) {
   EXPECT_EQ(green & 0xFFFFFF, 0x00FF00u);
 }
 
+// Without a compositor (as on this Xvfb server) a layered window is cut to its visible
+// pixels, so what lies below shows through its transparent margin instead of black;
+// once its picture is fully opaque the whole window shows again.
+TEST_F(GtkBackendTest, LayeredWindowWithoutCompositorShowsWhatLiesBelow) {
+  if (gdk_screen_is_composited(gdk_screen_get_default())) GTEST_SKIP() << "a compositor blends the window";
+  const Hwnd below = create(500, 300, 200, 120, paint_plain);
+  const Hwnd layered = create(520, 320, 100, 60, {}, win::WS_EX_LAYERED);
+  auto present = [&](int margin) {
+    auto picture = gdi::create_dib_section(100, 60);
+    cairo_t* cr = cairo_create(picture->surface());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, margin, margin, 100 - 2 * margin, 60 - 2 * margin);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    gdi::Dc source;
+    source.select_object(picture);
+    return win::update_layered_window(layered, source, {100, 60});
+  };
+  auto colour_at = [](int x, int y) {
+    Pixbuf p = screenshot(x, y, 1, 1);
+    return p ? rgb(p, 0, 0) : 0xFFFFFFFFu;
+  };
+  ASSERT_TRUE(present(10));
+  ASSERT_TRUE(win::wait_pumping(
+      [&] { return mapped(below) && mapped(layered) && colour_at(560, 350) == 0xFFFFFF && colour_at(524, 324) == BACKGROUND; },
+      PATIENCE))
+      << "margin shows " << std::hex << colour_at(524, 324);
+
+  ASSERT_TRUE(present(0));
+  EXPECT_TRUE(win::wait_pumping([&] { return colour_at(524, 324) == 0xFFFFFF; }, PATIENCE));
+}
+
 // A click made at the display reaches the window as messages at client coordinates;
 // the second press of a double click is the window system's double click, not a third
 // press from GTK's own double-click events.
