@@ -12,6 +12,7 @@
 // backgrounds alike; hover and press put a rounded fill behind it.
 #include "draw_controls.h"
 #include "draw_message_box.h"
+#include "draw_slider.h"
 #include "drawing.h"
 
 #include <cairo.h>
@@ -302,5 +303,6 @@ int main(int argc, char** argv) {
   ok &= write_file(root / "icons" / "zuvo.ico", ico_bytes(icon_pictures));
   ok &= draw_message_box_pictures(root / "pictures");
   ok &= draw_control_pictures(root / "pictures");
+  ok &= draw_slider_pictures(root / "pictures");
   return ok ? 0 : 1;
 }

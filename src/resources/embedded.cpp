@@ -19,6 +19,18 @@ extern const unsigned char glow_button_sprite[];
 extern const std::size_t glow_button_sprite_size;
 extern const unsigned char check_box_sprite[];
 extern const std::size_t check_box_sprite_size;
+extern const unsigned char slider_thumb[];
+extern const std::size_t slider_thumb_size;
+extern const unsigned char slider_thumb_hover[];
+extern const std::size_t slider_thumb_hover_size;
+extern const unsigned char slider_thumb_pressed[];
+extern const std::size_t slider_thumb_pressed_size;
+extern const unsigned char slider_track[];
+extern const std::size_t slider_track_size;
+extern const unsigned char slider_secondary[];
+extern const std::size_t slider_secondary_size;
+extern const unsigned char slider_fill[];
+extern const std::size_t slider_fill_size;
 }  // namespace data
 
 namespace {
@@ -66,5 +78,17 @@ std::span<const std::uint8_t> program_icon_png(int size) {
   }
   return {};
 }
+
+std::span<const std::uint8_t> slider_thumb() { return {data::slider_thumb, data::slider_thumb_size}; }
+
+std::span<const std::uint8_t> slider_thumb_hover() { return {data::slider_thumb_hover, data::slider_thumb_hover_size}; }
+
+std::span<const std::uint8_t> slider_thumb_pressed() { return {data::slider_thumb_pressed, data::slider_thumb_pressed_size}; }
+
+std::span<const std::uint8_t> slider_track() { return {data::slider_track, data::slider_track_size}; }
+
+std::span<const std::uint8_t> slider_secondary() { return {data::slider_secondary, data::slider_secondary_size}; }
+
+std::span<const std::uint8_t> slider_fill() { return {data::slider_fill, data::slider_fill_size}; }
 
 }  // namespace resources

@@ -34,6 +34,16 @@ std::span<const std::uint8_t> glow_button_sprite();
 // unchecked, unchecked under the mouse, checked, checked under the mouse.
 std::span<const std::uint8_t> check_box_sprite();
 
+// The slider's skins, PNGs with their signatures: the thumb at rest, under the mouse and
+// pressed (15 x 15 each), and the track, secondary and fill bars (107 x 15 each, drawn
+// nine-grid with the centre {4, 5, 97, 6}).
+std::span<const std::uint8_t> slider_thumb();
+std::span<const std::uint8_t> slider_thumb_hover();
+std::span<const std::uint8_t> slider_thumb_pressed();
+std::span<const std::uint8_t> slider_track();
+std::span<const std::uint8_t> slider_secondary();
+std::span<const std::uint8_t> slider_fill();
+
 // The sizes, in pixels, the program icon is drawn at.
 inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
 

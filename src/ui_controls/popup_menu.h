@@ -1,9 +1,9 @@
 // The framework's context menu: a list of items (text, icon, state, type, what choosing
 // it does) and a few options of the whole menu.
 //
-// This part holds the menu's data: the item records and the operations that build and
-// change them. Showing the menu (its window, host, item controls, painting and nested
-// loop) builds on these records and is added beside them.
+// The menu's data (the item records and the operations that build and change them) is
+// here; showing it (popup_menu_window.cpp) builds a popup window of its own with a host,
+// one MenuItem control per item and a nested message loop, each time it opens.
 //
 // Items count from 1; an invalid index makes an operation change nothing and answer
 // false, 0, the empty text or no bytes. A menu owns its records: add_item copies what
@@ -14,6 +14,7 @@
 
 #include "platform/gdip/gdip.h"
 #include "platform/win/types.h"
+#include "ui_core/framework.h"
 
 #include <concepts>
 #include <cstdint>
@@ -91,6 +92,20 @@ class PopupMenu {
   PopupMenu(PopupMenu&&) = default;
   PopupMenu& operator=(PopupMenu&&) = default;
 
+  // ---- Showing ----------------------------------------------------------------------
+
+  // Shows the menu in a popup window owned by the owner window (none: no owner) and
+  // waits in a nested message loop until the menu has closed and the chosen item's
+  // command has been delivered. x and y are screen coordinates; both 0 or not given
+  // opens at the cursor, moved to stay inside the work area; a point given is used as
+  // it is. A menu without a visible item returns at once. Any thread: a worker's menu
+  // runs on the UI thread while the worker waits.
+  void popup(Hwnd owner = {}, std::optional<int> x = {}, std::optional<int> y = {});
+  // Shows the menu as the sub-menu of the parent popup window, beside the parent's
+  // focused item (the item opening it), and waits until its window is gone. Nothing is
+  // shown when the parent has no host or no focused item. UI thread.
+  void show_as_submenu(Hwnd parent);
+
   // ---- Items ------------------------------------------------------------------------
 
   // Appends an item. The text is taken as the program's UTF-8 text (an invalid byte
@@ -139,5 +154,28 @@ class PopupMenu {
   MenuPaintHandler paint_handler_;
   gdip::Argb highlight_colour_ = 0;
 };
+
+// The engine behind popup and show_as_submenu: builds the window (root or sub-menu of
+// owner), runs its loop until the window is gone and frees what it built. A quit
+// arriving meanwhile destroys the window, frees it and is posted again with its code.
+void run_popup_menu(Hwnd owner, int x, int y, const PopupMenu& menu, bool is_root);
+
+// A click on a normal item of a shown menu: hides the item's popup window, closes the
+// whole menu and has the root's run deliver the item's command once the menu's windows
+// are gone, before popup returns. popup_window: the window the item is shown in.
+void choose_menu_item(Hwnd popup_window, const PopupMenuItem& item);
+
+// The control of the window's host under a screen point (the cursor when not given);
+// null when the window has no host or no control is there.
+ControlBase* control_under_cursor(Hwnd window, std::optional<win::Point> point = {});
+
+// The default menu background: a translucent white rounded body with a soft shadow in
+// a transparent margin of 6, and the icon strip tinted with the menu's highlight colour
+// (or the owner window's background colour).
+void draw_default_menu_background(Hwnd window, gdip::Graphics& graphics, int width, int height);
+
+// The menu window's size for its items: {width, height}. width 0 measures the texts with
+// the item font; other widths below 50 become 50.
+win::Size measure_popup_menu(const std::vector<PopupMenuItem>& items, int width);
 
 }  // namespace ui
