@@ -1,0 +1,77 @@
+// The text edit: one character typed in the middle of a multi-line edit of 1,000,
+// 10,000 and 100,000 lines, with the repaint, composition and presentation it causes.
+// A keystroke must not cost the whole text, so the three figures should stay close.
+// The floor is the repaint alone of the same edit, unchanged.
+#include "bench_window.h"
+#include "platform/win/headless.h"
+#include "ui_controls/text_edit.h"
+#include "ui_core/environment.h"
+#include "ui_core/host_window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int EDIT_X = 10, EDIT_Y = 40, EDIT_WIDTH = bench::WINDOW_WIDTH - 20, EDIT_HEIGHT = 300;
+
+std::string lines_of_text(int count) {
+  std::string s;
+  s.reserve(static_cast<std::size_t>(count) * 40);
+  for (int i = 1; i <= count; ++i) {
+    if (i > 1) s += "\r\n";
+    s += "第" + std::to_string(i) + "行 周杰伦 - 七里香 lyrics";
+  }
+  return s;
+}
+
+// The headless display with the window, a host and the edit, the caret in the middle
+// of the middle line.
+struct Scene {
+  explicit Scene(int lines) {
+    window = bench::open_window();
+    if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+    host.attach(window, {});
+    ui::TextEditOptions options;
+    options.multi_line = true;
+    options.text = lines_of_text(lines);
+    edit = std::make_unique<ui::TextEdit>();
+    edit->create(window, EDIT_X, EDIT_Y, EDIT_WIDTH, EDIT_HEIGHT, options);
+    host.set_focus(edit.get());
+    win::pump_messages();
+    edit->select(lines / 2, 3, lines / 2, 3);
+  }
+  ~Scene() {
+    edit.reset();
+    win::shutdown();
+  }
+  win::Hwnd window;
+  ui::HostWindow host;
+  std::unique_ptr<ui::TextEdit> edit;
+};
+
+void BM_EditTypeInTheMiddle(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    scene.edit->insert_text("字");
+    // The line goes back to its length untimed, so every keystroke meets the same text.
+    state.PauseTiming();
+    scene.edit->on_key_down(win::VK_BACK, 0);
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(scene.edit->model().line_count()) + " lines");
+}
+BENCHMARK(BM_EditTypeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor: repainting the same edit without a change (visible lines, compose, present).
+void BM_EditRepaintFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  for (auto _ : state) scene.edit->paint();
+}
+BENCHMARK(BM_EditRepaintFloor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
