@@ -27,21 +27,32 @@ std::string lines_of_text(int count) {
   return s;
 }
 
+// One line of `count` characters, Chinese and ASCII mixed.
+std::string one_long_line(int count) {
+  std::string s;
+  s.reserve(static_cast<std::size_t>(count) * 3);
+  for (int i = 0; i < count; ++i) s += i % 5 ? "歌" : "a";
+  return s;
+}
+
 // The headless display with the window, a host and the edit, the caret in the middle
-// of the middle line.
+// of the middle line (or of the one long line).
 struct Scene {
-  explicit Scene(int lines) {
+  explicit Scene(int lines, bool one_line = false) {
     window = bench::open_window();
     if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
     host.attach(window, {});
     ui::TextEditOptions options;
     options.multi_line = true;
-    options.text = lines_of_text(lines);
+    options.text = one_line ? one_long_line(lines) : lines_of_text(lines);
     edit = std::make_unique<ui::TextEdit>();
     edit->create(window, EDIT_X, EDIT_Y, EDIT_WIDTH, EDIT_HEIGHT, options);
     host.set_focus(edit.get());
     win::pump_messages();
-    edit->select(lines / 2, 3, lines / 2, 3);
+    if (one_line)
+      edit->select(1, lines / 2, 1, lines / 2);
+    else
+      edit->select(lines / 2, 3, lines / 2, 3);
   }
   ~Scene() {
     edit.reset();
@@ -64,6 +75,20 @@ void BM_EditTypeInTheMiddle(benchmark::State& state) {
   state.SetLabel(std::to_string(scene.edit->model().line_count()) + " lines");
 }
 BENCHMARK(BM_EditTypeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// One character typed in the middle of a single line of 1,000 and 100,000 characters:
+// the line is laid out again whole, so this grows with the line, but must stay linear.
+void BM_EditTypeInALongLine(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)), true);
+  for (auto _ : state) {
+    scene.edit->insert_text("字");
+    state.PauseTiming();
+    scene.edit->on_key_down(win::VK_BACK, 0);
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(scene.edit->model().length()) + " bytes");
+}
+BENCHMARK(BM_EditTypeInALongLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // The floor: repainting the same edit without a change (visible lines, compose, present).
 void BM_EditRepaintFloor(benchmark::State& state) {

@@ -2,28 +2,21 @@
 // count), and one wheel step on a list of 10,000 rows (scroll, repaint, compose,
 // present), next to its floor: one cairo copy of the list's rectangle plus a bare pango
 // draw of the visible rows' titles.
-#include "bench_window.h"
-#include "platform/win/headless.h"
+#include "list_scene.h"
 #include "ui_controls/song_list.h"
-#include "ui_core/environment.h"
-#include "ui_core/host_window.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
-#include <pango/pangocairo.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-using bench::WINDOW_HEIGHT;
-using bench::WINDOW_WIDTH;
+using namespace bench;
 
-// The list fills the window's interior, as the search results page does.
-constexpr int LIST_X = 10, LIST_Y = 40, LIST_WIDTH = WINDOW_WIDTH - 20, LIST_HEIGHT = WINDOW_HEIGHT - 60;
 constexpr int ROW_HEIGHT = 40;
+constexpr int ROWS = 10000;
 
 std::vector<std::uint8_t> icon_bytes() {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32);
@@ -51,43 +44,27 @@ ui::SongListItem song(int i, const std::vector<std::uint8_t>& icon) {
           "http://cover.example/" + n + ".jpg"};
 }
 
-// The headless display with the window, ended last.
-struct Display {
-  win::Hwnd window = bench::open_window();
-  ~Display() { win::shutdown(); }
+// The window with the list on it.
+struct Scene : HostedWindow {
+  Scene() { list.create(window, LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT, {.row_height = ROW_HEIGHT}); }
+  ui::SongList list;
+  const std::vector<std::uint8_t> icon = icon_bytes();
 };
 
-// A window with a host and the list on it; the display ends with the scene.
-struct Scene {
-  Scene() : window(display.window) {
-    if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    options.background_colour = 0x00806040;
-    host.attach(window, options);
-    list.create(window, LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT, {.row_height = ROW_HEIGHT});
+// A scene whose list holds 10,000 rows, with the focus and the pointer over it.
+struct FullScene : Scene {
+  FullScene() {
+    for (int i = 1; i <= ROWS; ++i) list.insert_item({}, song(i, icon), false);
+    list.repaint();
+    host.set_focus(&list, true);
   }
-  Display display;
-  win::Hwnd window;
-  ui::HostWindow host;
-  ui::SongList list;
+  const win::Lparam at = pointer_over_list(window);
 };
 
 // Appends the rows one at a time, each repainting the list as the search does.
 void BM_SongListAppend(benchmark::State& state) {
-  const int rows = int(state.range(0));
-  const auto icon = icon_bytes();
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto scene = std::make_unique<Scene>();
-    state.ResumeTiming();
-    for (int i = 1; i <= rows; ++i) scene->list.insert_item({}, song(i, icon));
-    state.PauseTiming();
-    scene.reset();
-    state.ResumeTiming();
-  }
-  state.counters["per_row"] =
-      benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  run_append<Scene>(
+      state, [](Scene& scene, int row) { scene.list.insert_item({}, song(row, scene.icon)); }, [](Scene&) {});
 }
 BENCHMARK(BM_SongListAppend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -95,16 +72,10 @@ BENCHMARK(BM_SongListAppend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecon
 // list: the list scrolls, repaints its visible rows and the window composes and
 // presents the list's rectangle.
 void BM_SongListWheelStep(benchmark::State& state) {
-  Scene scene;
-  const auto icon = icon_bytes();
-  for (int i = 1; i <= 10000; ++i) scene.list.insert_item({}, song(i, icon), false);
-  scene.list.repaint();
-  scene.host.set_focus(&scene.list, true);
-  const win::Point pointer = win::client_to_screen(scene.window, {LIST_X + 100, LIST_Y + 100});
-  const win::Lparam at = win::make_lparam(pointer.x, pointer.y);
+  FullScene scene;
   int notch = -120;
   for (auto _ : state) {
-    ui::send_control_message(&scene.list, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(notch) << 16), at);
+    wheel_notch(scene.list, notch, scene.at);
     notch = -notch;
   }
 }
@@ -113,13 +84,7 @@ BENCHMARK(BM_SongListWheelStep);
 // The same step always bringing new rows into view (half a list of rows drawn for the
 // first time), scrolling down and starting again at the top after the last row.
 void BM_SongListWheelStepNewRows(benchmark::State& state) {
-  Scene scene;
-  const auto icon = icon_bytes();
-  for (int i = 1; i <= 10000; ++i) scene.list.insert_item({}, song(i, icon), false);
-  scene.list.repaint();
-  scene.host.set_focus(&scene.list, true);
-  const win::Point pointer = win::client_to_screen(scene.window, {LIST_X + 100, LIST_Y + 100});
-  const win::Lparam at = win::make_lparam(pointer.x, pointer.y);
+  FullScene scene;
   ui::ScrollBar& bar = scene.list.scroll_bar();
   for (auto _ : state) {
     if (bar.current_position() >= bar.maximum()) {
@@ -128,7 +93,7 @@ void BM_SongListWheelStepNewRows(benchmark::State& state) {
       scene.list.repaint();
       state.ResumeTiming();
     }
-    ui::send_control_message(&scene.list, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(-120) << 16), at);
+    wheel_notch(scene.list, -120, scene.at);
   }
 }
 BENCHMARK(BM_SongListWheelStepNewRows);
@@ -138,33 +103,10 @@ BENCHMARK(BM_SongListWheelStepNewRows);
 void BM_SongListWheelFloor(benchmark::State& state) {
   if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
   const auto font = ui::create_font_with_fallback("微软雅黑", 15, 1);
-  cairo_surface_t* from = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, LIST_WIDTH, LIST_HEIGHT);
-  cairo_surface_t* to = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WINDOW_WIDTH, WINDOW_HEIGHT);
-  cairo_t* cr = cairo_create(from);
-  const int visible = LIST_HEIGHT / ROW_HEIGHT + 1;
-  std::vector<PangoLayout*> layouts;
-  for (int i = 0; i < visible; ++i) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_layout_set_font_description(layout, font->description());
-    pango_layout_set_text(layout, song(i + 1, {}).title.c_str(), -1);
-    layouts.push_back(layout);
-  }
-  for (auto _ : state) {
-    for (int i = 0; i < visible; ++i) {
-      cairo_move_to(cr, 40, i * ROW_HEIGHT + 8);
-      pango_cairo_show_layout(cr, layouts[std::size_t(i)]);
-    }
-    cairo_t* copy = cairo_create(to);
-    cairo_set_source_surface(copy, from, LIST_X, LIST_Y);
-    cairo_rectangle(copy, LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);
-    cairo_fill(copy);
-    cairo_destroy(copy);
-    benchmark::ClobberMemory();
-  }
-  for (PangoLayout* layout : layouts) g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(from);
-  cairo_surface_destroy(to);
+  FloorCanvas canvas;
+  for (int i = 0; i < LIST_HEIGHT / ROW_HEIGHT + 1; ++i)
+    canvas.add_text(font->description(), song(i + 1, {}).title, 40, i * ROW_HEIGHT + 8);
+  for (auto _ : state) canvas.draw_and_copy();
 }
 BENCHMARK(BM_SongListWheelFloor);
 

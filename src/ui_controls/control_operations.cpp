@@ -34,11 +34,19 @@ std::unique_ptr<gdip::Bitmap> create_argb_bitmap(int width, int height, int pixe
   return bitmap;
 }
 
+std::unique_ptr<gdip::Graphics> bitmap_graphics(gdip::Bitmap* bitmap) {
+  std::unique_ptr<gdip::Graphics> graphics;
+  if (!bitmap || gdip::get_image_graphics_context(*bitmap, graphics) != gdip::Status::Ok) return nullptr;
+  return graphics;
+}
+
 void delete_path(std::unique_ptr<gdip::GraphicsPath>& path) { path.reset(); }
 
 win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms) {
   return win::set_timer(window, id, interval_ms);
 }
+
+bool key_is_down(int vk) { return (win::get_key_state(vk) & 0x8000) != 0; }
 
 gdip::Argb contrast_text_colour(Hwnd window, const RectF& rect, gdip::Argb colour) {
   return (colour & 0xFF000000u) | (is_background_dark(window, rect) ? 0x00FFFFFFu : 0x00000000u);

@@ -28,6 +28,10 @@ std::unique_ptr<gdip::Bitmap> clone_bitmap_area(const gdip::Image* image, const 
 std::unique_ptr<gdip::Bitmap> create_argb_bitmap(int width, int height,
                                                  int pixel_format = gdip::PIXEL_FORMAT_32BPP_ARGB);
 
+// A graphics drawing on the bitmap; null for no bitmap or when none can be made. Any
+// thread.
+std::unique_ptr<gdip::Graphics> bitmap_graphics(gdip::Bitmap* bitmap);
+
 // Releases the path and empties the variable.
 void delete_path(std::unique_ptr<gdip::GraphicsPath>& path);
 
@@ -38,9 +42,22 @@ void delete_path(std::unique_ptr<gdip::GraphicsPath>& path);
 // win::set_timer into an unqualified call.
 win::TimerId set_timer(Hwnd window, win::TimerId id, unsigned interval_ms);
 
+// Whether the key was down as of the input message being handled (a control's key and
+// mouse handlers ask about Shift and Control this way). UI thread.
+bool key_is_down(int vk);
+
 // The graphics drawing on the control's own bitmap; null for no control or one that is
 // not created. UI thread.
 gdip::Graphics* control_graphics(const ControlBase* control);
+
+// Calls the handler, when one is set, through a copy of it: the handler may replace or
+// clear itself while it runs.
+template <class Handler, class... Args>
+void call_handler(const Handler& handler, Args&&... args) {
+  if (!handler) return;
+  const Handler keep = handler;
+  keep(std::forward<Args>(args)...);
+}
 
 // The automatic text colour of a control at the rectangle of the window: the colour's
 // alpha with white over a dark background there (is_background_dark), black over a

@@ -3,6 +3,7 @@
 // list_view_input.cpp.
 #include "ui_controls/list_view.h"
 
+#include "ui_controls/control_operations.h"
 #include "ui_controls/scroll_bar.h"
 #include "ui_controls/string_format_holder.h"
 #include "ui_core/environment.h"
@@ -10,6 +11,7 @@
 #include "ui_core/image_helpers.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -250,13 +252,14 @@ int ListView::row_count() {
 }
 
 void ListView::update_content_height() {
-  const int count = static_cast<int>(rows_.size());
-  if (view_mode_ != VIEW_MODE_ICONS) {
-    content_height_ = count * row_height_;
-    return;
+  const std::int64_t count = static_cast<std::int64_t>(rows_.size());
+  std::int64_t lines = count;
+  if (view_mode_ == VIEW_MODE_ICONS) {
+    const int per_line = item_width_ > 0 ? std::max(1, static_cast<int>(frame_rect_.width) / item_width_) : 1;
+    lines = count / per_line + (count % per_line != 0 ? 1 : 0);
   }
-  const int per_line = item_width_ > 0 ? std::max(1, static_cast<int>(frame_rect_.width) / item_width_) : 1;
-  content_height_ = (count / per_line + (count % per_line != 0 ? 1 : 0)) * row_height_;
+  // A height beyond what an int holds (hundreds of millions of rows) stops there.
+  content_height_ = static_cast<int>(std::min<std::int64_t>(lines * row_height_, INT_MAX));
 }
 
 void ListView::post_vscroll_update() {
@@ -291,7 +294,8 @@ int ListView::insert_row(std::optional<int> index, std::optional<std::string_vie
     if (hot_row_ >= at) ++hot_row_;
     if (!redraw && at <= last_visible_) rows_stale_ = true;
     post_vscroll_update();
-    if (redraw && at >= first_visible_ && at <= last_visible_) send_message(LISTVIEW_REDRAW_ROWS, 1, at);
+    // A row inserted above the view moves every row shown, as one inside it moves those after it.
+    if (redraw && at <= last_visible_) send_message(LISTVIEW_REDRAW_ROWS, 1, at);
     return at;
   });
 }
@@ -534,10 +538,9 @@ bool ListView::ensure_visible(int row) {
     if (!row_at(row)) return false;
     if (row >= first_visible_ && row <= last_visible_) return true;
     const int line = view_mode_ == VIEW_MODE_ICONS ? (row - 1) / tiles_per_line() + 1 : row;
-    int y = static_cast<int>(line * row_height_ - rows_rect_.height);
+    const double y = double(line) * row_height_ - rows_rect_.height;
     const int most = vertical_bar_ ? vertical_bar_->maximum() : 0;
-    y = std::clamp(y, 0, std::max(0, most));
-    send_message(LISTVIEW_SCROLL_TO, 0, y);
+    send_message(LISTVIEW_SCROLL_TO, 0, static_cast<Lparam>(std::clamp(y, 0.0, double(std::max(0, most)))));
     return true;
   });
 }
@@ -558,9 +561,7 @@ void ListView::set_check_handler(ListViewHandler handler) {
 }
 
 void ListView::fire_event(const ListViewHandler& handler, int row, std::intptr_t value, std::intptr_t extra) {
-  if (!handler) return;
-  const ListViewHandler keep = handler;  // the handler may replace itself
-  keep(ListViewEvent{parent(), this, row, value, extra});
+  call_handler(handler, ListViewEvent{parent(), this, row, value, extra});
 }
 
 bool ListView::redraw_rows_from(int row) {

@@ -2,6 +2,7 @@
 // mouse (hot row, tooltip, selection, check boxes, events), the wheel and the keys.
 #include "ui_controls/list_view.h"
 
+#include "ui_controls/control_operations.h"
 #include "ui_controls/scroll_bar.h"
 #include "ui_core/framework.h"
 
@@ -10,7 +11,11 @@
 namespace ui {
 namespace {
 
-bool key_down(int vk) { return (win::get_key_state(vk) & 0x8000) != 0; }
+// The cell's text; empty when the row has no such cell (its columns were all deleted).
+std::string cell_text_of(const ListViewRow& row, int column) {
+  return column >= 1 && column <= static_cast<int>(row.texts.size()) ? row.texts[static_cast<std::size_t>(column - 1)]
+                                                                     : std::string();
+}
 
 }  // namespace
 
@@ -148,7 +153,7 @@ void ListView::on_mouse_move(int x, int y) {
     return;
   }
   if (row != hot_row_) {
-    publish_tooltip(rows_[static_cast<std::size_t>(row - 1)].texts[static_cast<std::size_t>(column - 1)]);
+    publish_tooltip(cell_text_of(rows_[static_cast<std::size_t>(row - 1)], column));
     if (ListViewRow* old = row_at(hot_row_); old && old->state != ROW_STATE_SELECTED) {
       old->state = ROW_STATE_NORMAL;
       render_row(hot_row_, true);
@@ -158,7 +163,7 @@ void ListView::on_mouse_move(int x, int y) {
       render_row(row, true);
     }
   } else if (column != hot_column_) {
-    publish_tooltip(rows_[static_cast<std::size_t>(row - 1)].texts[static_cast<std::size_t>(column - 1)]);
+    publish_tooltip(cell_text_of(rows_[static_cast<std::size_t>(row - 1)], column));
   }
   hot_row_ = row;
   hot_column_ = column;
@@ -190,7 +195,7 @@ void ListView::on_button_down(bool left, int x, int y) {
     redraw_row(row);
     return;
   }
-  if (key_down(win::VK_CONTROL)) {
+  if (key_is_down(win::VK_CONTROL)) {
     ListViewRow& r = rows_[static_cast<std::size_t>(row - 1)];
     if (r.state == ROW_STATE_SELECTED) {
       r.state = ROW_STATE_NORMAL;
@@ -204,7 +209,7 @@ void ListView::on_button_down(bool left, int x, int y) {
     current_row_ = row;
     return;
   }
-  if (key_down(win::VK_SHIFT)) {
+  if (key_is_down(win::VK_SHIFT)) {
     for (const int selected : selection_)
       if (ListViewRow* r = row_at(selected)) r->state = ROW_STATE_NORMAL;
     selection_.clear();
@@ -277,13 +282,13 @@ void ListView::move_current_row(int row) {
 
 void ListView::scroll_into_view(int row) {
   const int line = view_mode_ == VIEW_MODE_ICONS ? (row - 1) / tiles_per_line() : row - 1;
-  const int top = line * row_height_, shown_height = static_cast<int>(rows_rect_.height);
-  int y = -origin_y_;
+  const std::int64_t top = std::int64_t{line} * row_height_, shown_height = static_cast<int>(rows_rect_.height);
+  std::int64_t y = -origin_y_;
   if (top < y) y = top;
   else if (top + row_height_ > y + shown_height) y = top + row_height_ - shown_height;
   else return;
   const int most = vertical_bar_ ? vertical_bar_->maximum() : 0;
-  send_message(LISTVIEW_SCROLL_TO, 0, std::clamp(y, 0, std::max(0, most)));
+  send_message(LISTVIEW_SCROLL_TO, 0, static_cast<Lparam>(std::clamp<std::int64_t>(y, 0, std::max(0, most))));
 }
 
 void ListView::on_key_down(Wparam key, Lparam) {

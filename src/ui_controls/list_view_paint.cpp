@@ -30,17 +30,13 @@ constexpr int HOT_FILL_ALPHA = 51;
 constexpr int SELECTED_FILL_ALPHA = 102;
 constexpr int CHECKED_FRAME_X = 34;
 constexpr int NO_EFFECT = 1;
+// The room between a cell's icon and its text.
+constexpr int ICON_TEXT_GAP = 4;
 
 int icon_height(const std::shared_ptr<const ImageList>& list) { return list ? list->icon_height : 0; }
 int icon_width(const std::shared_ptr<const ImageList>& list) { return list ? list->icon_width : 0; }
 const gdip::Bitmap* icon_of(const std::shared_ptr<const ImageList>& list, int index) {
   return list ? list->icon(index) : nullptr;
-}
-
-std::unique_ptr<gdip::Graphics> graphics_on(gdip::Bitmap* bitmap) {
-  std::unique_ptr<gdip::Graphics> g;
-  if (bitmap) gdip::get_image_graphics_context(*bitmap, g);
-  return g;
 }
 
 RectF intersection(const RectF& a, const RectF& b) {
@@ -199,7 +195,7 @@ void ListView::scroll_rows_to(int origin_y) {
         spare_rows_image_->height() != image_height) {
       spare_rows_graphics_.reset();
       spare_rows_image_ = create_argb_bitmap(rows_image_->width(), image_height);
-      spare_rows_graphics_ = graphics_on(spare_rows_image_.get());
+      spare_rows_graphics_ = bitmap_graphics(spare_rows_image_.get());
     }
     if (!spare_rows_graphics_) {
       render_rows(false, true);
@@ -233,7 +229,7 @@ void ListView::render_background() {
   const RectF& r = current_rect();
   const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
   background_image_ = create_argb_bitmap(w, h);
-  const std::unique_ptr<gdip::Graphics> g = graphics_on(background_image_.get());
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(background_image_.get());
   if (!g) return;
   if (background_colour_ != 0) gdip::graphics_clear(*g, background_colour_);
   if (border_ != 0) {
@@ -250,7 +246,7 @@ void ListView::render_header(bool new_bitmap) {
     header_image_ = create_argb_bitmap(static_cast<int>(r.width), static_cast<int>(r.height));
     if (view_mode_ == VIEW_MODE_REPORT) show_horizontal_bar(r.width);
   }
-  const std::unique_ptr<gdip::Graphics> g = graphics_on(header_image_.get());
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(header_image_.get());
   if (!g) return;
   gdip::graphics_clear(*g, 0);
   fill_linear_gradient(*g, r, HEADER_TOP_COLOUR, HEADER_BOTTOM_COLOUR, 1);
@@ -268,7 +264,7 @@ void ListView::render_header(bool new_bitmap) {
       const gdip::Bitmap* icon = icon_of(header_image_list_, column.icon);
       RectF bounds{}, text_rect{}, icon_rect{};
       measure_text(*g, column.title, font_, string_format_.get(), 0, utf16_length(column.title), d, bounds);
-      layout_icon_and_text(icon, 4, d, bounds, 1, 0, 0, text_rect, icon_rect);
+      layout_icon_and_text(icon, 4, d, bounds, 1, 0, icon ? ICON_TEXT_GAP : 0, text_rect, icon_rect);
       if (icon) draw_image_at(*g, *icon, icon_rect);
       if (!column.title.empty()) {
         string_format_alignment(string_format_.get(), column.alignment);
@@ -288,7 +284,7 @@ void ListView::render_rows(bool rebuild, bool draw) {
     spare_rows_image_.reset();
     rows_graphics_.reset();
     rows_image_ = create_argb_bitmap(w, static_cast<int>(body_rect_.height));
-    rows_graphics_ = graphics_on(rows_image_.get());
+    rows_graphics_ = bitmap_graphics(rows_image_.get());
   }
   first_visible_ = row_from_y(-origin_x_, -origin_y_);
   last_visible_ = first_visible_;
@@ -385,7 +381,7 @@ void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot,
         const gdip::Bitmap* icon = icon_of(row_image_list_, row.icons[j]);
         // Beside its icon a one-line text only needs its height, the font's line.
         bounds = RectF{0, 0, 0, float(text_height_)};
-        layout_icon_and_text(icon, 4, d, bounds, 1, 0, 0, text_rect, icon_rect);
+        layout_icon_and_text(icon, 4, d, bounds, 1, 0, icon ? ICON_TEXT_GAP : 0, text_rect, icon_rect);
         if (icon) draw_image_at(g, *icon, icon_rect);
         if (!cell_text.empty()) {
           string_format_alignment(string_format_.get(), columns_[j].alignment);
@@ -405,11 +401,15 @@ void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot,
     gdip::graphics_clear(g, fill);
     gdip::set_clip_rect(g, slot.x, slot.y, slot.width, slot.height, gdip::CombineMode::Replace);
   }
+  focus = slot;
+  if (columns_.empty()) return;  // the rows lost their cells with the last column
   const std::string& label = row.texts[0];
   const gdip::Bitmap* icon = icon_of(row_image_list_, row.icons[0]);
   if (list) bounds = RectF{0, 0, 0, float(text_height_)};
   else measure_text(g, label, font_, string_format_.get(), 0, utf16_length(label), d, bounds);
-  layout_icon_and_text(icon, item_layout_, d, bounds, list ? 2 : 0, list ? 0 : 3, 2, text_rect, icon_rect);
+  // The text is moved 2 pixels back below; beside an icon it keeps ICON_TEXT_GAP from it.
+  const int gap = list ? (icon ? ICON_TEXT_GAP + 2 : 2) : 2;
+  layout_icon_and_text(icon, item_layout_, d, bounds, list ? 2 : 0, list ? 0 : 3, gap, text_rect, icon_rect);
   if (icon) draw_image_at(g, *icon, icon_rect);
   if (!label.empty()) {
     text_rect.x -= 2;
@@ -417,7 +417,6 @@ void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot,
     string_format_alignment(string_format_.get(), columns_[0].alignment);
     draw_text_glow(g, text_rect, label, font_, text, string_format_.get(), NO_EFFECT);
   }
-  focus = slot;
 }
 
 void ListView::render_row(int row, bool present) {
@@ -492,11 +491,11 @@ RectF ListView::row_rect(int row) const {
   if (view_mode_ == VIEW_MODE_ICONS) {
     const int per_line = tiles_per_line();
     const int line = (row - 1) / per_line, place = (row - 1) % per_line;
-    return {float(place * item_width_), float(line * row_height_ + origin_y_), float(item_width_),
+    return {float(place * item_width_), float(double(line) * row_height_ + origin_y_), float(item_width_),
             float(row_height_)};
   }
   const float width = view_mode_ == VIEW_MODE_REPORT ? float(content_width_) : rows_rect_.width;
-  return {0, float((row - 1) * row_height_ + origin_y_), width, float(row_height_)};
+  return {0, float(double(row - 1) * row_height_ + origin_y_), width, float(row_height_)};
 }
 
 bool ListView::hit_test(int x, int y, int& row, int* column) {

@@ -49,8 +49,8 @@ const gdip::Bitmap* menu_check_mark() {
   // Drawn once: a smooth grey-blue tick spanning rows 5 to 14 and columns 3 to 17.
   static const std::unique_ptr<gdip::Bitmap> mark = [] {
     std::unique_ptr<gdip::Bitmap> bitmap = create_argb_bitmap(20, 20);
-    std::unique_ptr<gdip::Graphics> g;
-    if (!bitmap || gdip::get_image_graphics_context(*bitmap, g) != gdip::Status::Ok) return bitmap;
+    const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(bitmap.get());
+    if (!g) return bitmap;
     gdip::set_smoothing_mode(*g, gdip::SmoothingMode::AntiAlias);
     if (const auto pen = create_pen(CHECK_MARK_COLOUR, 2.0f)) {
       pen->set_line_join(gdip::LineJoin::Round);

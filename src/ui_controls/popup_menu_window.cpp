@@ -125,7 +125,7 @@ win::Size measure_popup_menu(const std::vector<PopupMenuItem>& items, int width)
   std::unique_ptr<gdip::StringFormat> format;
   if (automatic) {
     scratch = create_argb_bitmap(1, 1);
-    if (scratch) gdip::get_image_graphics_context(*scratch, graphics);
+    graphics = bitmap_graphics(scratch.get());
     format = create_menu_item_format();
   }
   int w = width, h = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace ui {
@@ -73,7 +74,7 @@ ControlBase* ScrollBar::create(ParentRef parent, int x, int y, int width, int he
     live_tracking_ = options.live_tracking.value_or(true);
     orientation_ = options.orientation.value_or(SCROLL_BAR_HORIZONTAL);
     thumb_only_ = options.thumb_only.value_or(true);
-    value_offset_ = -minimum_;
+    value_offset_ = -std::int64_t{minimum_};
     position_ = std::max(std::min(options.position.value_or(minimum_), maximum_), minimum_);
     pressed_part_ = drawn_part_ = SCROLL_PART_NONE;
     layout(width, height);
@@ -118,9 +119,11 @@ int ScrollBar::value_from_pixel(int pixel) const {
   const auto clamped = [this](int v) { return std::max(std::min(v, maximum_), minimum_); };
   if (pixel <= s) return clamped(minimum_);
   if (double(pixel) - (s + l - t) >= -1e-7) return clamped(maximum_);
-  const int range = maximum_ - minimum_;
+  const double range = double(maximum_) - minimum_;
   if (range <= 0 || l - t <= 0) return clamped(minimum_);
-  return clamped(static_cast<int>(double(pixel - s) / (double(l - t) / range) - value_offset_));
+  // In double until clamped: a range near the int limits must not overflow.
+  const double v = double(pixel - s) / (double(l - t) / range) - double(value_offset_);
+  return int(std::clamp(v, double(minimum_), double(std::max(minimum_, maximum_))));
 }
 
 int ScrollBar::pixel_from_value() const {
@@ -128,16 +131,14 @@ int ScrollBar::pixel_from_value() const {
   const int s = static_cast<int>(horizontal() ? r.x : r.y);
   const int l = static_cast<int>(horizontal() ? r.width : r.height);
   const int t = thumb_length_;
-  const int range = maximum_ - minimum_;
+  const double range = double(maximum_) - minimum_;
   if (position_ == 0 || range <= 0 || l - t <= 0) return s;
-  const int p = static_cast<int>(s + double(position_ + value_offset_) * (l - t) / range);
-  return std::max(std::min(p, s + l - t), s);
+  const double p = s + (double(position_) + double(value_offset_)) * (l - t) / range;
+  return int(std::clamp(p, double(s), double(s + l - t)));
 }
 
 void ScrollBar::fire_scroll_event() {
-  if (thumb_length_ == 0 || !scroll_handler_) return;
-  const ScrollHandler handler = scroll_handler_;  // the handler may replace itself
-  handler(parent(), position_);
+  if (thumb_length_ != 0) call_handler(scroll_handler_, parent(), position_);
 }
 
 int ScrollBar::position(std::optional<int> value) {
@@ -226,10 +227,12 @@ Lresult ScrollBar::handle_message(Msg message, Wparam w, Lparam l) {
     case win::WM_LBUTTONDOWN:
       paint(SCROLL_PAINT_PRESS, w, point);
       break;
-    case win::WM_LBUTTONUP:
-      if (!live_tracking_ && pressed_part_ == SCROLL_PART_THUMB) fire_scroll_event();
+    case win::WM_LBUTTONUP: {
+      const bool drag_ends = !live_tracking_ && pressed_part_ == SCROLL_PART_THUMB;
       pressed_part_ = SCROLL_PART_NONE;
+      if (drag_ends) fire_scroll_event();  // last: the handler may end the bar
       break;
+    }
     case win::WM_TIMER:
       auto_repeat_tick();
       break;
@@ -249,18 +252,15 @@ Lresult ScrollBar::handle_message(Msg message, Wparam w, Lparam l) {
 
 // One step of a held arrow; stops at the limits, and once nothing is held.
 void ScrollBar::auto_repeat_tick() {
+  // In 64 bits: a step near the int limits must not overflow the position.
   if (pressed_part_ == SCROLL_PART_FIRST_ARROW) {
-    position_ -= step_;
-    if (position_ <= minimum_) {
-      win::kill_timer(window(), own_timer_id());
-      position_ = minimum_;
-    }
+    const std::int64_t next = std::int64_t{position_} - step_;
+    position_ = int(std::max<std::int64_t>(next, minimum_));
+    if (next <= minimum_) win::kill_timer(window(), own_timer_id());
   } else if (pressed_part_ == SCROLL_PART_SECOND_ARROW) {
-    position_ += step_;
-    if (position_ >= maximum_) {
-      win::kill_timer(window(), own_timer_id());
-      position_ = maximum_;
-    }
+    const std::int64_t next = std::int64_t{position_} + step_;
+    position_ = int(std::min<std::int64_t>(next, maximum_));
+    if (next >= maximum_) win::kill_timer(window(), own_timer_id());
   } else {
     win::kill_timer(window(), own_timer_id());
     return;
@@ -304,8 +304,8 @@ const gdip::Bitmap* ScrollBar::thumb_picture(bool full) {
   if (thumb_picture_ && thumb_picture_full_ == full && thumb_picture_->width() == w && thumb_picture_->height() == h)
     return thumb_picture_.get();
   thumb_picture_ = create_argb_bitmap(w, h);
-  std::unique_ptr<gdip::Graphics> g;
-  if (!thumb_picture_ || gdip::get_image_graphics_context(*thumb_picture_, g) != gdip::Status::Ok) {
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(thumb_picture_.get());
+  if (!g) {
     thumb_picture_.reset();
     return nullptr;
   }
@@ -330,7 +330,10 @@ void ScrollBar::paint(int kind, Wparam w, std::optional<win::Point> point) {
     const int v = value_from_pixel(along - grab_offset_);
     if (v == position_) return;
     position_ = v;
-    if (live_tracking_) fire_scroll_event();
+    if (live_tracking_) {
+      fire_scroll_event();
+      if (!is_live_control(this)) return;  // the handler ended the bar (or its owner)
+    }
   }
   rebuild_thumb_rect();
 

@@ -16,6 +16,7 @@
 #include "platform/gdip/gdip.h"
 #include "ui_core/control_base.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -140,7 +141,7 @@ class ScrollBar : public ControlBase {
   int position_ = 0;
   int thumb_length_ = 0;
   int grab_offset_ = 0;
-  int value_offset_ = 0;
+  std::int64_t value_offset_ = 0;  // the minimum given to create, negated
   RectF track_rect_{};
   RectF thumb_rect_{};
   RectF first_arrow_rect_{};

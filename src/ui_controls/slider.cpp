@@ -7,7 +7,9 @@
 #include "ui_core/paint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace ui {
 
@@ -15,6 +17,11 @@ namespace {
 
 constexpr Wparam KEEP_CACHE = 1;
 constexpr Wparam REBUILD_CACHE = 0;
+
+// maximum - minimum, kept within an int for bounds far apart.
+int range_between(int minimum, int maximum) {
+  return int(std::clamp<std::int64_t>(std::int64_t{maximum} - minimum, INT_MIN, INT_MAX));
+}
 
 bool has_centre(const RectF& centre) { return centre.width > RECT_TOLERANCE || centre.height > RECT_TOLERANCE; }
 
@@ -36,7 +43,7 @@ ControlBase* Slider::create(ParentRef parent, int x, int y, int width, int heigh
     if (handle()) destroy();
     minimum_ = options.minimum.value_or(0);
     maximum_ = options.maximum.value_or(100);
-    range_ = maximum_ - minimum_;
+    range_ = range_between(minimum_, maximum_);
     value_ = options.value.value_or(minimum_);
     secondary_value_ = options.secondary_value.value_or(minimum_);
     orientation_ = options.orientation.value_or(SLIDER_HORIZONTAL);
@@ -76,7 +83,10 @@ void Slider::release_images() {
 
 void Slider::send_paint(bool keep_cache) { send_message(win::WM_PAINT, keep_cache ? KEEP_CACHE : REBUILD_CACHE, 0); }
 
-double Slider::fraction_of(int v) const { return range_ > 0 ? double(v - minimum_) / range_ : 0.0; }
+double Slider::fraction_of(int v) const {
+  const double range = exact_range();
+  return range > 0 ? std::clamp((double(v) - minimum_) / range, 0.0, 1.0) : 0.0;
+}
 
 RectF Slider::thumb_rect(bool recompute) {
   return on_ui_thread([&] {
@@ -110,15 +120,18 @@ int Slider::value_from_point(int x, int y) const {
   const RectF r = current_rect();
   const int s = horizontal() ? int(thumb_rect_.width) : int(thumb_rect_.height);
   const int span = horizontal() ? int(r.width - s) : int(r.height - s);
-  if (range_ <= 0 || span <= 0) return minimum_;
+  const double range = exact_range();
+  if (range <= 0 || span <= 0) return minimum_;
   const double along = horizontal() ? x : y;
-  return static_cast<int>(minimum_ + range_ * ((along + s / 2.0) / span));
+  // A pointer dragged far outside the slider maps beyond the range: kept within an int
+  // (value clamps it into the range).
+  const double v = minimum_ + range * ((along + s / 2.0) / span);
+  return static_cast<int>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
 void Slider::rebuild_bars() {
-  if (!bar_cache_) return;
-  std::unique_ptr<gdip::Graphics> g;
-  if (gdip::get_image_graphics_context(*bar_cache_, g) != gdip::Status::Ok) return;
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(bar_cache_.get());
+  if (!g) return;
   gdip::graphics_clear(*g, 0x00FFFFFF);
   if (track_image_) draw_bar(*g, track_image_.get(), bar_rect(track_image_.get(), 1.0), track_centre_);
   if (secondary_image_ && secondary_value_ > minimum_)
@@ -150,8 +163,8 @@ int Slider::value(std::optional<int> new_value, bool notify) {
       if (v != value_) {
         value_ = v;
         if (notify && change_handler_) {
-          const SliderChangeHandler handler = change_handler_;  // it may replace itself
-          handler(this, value_);
+          call_handler(change_handler_, this, v);
+          if (!is_live_control(this)) return v;  // the handler ended the slider
         }
         thumb_rect(true);
         send_paint(!show_fill_);
@@ -177,8 +190,11 @@ int Slider::secondary_value(std::optional<int> new_value) {
 int Slider::maximum(std::optional<int> new_maximum) {
   return on_ui_thread([&] {
     if (new_maximum) {
-      maximum_ = *new_maximum <= minimum_ ? minimum_ + 1 : *new_maximum;
-      range_ = maximum_ - minimum_;
+      // Not above the minimum: one above it (a minimum at the int's limit leaves the
+      // range empty, the thumb at the start).
+      maximum_ = *new_maximum > minimum_ ? *new_maximum
+                                         : int(std::min<std::int64_t>(std::int64_t{minimum_} + 1, INT_MAX));
+      range_ = range_between(minimum_, maximum_);
       clamp_values();
       thumb_rect(true);
       send_paint(false);
@@ -190,8 +206,10 @@ int Slider::maximum(std::optional<int> new_maximum) {
 int Slider::minimum(std::optional<int> new_minimum) {
   return on_ui_thread([&] {
     if (new_minimum) {
-      minimum_ = *new_minimum >= maximum_ ? maximum_ - 1 : *new_minimum;
-      range_ = maximum_ - minimum_;
+      // Not below the maximum: one below it.
+      minimum_ = *new_minimum < maximum_ ? *new_minimum
+                                         : int(std::max<std::int64_t>(std::int64_t{maximum_} - 1, INT_MIN));
+      range_ = range_between(minimum_, maximum_);
       clamp_values();
       thumb_rect(true);
       send_paint(false);
@@ -263,8 +281,8 @@ void Slider::press(int lx, int ly) {
   }
   grab_point_ = {int(t.width / 2 + t.width / 2), int(t.height / 2 + t.height / 2)};
   const int before = value_;
-  value(value_from_point(lx - grab_point_.x, ly - grab_point_.y), true);
-  if (value_ == before) send_paint(true);  // the pressed picture all the same
+  if (value(value_from_point(lx - grab_point_.x, ly - grab_point_.y), true) == before && is_live_control(this))
+    send_paint(true);  // the pressed picture all the same
 }
 
 Lresult Slider::handle_message(Msg message, Wparam w, Lparam l) {
@@ -306,8 +324,9 @@ Lresult Slider::handle_message(Msg message, Wparam w, Lparam l) {
     case win::WM_KEYDOWN: {
       const int back = horizontal() ? win::VK_LEFT : win::VK_UP;
       const int forward = horizontal() ? win::VK_RIGHT : win::VK_DOWN;
-      if (int(w) == back) value(value_ - 1, true);
-      if (int(w) == forward) value(value_ + 1, true);
+      // In 64 bits: a value at the int limits must not overflow.
+      if (int(w) == back) value(int(std::max<std::int64_t>(std::int64_t{value_} - 1, minimum_)), true);
+      if (int(w) == forward) value(int(std::min<std::int64_t>(std::int64_t{value_} + 1, maximum_)), true);
       break;
     }
     default:

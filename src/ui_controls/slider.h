@@ -103,6 +103,8 @@ class Slider : public ControlBase {
   // The bar geometry for a length along the axis from the thumb's centre at the minimum.
   RectF bar_rect(const gdip::Image* image, double fraction) const;
   double fraction_of(int v) const;
+  // maximum - minimum without the int's limits (range() saturates there).
+  double exact_range() const { return double(maximum_) - minimum_; }
   void send_paint(bool keep_cache);
   void press(int lx, int ly);
   void clamp_values();

@@ -1,8 +1,10 @@
 #include "ui_controls/song_list.h"
 
+#include "ui_controls/control_operations.h"
 #include "ui_core/environment.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ui {
@@ -114,6 +116,8 @@ void SongList::clear(bool repaint_after) {
     items_.clear();
     pictures_kept_ = 0;
     hovered_index_ = selected_index_ = 0;
+    // Back to the top at once, so rows added before the next repaint show from row 1.
+    if (scroll_bar_.handle()) scroll_bar_.position(0);
     if (repaint_after) repaint();
   });
 }
@@ -241,19 +245,14 @@ void SongList::set_activate_handler(SongListHandler handler) {
   on_ui_thread([&] { activate_handler_ = std::move(handler); });
 }
 
-void SongList::fire(const SongListHandler& handler, SongList* list, int row) {
-  if (!handler) return;
-  const SongListHandler copy = handler;  // the handler may replace itself
-  copy(list, row);
-}
-
 // ---- Scrolling and geometry ---------------------------------------------------------
 
 void SongList::update_scroll_range(bool set_step_and_page) {
   on_ui_thread([&] {
     if (!scroll_bar_.handle()) return;
     const int height = int(current_rect().height);
-    const int overflow = int(double(items_.size()) * row_height_ - height);
+    // Hundreds of millions of rows would overflow an int: the bar then stops there.
+    const int overflow = int(std::min(double(items_.size()) * row_height_ - height, double(INT_MAX)));
     if (overflow <= 0) {
       if (scroll_bar_.visible()) scroll_bar_.visible(false);
       scroll_bar_.position(0);
@@ -391,9 +390,12 @@ void SongList::on_press(Wparam w, Lparam l) {
     selected_index_ = row;
     if (old) repaint_row(old);
     repaint_row(row);
-    fire(select_handler_, this, row);
+    call_handler(select_handler_, this, row);
   }
-  if (w == DOUBLE_CLICK_MARKER && is_live_control(this)) fire(activate_handler_, this, row);
+  // The select handler may have changed the rows or ended the list: the activate
+  // handler gets the row selected now, if any.
+  if (w == DOUBLE_CLICK_MARKER && is_live_control(this) && is_valid_index(selected_index_))
+    call_handler(activate_handler_, this, selected_index_);
 }
 
 void SongList::on_key(int key) {

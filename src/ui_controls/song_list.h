@@ -180,7 +180,6 @@ class SongList : public ControlBase {
   const gdip::Bitmap* face_of(Row& row, gdip::Argb colour);
   // Drops the row pictures (all of them, or those far from the rows first .. last).
   void drop_pictures(int first = 0, int last = -1);
-  static void fire(const SongListHandler& handler, SongList* list, int row);
 
   std::vector<Row> items_;
   ScrollBar scroll_bar_;

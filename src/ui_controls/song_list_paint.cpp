@@ -111,8 +111,8 @@ const gdip::Bitmap* SongList::picture_of(Row& row) {
   if (row.picture) return row.picture.get();
   const float w = std::trunc(current_rect().width), h = float(row_height_);
   std::unique_ptr<gdip::Bitmap> picture = create_argb_bitmap(int(w), int(h));
-  std::unique_ptr<gdip::Graphics> g;
-  if (!picture || gdip::get_image_graphics_context(*picture, g) != gdip::Status::Ok) return nullptr;
+  std::unique_ptr<gdip::Graphics> g = bitmap_graphics(picture.get());
+  if (!g) return nullptr;
   gdip::set_text_rendering_hint(*g, gdip::TextRenderingHint::ClearTypeGridFit);
   gdip::StringFormat* format = string_format_.handle();
   if (format) string_format_.flags(gdip::StringFormatFlags::NoWrap);
@@ -134,8 +134,8 @@ const gdip::Bitmap* SongList::face_of(Row& row, gdip::Argb colour) {
   const gdip::Bitmap* picture = picture_of(row);
   if (!picture) return nullptr;
   if (!row.face) row.face = create_argb_bitmap(int(picture->width()), int(picture->height()));
-  std::unique_ptr<gdip::Graphics> g;
-  if (!row.face || gdip::get_image_graphics_context(*row.face, g) != gdip::Status::Ok) return nullptr;
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(row.face.get());
+  if (!g) return nullptr;
   gdip::graphics_clear(*g, background_colour_);
   if (colour >> 24) fill_rect_f(*g, {0, 0, float(picture->width()), float(picture->height())}, colour);
   draw_image_at(*g, *picture, {0, 0, 0, 0});

@@ -219,11 +219,7 @@ void TextEdit::set_change_handler(EditChangeHandler handler) {
   on_ui_thread([&] { change_handler_ = std::move(handler); });
 }
 
-void TextEdit::fire_change_event() {
-  if (!change_handler_) return;
-  const EditChangeHandler handler = change_handler_;  // the handler may replace itself
-  handler(parent(), this);
-}
+void TextEdit::fire_change_event() { call_handler(change_handler_, parent(), this); }
 
 void TextEdit::store_font(std::unique_ptr<gdip::Font> font) {
   own_font_ = std::move(font);
@@ -238,7 +234,7 @@ void TextEdit::release_font() {
 bool TextEdit::has_selection() const { return anchor_line_ != caret_line_ || anchor_column_ != caret_column_; }
 
 bool TextEdit::shift_selects() const {
-  return input_mode_ != EDIT_MODE_PASSWORD && (win::get_key_state(win::VK_SHIFT) & 0x8000);
+  return input_mode_ != EDIT_MODE_PASSWORD && key_is_down(win::VK_SHIFT);
 }
 
 int TextEdit::line_char_to_offset(int line, int column) const {

@@ -4,6 +4,7 @@
 #include "platform/text/utf8.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/ime.h"
+#include "ui_controls/control_operations.h"
 #include "ui_controls/text_edit.h"
 #include "ui_controls/ui_module.h"
 
@@ -13,8 +14,6 @@
 
 namespace ui {
 namespace {
-
-bool key_down(int vk) { return (win::get_key_state(vk) & 0x8000) != 0; }
 
 bool is_word_char(char32_t c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -52,7 +51,7 @@ std::string ime_result_text(win::Hwnd window) {
 Lresult TextEdit::on_key_down(int key, Lparam l, bool from_menu) {
   (void)l;
   const bool read_only = input_mode_ == EDIT_MODE_READ_ONLY;
-  if (from_menu || key_down(win::VK_CONTROL)) {
+  if (from_menu || key_is_down(win::VK_CONTROL)) {
     if (input_mode_ == EDIT_MODE_PASSWORD) return 0;  // nothing of a password leaves or is selected
     switch (key) {
       case 'A': select_all(); return 0;
@@ -239,8 +238,8 @@ void TextEdit::copy_selection() {
 }
 
 void TextEdit::paste() {
-  // Text from another program may be ill-formed; what enters is well-formed UTF-8.
-  const std::string pasted = text::sanitize_utf8(win::get_clipboard_text());
+  // Text from another program arrives well-formed: its invalid bytes as U+FFFD.
+  const std::string pasted = win::get_clipboard_text();
   if (!pasted.empty()) insert_text(pasted);
 }
 
@@ -325,8 +324,9 @@ void TextEdit::on_composition(Lparam l) {
   const std::string finished = ime_result_text(window());
   // Text of ASCII characters alone arrives as WM_CHAR, which the window types from it.
   if (!has_non_ascii_byte(finished)) return;
-  insert_text(finished);
+  // Set before inserting: the change event may end the edit.
   composition_echo_ = finished;
+  insert_text(finished);
 }
 
 }  // namespace ui

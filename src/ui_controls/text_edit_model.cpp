@@ -45,6 +45,26 @@ RectF measuring_box(const RectF& view, int mode) {
   return {};
 }
 
+// The display form of an unmasked line: each space becomes a tab (drawn to the next tab
+// stop), and so does every character the text layout would start a new row at (a
+// lone CR, VT, FF, NEL and the Unicode line and paragraph separators), so a line is
+// always drawn in one row and keeps one shown character per character.
+std::string spaces_as_tabs(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t n = text::char_length(line, i);
+    const char32_t c = text::decode_char(line, i);
+    const bool breaks_row = c == '\r' || c == '\v' || c == '\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+    if (c == ' ' || breaks_row)
+      out += '\t';
+    else
+      out.append(line, i, n);
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace
 
 void TextEditModel::set_text(std::string& text, bool multi_line, int display_mode, std::string_view mask) {
@@ -110,8 +130,7 @@ std::string TextEditModel::line_text(int line, std::optional<int> count, bool di
     for (std::size_t i = 0; i < chars; ++i) masked += mask_text_;
     return masked;
   }
-  std::replace(t.begin(), t.end(), ' ', '\t');
-  return t;
+  return spaces_as_tabs(t);
 }
 
 std::string TextEditModel::substring(int a, int b) const {

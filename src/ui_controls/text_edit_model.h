@@ -52,7 +52,8 @@ class TextEditModel {
 
   // The line's text without its CR LF, or its first `count` bytes (never splitting a
   // character). In display form a masked model shows one mask per character, any other
-  // turns each space into a tab. Empty for an invalid line.
+  // turns each space (and each character that would start a new row, such as a lone
+  // CR) into a tab. Empty for an invalid line.
   std::string line_text(int line, std::optional<int> count = {}, bool display = false) const;
   // Number of characters of the line's text; 0 for an invalid line.
   int line_length(int line) const;

@@ -5,26 +5,21 @@
 // one for its own duration. With ZUVO_TEST_PNG_DIR set the screenshot is saved there as
 // desktop_lyrics_screenshot.png.
 #include "lyrics/desktop_lyrics.h"
-#include "platform/win/gtk_backend.h"
-#include "platform/win/win.h"
 
 #include <gtest/gtest.h>
 
-#include "support/x11_display.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 #undef Status                     // Xlib's, which gdip::Status would meet
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <string>
 
 namespace lyrics {
 namespace {
 
-using namespace std::chrono_literals;
 using namespace test_support;
 
 constexpr int LEFT = 60, TOP = 80;
@@ -52,7 +47,7 @@ class Compositor {
   Compositor& operator=(const Compositor&) = delete;
   // Whether it took over the screen's composition.
   bool running() const {
-    return pid_ > 0 && win::wait_pumping([] { return gdk_screen_is_composited(gdk_screen_get_default()); }, 10s);
+    return pid_ > 0 && win::wait_pumping([] { return gdk_screen_is_composited(gdk_screen_get_default()); }, PATIENCE);
   }
 
  private:
@@ -60,10 +55,8 @@ class Compositor {
 };
 
 TEST(DesktopLyricsGtk, KaraokeOverAColouredWindow) {
-  setenv("NO_AT_BRIDGE", "1", 0);
-  auto backend = win::make_gtk_backend();
-  ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-  win::init(std::move(backend));
+  GtkDisplay display;
+  ASSERT_TRUE(display.start());
   {
     Compositor compositor;
     ASSERT_TRUE(compositor.running()) << "no compositing manager: install xcompmgr (tools/install-deps)";
@@ -106,12 +99,10 @@ TEST(DesktopLyricsGtk, KaraokeOverAColouredWindow) {
         }
       return false;
     };
-    const bool on_screen = win::wait_pumping(shown, 10s);
+    const bool on_screen = win::wait_pumping(shown, PATIENCE);
     Pixbuf shot = screenshot(LEFT - 30, TOP - 30, W + 60, H + 60);
     ASSERT_TRUE(shot);
-    if (const char* dir = std::getenv("ZUVO_TEST_PNG_DIR"))
-      gdk_pixbuf_save(shot.get(), (std::string(dir) + "/desktop_lyrics_screenshot.png").c_str(), "png", nullptr,
-                      nullptr);
+    keep_png(shot, "desktop_lyrics_screenshot.png");
     ASSERT_TRUE(on_screen) << "the lyrics never showed";
     const auto at = [&](int x, int y) { return rgb(shot, x - LEFT + 30, y - TOP + 30); };
 
@@ -139,7 +130,6 @@ TEST(DesktopLyricsGtk, KaraokeOverAColouredWindow) {
     EXPECT_GT(white, 200);
     EXPECT_GT(bottom_white, 200);
   }
-  win::shutdown();
 }
 
 }  // namespace

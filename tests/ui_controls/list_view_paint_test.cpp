@@ -311,6 +311,55 @@ TEST_F(ListViewPaintTest, ARowsCachedPictureIsRedrawnAfterItsCellChanges) {
   EXPECT_NE(checksum(row_on_window(list, 3)), row3);
 }
 
+TEST_F(ListViewPaintTest, ARowInsertedAboveTheViewWithARedrawMovesEveryRowShown) {
+  ListView list;
+  ASSERT_TRUE(make(list, 3, 30));
+  list.on_vertical_scroll(5 * list.row_height());
+  ASSERT_EQ(list.first_visible(), 6);
+  list.insert_row(2, "新的一行", {}, {}, {}, {}, true);
+  win::pump_messages();
+  const std::uint64_t shown_after = checksum(rows_on_window(list));
+  list.render_rows(false, true);
+  list.paint();
+  EXPECT_EQ(checksum(rows_on_window(list)), shown_after) << "the view shows the rows as they now are";
+}
+
+TEST_F(ListViewPaintTest, RowsLeftWithoutColumnsDrawAndTakeThePointerSafely) {
+  for (const int mode : {VIEW_MODE_REPORT, VIEW_MODE_ICONS, VIEW_MODE_LIST}) {
+    ListView list;
+    ASSERT_TRUE(make(list, 2, 5, in_mode(mode)));
+    EXPECT_TRUE(list.delete_column(1));
+    EXPECT_TRUE(list.delete_column(1));
+    EXPECT_EQ(list.row_count(), 5);
+    list.selected_row(2);
+    list.render_rows(false, true);
+    list.paint();
+    move_to(row_point(list, 1));
+    move_to(row_point(list, 2));
+    EXPECT_EQ(list.cell_text(1), "");
+    EXPECT_EQ(list.find_text("r1c1"), 0);
+  }
+}
+
+TEST_F(ListViewPaintTest, ListsOfNoOrNegativeSizeTakeRowsAndInputSafely) {
+  for (const int mode : {VIEW_MODE_REPORT, VIEW_MODE_ICONS, VIEW_MODE_LIST})
+    for (const int size : {0, -12}) {
+      ListView list;
+      ASSERT_TRUE(list.create(window, LEFT, TOP, size, size, in_mode(mode)));
+      fill(list, 3, 20);
+      list.selected_row(2);
+      EXPECT_TRUE(list.ensure_visible(20));
+      send_control_message(&list, win::WM_MOUSEMOVE, 0, win::make_lparam(LEFT + 1, TOP + 1));
+      send_control_message(&list, win::WM_LBUTTONDOWN, 0, win::make_lparam(LEFT + 1, TOP + 1));
+      send_control_message(&list, win::WM_LBUTTONUP, 0, win::make_lparam(LEFT + 1, TOP + 1));
+      send_control_message(&list, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(-120) << 16), 0);
+      send_control_message(&list, win::WM_KEYDOWN, win::VK_NEXT, 0);
+      list.delete_row(1);
+      list.clear_rows();
+      EXPECT_EQ(list.row_count(), 0);
+    }
+}
+
 TEST_F(ListViewPaintTest, AFullListLooksRight) {
   list_host.render({}, 0x00E0C8A0);
   ListView list;

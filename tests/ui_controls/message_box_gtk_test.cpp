@@ -1,30 +1,23 @@
 // The message box on a real X server (Xvfb), over a framework window with its caption
 // and a row of controls: the box is on the screen in the window's skin, the screenshot is
 // kept to look at, and a click made at the display answers the box.
-#include "platform/win/gtk_backend.h"
 #include "resources/embedded.h"
 #include "ui_controls/check_box.h"
 #include "ui_controls/glow_button.h"
 #include "ui_controls/image_button.h"
 #include "ui_controls/message_box.h"
 #include "ui_controls/plain_button.h"
-#include "ui_controls/popup_window_hook.h"
 #include "ui_controls/round_picture.h"
 #include "ui_controls/text_label.h"
-#include "ui_controls/ui_module.h"
-#include "ui_core/host_window.h"
-#include "ui_core/window_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include "support/pictures.h"
-#include "support/x11_display.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_window.h"  // after gtest and the others: X11 defines macros like None
 
 #include <X11/extensions/XTest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,8 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace test_support;
-
-constexpr auto PATIENCE = 10s;
 
 // A light pixel: the box's veil over the dark window.
 bool light(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xB0 && (rgb >> 8 & 0xFF) > 0xB0 && (rgb & 0xFF) > 0xB0; }
@@ -51,107 +42,67 @@ zuvo_test::Bytes gradient_picture() {
 }
 
 TEST(GtkMessageBox, OpensOverAFrameworkWindowInItsSkinAndAnswersAClickAtTheDisplay) {
-  setenv("NO_AT_BRIDGE", "1", 0);
-  auto backend = win::make_gtk_backend();
-  ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-  win::init(std::move(backend));
-  ui::setup_ui_environment();
-  {
-    ui::UiWindowOptions window_options;
-    window_options.title = "Zuvo 音乐";
-    window_options.x = 120;
-    window_options.y = 90;
-    window_options.width = 560;
-    window_options.height = 360;
-    const win::Hwnd window = ui::create_ui_window(window_options);
-    ASSERT_TRUE(window);
-    ui::HostWindow host;
-    ui::AttachOptions skin;
-    skin.background_colour = 0x4A3A1C;  // 0x00BBGGRR: a deep slate blue
-    ASSERT_TRUE(host.attach(window, skin));
+  GtkUi display;
+  ASSERT_TRUE(display.start());
+  FrameworkWindow main;
+  ASSERT_TRUE(main.open("Zuvo 音乐", 120, 90, 560, 360, 0x4A3A1C));  // a deep slate blue
+  const win::Hwnd window = main.hwnd();
 
-    ui::PlainButton plain;
-    ui::GlowButton glow;
-    ui::ImageButton image;
-    ui::TextLabel label;
-    ui::CheckBox lyrics;
-    ui::RoundPicture cover;
-    ASSERT_TRUE(plain.create(window, 30, 60, 80, 28, "播放"));
-    ASSERT_TRUE(glow.create(window, 122, 60, 80, 28, "下载"));
-    ASSERT_TRUE(image.create(window, 214, 60, 80, 28, "收藏"));
-    image.set_images(gradient_picture(), {}, {}, {}, ui::IMAGE_MODE_STRETCH);
-    ui::TextLabelOptions label_options;
-    label_options.text_colour = 0xF0FFFFFF;
-    ASSERT_TRUE(label.create(window, 30, 110, 300, 24, "正在播放：示例歌曲 — 示例歌手", label_options));
-    ASSERT_TRUE(lyrics.create(window, 30, 150, 120, 20, "显示桌面歌词", 0xF0FFFFFF));
-    lyrics.checked(true);
-    ASSERT_TRUE(cover.create(window, 400, 60, 120, 120, resources::program_icon_png(128)));
-    host.show(0);
-    ASSERT_TRUE(win::wait_pumping(
-        [] {
-          Pixbuf p = screenshot(120 + 300, 90 + 300, 1, 1);
-          return p && (rgb(p, 0, 0) & 0xF0F0F0) == 0x103040;
-        },
-        PATIENCE))
-        << "the window never showed";
+  ui::PlainButton plain;
+  ui::GlowButton glow;
+  ui::ImageButton image;
+  ui::TextLabel label;
+  ui::CheckBox lyrics;
+  ui::RoundPicture cover;
+  ASSERT_TRUE(plain.create(window, 30, 60, 80, 28, "播放"));
+  ASSERT_TRUE(glow.create(window, 122, 60, 80, 28, "下载"));
+  ASSERT_TRUE(image.create(window, 214, 60, 80, 28, "收藏"));
+  image.set_images(gradient_picture(), {}, {}, {}, ui::IMAGE_MODE_STRETCH);
+  ui::TextLabelOptions label_options;
+  label_options.text_colour = 0xF0FFFFFF;
+  ASSERT_TRUE(label.create(window, 30, 110, 300, 24, "正在播放：示例歌曲 — 示例歌手", label_options));
+  ASSERT_TRUE(lyrics.create(window, 30, 150, 120, 20, "显示桌面歌词", 0xF0FFFFFF));
+  lyrics.checked(true);
+  ASSERT_TRUE(cover.create(window, 400, 60, 120, 120, resources::program_icon_png(128)));
+  ASSERT_TRUE(main.show(display));
+  ASSERT_TRUE(main.shows_background_at(300, 300));
 
-    // The box acts once it is active: it waits until the display shows it, keeps a
-    // screenshot, and clicks "是(&Y)" at the display.
-    gdi::Rect box_rect;
-    bool shown = false;
-    const auto act = [&](win::Hwnd box) {
-      box_rect = win::get_window_rect(box);
-      const int vx = box_rect.left + 150, vy = box_rect.top + 100;  // the veil under the text
-      shown = win::wait_pumping(
-          [&] {
-            Pixbuf p = screenshot(vx, vy, 1, 1);
-            return p && light(rgb(p, 0, 0));
-          },
-          PATIENCE);
-      win::wait_pumping([] { return false; }, 300ms);  // let the caption's hover fades settle
-      Pixbuf shot = screenshot(100, 70, 600, 400);
-      ASSERT_TRUE(shot);
-      const std::string kept = (std::filesystem::path(::testing::TempDir()) / "zuvo_screenshot.png").string();
-      gdk_pixbuf_save(shot.get(), kept.c_str(), "png", nullptr, nullptr);
-      gdk_pixbuf_save(shot.get(), "/tmp/zuvo_screenshot.png", "png", nullptr, nullptr);
-      if (!shown) return;
-      const ui::RectF yes = ui::RectF{87, 115, 70, 24};  // button 3 of three
-      ServerGrab grab;
-      Display* x = grab.display();
-      XTestFakeMotionEvent(x, -1, box_rect.left + int(yes.x) + 35, box_rect.top + int(yes.y) + 12, CurrentTime);
-      XTestFakeButtonEvent(x, 1, True, CurrentTime);
-      XTestFakeButtonEvent(x, 1, False, CurrentTime);
-      XFlush(x);
-    };
-    ui::MessageBoxOptions options;
-    options.type = ui::MSGBOX_TYPE_YES_NO_CANCEL;
-    options.icon = ui::MSGBOX_ICON_QUESTION;
-    options.beep = false;
-    options.centre_on_parent = true;
-    options.created = [&](win::Hwnd box, int, int) {
-      ui::host_of_window(box)->set_message_hook(
-          [act, armed = std::make_shared<bool>(true)](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) {
-            if (*armed && m == win::WM_ACTIVATE && w != win::WA_INACTIVE) {
-              *armed = false;
-              win::post_task([act, h] { act(h); });
-            }
-            return ui::popup_window_hook(h, m, w, l);
-          });
-      // A box the test could not answer is closed, so a fault fails instead of hanging.
-      win::set_timer(box, 1, 20000, [](win::Hwnd b, win::Msg, win::TimerId, std::uint32_t) {
-        win::post_message(b, win::WM_CLOSE, 0, 0);
-      });
-    };
-    const int result = ui::show_message_box(window, "确定要删除这首歌吗？\r\n删除后无法恢复。", options);
-    EXPECT_TRUE(shown) << "the box never showed; see zuvo_screenshot.png";
-    EXPECT_EQ(result, ui::MSGBOX_RESULT_YES);
+  // The box acts once it is active: it waits until the display shows it, keeps a
+  // screenshot, and clicks "是(&Y)" at the display.
+  gdi::Rect box_rect;
+  bool shown = false;
+  const auto act = [&](win::Hwnd box) {
+    box_rect = win::get_window_rect(box);
+    const int vx = box_rect.left + 150, vy = box_rect.top + 100;  // the veil under the text
+    shown = wait_for_colour(vx, vy, light);
+    pump_for(300ms);  // let the caption's hover fades settle
+    Pixbuf shot = screenshot(100, 70, 600, 400);
+    ASSERT_TRUE(shot);
+    const std::string kept = (std::filesystem::path(::testing::TempDir()) / "zuvo_screenshot.png").string();
+    gdk_pixbuf_save(shot.get(), kept.c_str(), "png", nullptr, nullptr);
+    gdk_pixbuf_save(shot.get(), "/tmp/zuvo_screenshot.png", "png", nullptr, nullptr);
+    if (!shown) return;
+    const ui::RectF yes = ui::RectF{87, 115, 70, 24};  // button 3 of three
+    ServerGrab grab;
+    Display* x = grab.display();
+    XTestFakeMotionEvent(x, -1, box_rect.left + int(yes.x) + 35, box_rect.top + int(yes.y) + 12, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+  };
+  ui::MessageBoxOptions options;
+  options.type = ui::MSGBOX_TYPE_YES_NO_CANCEL;
+  options.icon = ui::MSGBOX_ICON_QUESTION;
+  options.beep = false;
+  options.centre_on_parent = true;
+  options.created = [&](win::Hwnd box, int, int) { act_once_active(box, act); };
+  const int result = ui::show_message_box(window, "确定要删除这首歌吗？\r\n删除后无法恢复。", options);
+  EXPECT_TRUE(shown) << "the box never showed; see zuvo_screenshot.png";
+  EXPECT_EQ(result, ui::MSGBOX_RESULT_YES);
 
-    // Centred over the window.
-    EXPECT_EQ(box_rect.left, 120 + (560 - box_rect.width()) / 2);
-    EXPECT_EQ(box_rect.top, 90 + (360 - box_rect.height()) / 2);
-    win::destroy_window(window);
-  }
-  win::shutdown();
+  // Centred over the window.
+  EXPECT_EQ(box_rect.left, 120 + (560 - box_rect.width()) / 2);
+  EXPECT_EQ(box_rect.top, 90 + (360 - box_rect.height()) / 2);
 }
 
 }  // namespace

@@ -392,3 +392,61 @@ TEST_F(PopupMenuShowTest, AQuitDuringAMenuDestroysItsWindowsAndIsPassedOn) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+// The owner may go while its menu is open or in the command itself; a second menu may
+// open while one is shown. Every loop ends, every window goes and nothing is touched
+// after it was freed.
+TEST_F(PopupMenuShowTest, TheOwnerDestroyedWhileTheMenuIsOpenEndsIt) {
+  PopupMenu menu = three_texts_and_a_separator();
+  open(menu, [&](Hwnd) { win::destroy_window(owner); });
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(win::is_window(opened[0]));
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(PopupMenuShowTest, APopupHandlerThatClosesTheMenuEndsItBeforeItShows) {
+  PopupMenu menu = three_texts_and_a_separator();
+  menu.set_popup_handler([&](Hwnd w, bool) {
+    opened.push_back(w);
+    win::destroy_window(w);
+  });
+  menu.popup(owner);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(win::is_window(opened[0]));
+  EXPECT_TRUE(commands.empty());
+}
+
+TEST_F(PopupMenuShowTest, ACommandMayDestroyTheOwner) {
+  PopupMenu menu;
+  int calls = 0;
+  menu.add_item("关闭窗口", {}, 0, 0, false, MenuCommand([&] {
+                  ++calls;
+                  win::destroy_window(owner);
+                }));
+  open(menu, [&](Hwnd w) { click_on(w, items_of(w)[0]); });
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(win::is_window(owner));
+  EXPECT_FALSE(win::is_window(opened[0]));
+}
+
+TEST_F(PopupMenuShowTest, AMenuOpenedWhileAnotherIsOpen) {
+  PopupMenu outer = three_texts_and_a_separator(), inner;
+  int inner_calls = 0;
+  inner.add_item("里面", {}, 0, 0, false, MenuCommand([&] { ++inner_calls; }));
+  open(outer, [&](Hwnd w) {
+    open(inner, [&](Hwnd v) { click_on(v, items_of(v)[0]); });
+    if (win::is_window(w)) win::headless::key_press(win::VK_ESCAPE);
+    wait_gone(w);
+  });
+  EXPECT_EQ(inner_calls, 1);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_FALSE(win::is_window(opened[0]));
+  EXPECT_FALSE(win::is_window(opened[1]));
+  EXPECT_TRUE(commands.empty());
+}
+
+}  // namespace
+}  // namespace ui

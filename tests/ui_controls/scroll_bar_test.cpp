@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,8 +199,34 @@ INSTANTIATE_TEST_SUITE_P(
                       HoldCase{"DownReleasedEarly", 0, 10, 100, true, 250ms, {10, 20}, 20},
                       HoldCase{"UpPastTheMinimumStopsThere", 3, 5, 100, false, 1000ms, {0}, 0},
                       HoldCase{"UpAtTheMinimumFiresOnceAndStops", 0, 5, 100, false, 1000ms, {0}, 0},
-                      HoldCase{"ReleasedWithinTheDelayMovesNothing", 50, 10, 100, true, 99ms, {}, 50}),
+                      HoldCase{"ReleasedWithinTheDelayMovesNothing", 50, 10, 100, true, 99ms, {}, 50},
+                      HoldCase{"StepNearTheIntLimitStopsAtTheMaximum", 10, INT_MAX, 35, true, 150ms, {35}, 35}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollBarTest, RangeAcrossTheIntKeepsBothMappingsOnTheTrack) {
+  ASSERT_TRUE(make(bar, {.position = 1000, .minimum = INT_MIN, .maximum = INT_MAX}));
+  // Track 100 from y 10, thumb 30: the middle of the range lies 35 pixels down.
+  EXPECT_EQ(bar.current_thumb_length(), 30);
+  EXPECT_EQ(bar.pixel_from_value(), 45);
+  EXPECT_NEAR(bar.value_from_pixel(45), 0, 70'000'000) << "one pixel is some 61 million";
+  EXPECT_EQ(bar.value_from_pixel(80), INT_MAX) << "the last thumb position";
+  EXPECT_EQ(bar.value_from_pixel(10), INT_MIN);
+}
+
+TEST_F(ScrollBarTest, BarsOfNoOrNegativeSizeHaveNoThumbAndTakeInputSafely) {
+  for (const int size : {0, -12}) {
+    ScrollBar small;
+    ASSERT_TRUE(small.create(hwnd, 20, 20, size, size, {.maximum = 100, .orientation = SCROLL_BAR_VERTICAL}));
+    EXPECT_EQ(small.current_thumb_length(), 0) << size;
+    EXPECT_EQ(small.value_from_pixel(5), 0);
+    small.position(50);
+    EXPECT_EQ(small.pixel_from_value(), 10) << "the track's start";
+    send_control_message(&small, win::WM_LBUTTONDOWN, 0, win::make_lparam(21, 21));
+    send_control_message(&small, win::WM_MOUSEMOVE, to_param(&small), win::make_lparam(21, 40));
+    send_control_message(&small, win::WM_LBUTTONUP, 0, win::make_lparam(21, 40));
+    small.paint(SCROLL_PAINT_HOVER);
+  }
+}
 
 TEST_F(ScrollBarTest, PressOnTheTrackDoesNotPage) {
   ASSERT_TRUE(make(bar, {.position = 0}));

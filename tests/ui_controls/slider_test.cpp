@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -189,6 +191,55 @@ TEST_F(SliderTest, ThumbPictureFollowsHoverAndPress) {
   win::headless::release(hwnd, X + 87, Y + 9);
   win::headless::move_mouse(hwnd, X + 150, Y + 9);
   EXPECT_EQ(centre(), normal);
+}
+
+TEST_F(SliderTest, BoundsAtTheIntLimitsKeepTheThumbOnTheTrackWithoutOverflow) {
+  ASSERT_TRUE(make({.minimum = INT_MIN, .maximum = INT_MAX, .value = 0}));
+  EXPECT_EQ(slider.thumb_rect(), (RectF{80, 2, 15, 15})) << "half-way";
+  EXPECT_EQ(slider.range(), INT_MAX) << "the stored range saturates";
+  host.set_focus(&slider, true);
+  slider.value(INT_MAX);
+  win::headless::key_press(win::VK_RIGHT);  // one past the int's limit
+  EXPECT_EQ(slider.value(), INT_MAX);
+  EXPECT_EQ(slider.thumb_rect(), (RectF{160, 2, 15, 15}));
+  slider.value(INT_MIN);
+  win::headless::key_press(win::VK_LEFT);
+  EXPECT_EQ(slider.value(), INT_MIN);
+  // A drag far beyond the slider maps past the int's range before clamping.
+  win::headless::press(hwnd, X + 7, Y + 10);
+  win::headless::move_mouse(hwnd, X + 30000, Y + 10);
+  EXPECT_EQ(slider.value(), INT_MAX);
+  win::headless::release(hwnd, X + 30000, Y + 10);
+  EXPECT_EQ(slider.minimum(INT_MAX), INT_MAX - 1) << "kept below the maximum";
+  EXPECT_EQ(slider.maximum(INT_MIN), INT_MAX) << "minimum + 1";
+}
+
+TEST_F(SliderTest, SlidersOfNoOrNegativeSizeKeepTheirValueInRange) {
+  for (const int size : {0, -12}) {
+    Slider small;
+    ASSERT_TRUE(small.create(hwnd, 20, 20, size, size, {.value = 30}));
+    EXPECT_EQ(small.value_from_point(5, 5), 0) << "no span: the minimum";
+    send_control_message(&small, win::WM_LBUTTONDOWN, 0, win::make_lparam(20, 20));
+    send_control_message(&small, win::WM_MOUSEMOVE, 0, win::make_lparam(90, 20));
+    send_control_message(&small, win::WM_LBUTTONUP, 0, win::make_lparam(90, 20));
+    send_control_message(&small, win::WM_KEYDOWN, win::VK_RIGHT, 0);
+    EXPECT_GE(small.value(), 0);
+    EXPECT_LE(small.value(), 100);
+  }
+}
+
+TEST_F(SliderTest, ChangeHandlerThatDeletesTheSliderEndsThePressSafely) {
+  auto owned = std::make_unique<Slider>();
+  ASSERT_TRUE(owned->create(hwnd, X, Y, W, H, {.value = 50}));
+  int calls = 0;
+  owned->set_change_handler([&](Slider*, int) {
+    ++calls;
+    owned.reset();
+  });
+  win::headless::press(hwnd, X + 30, Y + 10);  // off the thumb: the value jumps and notifies
+  win::headless::release(hwnd, X + 30, Y + 10);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(owned, nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,63 @@ TEST_F(SongListTest, ClickSelectsDoubleClickActivatesAndAClickBelowTheRowsSelect
   win::headless::click(wide, 200, row_y(6));  // below the 4 rows
   EXPECT_EQ(list.selected_index(), 0);
   EXPECT_TRUE(events.empty());
+}
+
+TEST_F(SongListTest, DoubleClickActivatesTheRowSelectedAfterTheSelectHandlerChangedTheRows) {
+  ASSERT_TRUE(make(4));
+  // Each select drops row 1: the selected song moves up, and the second click of the
+  // double click lands on the next song, which the activate handler must get.
+  list.set_select_handler([](SongList* l, int) { l->delete_item(1); });
+  win::headless::double_click(wide, 200, row_y(2));
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().what, "activate");
+  EXPECT_EQ(events.back().row, list.selected_index());
+  EXPECT_EQ(list.item_title(events.back().row), "3");
+
+  // A select handler that empties the list leaves nothing to activate.
+  events.clear();
+  list.clear();
+  for (int i = 1; i <= 4; ++i) list.insert_item({}, song(std::to_string(i)));
+  list.set_select_handler([](SongList* l, int) { l->clear(); });
+  win::headless::double_click(wide, 200, row_y(2));
+  EXPECT_TRUE(events.empty());
+
+  // Nor does one that ends the list itself.
+  auto owned = std::make_unique<SongList>();
+  ASSERT_TRUE(owned->create(wide, X, Y, 500, 220, {.row_height = 30}));
+  for (int i = 1; i <= 4; ++i) owned->insert_item({}, song(std::to_string(i)));
+  int activated = 0;
+  owned->set_select_handler([&](SongList*, int) { owned.reset(); });
+  owned->set_activate_handler([&](SongList*, int) { ++activated; });
+  win::headless::double_click(wide, 200, row_y(3));
+  EXPECT_EQ(owned, nullptr);
+  EXPECT_EQ(activated, 0);
+}
+
+TEST_F(SongListTest, ClearWithoutRepaintScrollsBackSoNewRowsShowFromTheTop) {
+  ASSERT_TRUE(make(20));
+  wide_host.set_focus(&list, true);
+  wheel(-1);
+  ASSERT_GT(list.scroll_offset(), 0);
+  list.clear(false);
+  for (int i = 1; i <= 3; ++i) list.insert_item({}, song(std::to_string(i)), false);
+  EXPECT_EQ(list.scroll_offset(), 0);
+  EXPECT_EQ(list.row_at(row_y(1)), 1);
+}
+
+TEST_F(SongListTest, ListsOfNoOrNegativeSizeTakeRowsAndInputSafely) {
+  for (const int size : {0, -12}) {
+    SongList small;
+    ASSERT_TRUE(small.create(wide, 20, 20, size, size, {.row_height = 30}));
+    for (int i = 1; i <= 5; ++i) small.insert_item({}, song(std::to_string(i)));
+    EXPECT_TRUE(small.scroll_bar().visible()) << "every row overflows";
+    send_control_message(&small, win::WM_MOUSEMOVE, 0, win::make_lparam(20, 25));
+    send_control_message(&small, win::WM_LBUTTONDOWN, DOUBLE_CLICK_MARKER, win::make_lparam(20, 25));
+    send_control_message(&small, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(-120) << 16), win::make_lparam(20, 25));
+    send_control_message(&small, win::WM_KEYDOWN, win::VK_DOWN, 0);
+    small.repaint();
+    EXPECT_EQ(small.count(), 5);
+  }
 }
 
 TEST_F(SongListTest, OverflowShowsTheBarAndTheWheelScrollsHalfTheListClamped) {

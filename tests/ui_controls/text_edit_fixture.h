@@ -47,6 +47,22 @@ class TextEditFixture : public ButtonFixture {
     host.set_focus(&e);
     win::pump_messages();
   }
+  // A focused edit at r holding the text, in one line or in many.
+  ui::TextEdit& focused_edit(const std::string& text, ui::RectF r = {20, 20, 160, 24}) {
+    ui::TextEditOptions options;
+    options.text = text;
+    ui::TextEdit& e = make_edit(options, r);
+    focus(e);
+    return e;
+  }
+  ui::TextEdit& focused_multi_line_edit(const std::string& text, ui::RectF r = {20, 20, 160, 80}) {
+    ui::TextEditOptions options;
+    options.multi_line = true;
+    options.text = text;
+    ui::TextEdit& e = make_edit(options, r);
+    focus(e);
+    return e;
+  }
 
   // Types the text, one key per character as the display reports it.
   static void type(const std::string& s) {

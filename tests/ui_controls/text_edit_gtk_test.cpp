@@ -2,57 +2,28 @@
 // clipboard, shared with another X client, and text the window's input method commits
 // arriving in the focused edit, whose caret places the input method's candidates.
 #include "platform/win/clipboard.h"
-#include "platform/win/gtk_backend.h"
 #include "platform/win/ime.h"
 #include "ui_controls/text_edit.h"
-#include "ui_controls/ui_module.h"
-#include "ui_core/host_window.h"
-#include "ui_core/window_helpers.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "support/gtk_window.h"  // after gtest: X11 defines macros like None
 #include "support/x11_clipboard.h"
-#include "support/x11_display.h"  // after gtest: X11 defines macros like None
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace test_support;
-
-constexpr auto PATIENCE = 10s;
 
 class TextEditGtkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("NO_AT_BRIDGE", "1", 0);
-    auto backend = win::make_gtk_backend();
-    ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-    gtk_ = static_cast<win::GtkBackend*>(backend.get());
-    win::init(std::move(backend));
-    ui::setup_ui_environment();
-    ui::UiWindowOptions options;
-    options.title = "Zuvo 搜索";
-    options.x = 140;
-    options.y = 120;
-    options.width = 420;
-    options.height = 200;
-    window_ = ui::create_ui_window(options);
-    ASSERT_TRUE(window_);
-    host_ = std::make_unique<ui::HostWindow>();
-    ASSERT_TRUE(host_->attach(window_));
-  }
-  void TearDown() override {
-    if (window_ && win::is_window(window_)) win::destroy_window(window_);
-    edits_.clear();
-    host_.reset();
-    win::shutdown();
+    ASSERT_TRUE(display_.start());
+    ASSERT_TRUE(main_.open("Zuvo 搜索", 140, 120, 420, 200));
+    window_ = main_.hwnd();
   }
 
   ui::TextEdit& add_edit(int top, const ui::TextEditOptions& options) {
@@ -61,24 +32,18 @@ class TextEditGtkTest : public ::testing::Test {
     return *edits_.back();
   }
   void show() {
-    host_->show(0);
-    ASSERT_TRUE(win::wait_pumping([&] { return gdk_window() && gdk_window_is_viewable(gdk_window()); }, PATIENCE));
+    ASSERT_TRUE(main_.show(display_));
     win::set_focus(window_);
   }
   void focus(ui::TextEdit& edit) {
-    host_->set_focus(&edit);
+    main_.host().set_focus(&edit);
     win::pump_messages();
   }
 
-  GdkWindow* gdk_window() const {
-    GtkWidget* widget = gtk_->native_window(window_);
-    return widget ? gtk_widget_get_window(widget) : nullptr;
-  }
   // A key at the display, handed to the window as GDK would.
   // The window handles it before the next one comes, as a user's keys arrive.
   void send_key(KeySym key, guint state, GdkEventType type) {
-    Event e = key_event(gdk_window(), type, key, state);
-    gtk_widget_event(gtk_->native_window(window_), e.get());
+    display_.send_key(window_, key, state, type);
     win::pump_messages();
   }
   // Control+letter, Control pressed and released around it.
@@ -89,13 +54,13 @@ class TextEditGtkTest : public ::testing::Test {
     send_key(XK_Control_L, GDK_CONTROL_MASK, GDK_KEY_RELEASE);
   }
   void commit(const char* text) {
-    g_signal_emit_by_name(gtk_->im_context(window_), "commit", text);
+    g_signal_emit_by_name(display_.backend().im_context(window_), "commit", text);
     win::pump_messages();
   }
 
-  win::GtkBackend* gtk_ = nullptr;
+  GtkUi display_;
+  FrameworkWindow main_;
   win::Hwnd window_;
-  std::unique_ptr<ui::HostWindow> host_;
   std::vector<std::unique_ptr<ui::TextEdit>> edits_;
 };
 
@@ -157,7 +122,7 @@ TEST_F(TextEditGtkTest, InputMethodTextArrivesInTheFocusedEditAtItsCaret) {
   // The input method shows its candidates at the caret.
   const ui::RectF at = search.current_rect();
   const ui::RectF caret = search.caret_rect();
-  const std::optional<gdi::Rect> location = gtk_->im_cursor_location(window_);
+  const std::optional<gdi::Rect> location = display_.backend().im_cursor_location(window_);
   ASSERT_TRUE(location);
   EXPECT_EQ(location->left, static_cast<int>(std::trunc(at.x + caret.x)));
   EXPECT_EQ(location->top, static_cast<int>(std::trunc(at.y + caret.y)));

@@ -101,10 +101,7 @@ TEST_F(TextEditInputTest, ChangeEventFiresOncePerChange) {
 }
 
 TEST_F(TextEditInputTest, ClipboardCopyCutPaste) {
-  TextEditOptions options;
-  options.text = "歌词曲";
-  TextEdit& e = make_edit(options);
-  focus(e);
+  TextEdit& e = focused_edit("歌词曲");
   play("k:RIGHT|s:RIGHT|c:C");
   EXPECT_EQ(win::get_clipboard_text(), "词");
   play("c:X");
@@ -128,11 +125,7 @@ TEST_F(TextEditInputTest, ClipboardCopyCutPaste) {
 }
 
 TEST_F(TextEditInputTest, PastingIntoMultiLineEndsAfterThePastedLines) {
-  TextEditOptions options;
-  options.multi_line = true;
-  options.text = "尾";
-  TextEdit& e = make_edit(options, {20, 20, 160, 80});
-  focus(e);
+  TextEdit& e = focused_multi_line_edit("尾");
   win::set_clipboard_text("甲\r\n乙\r\n");
   play("c:V");
   EXPECT_EQ(e.text(), "甲\r\n乙\r\n尾");
@@ -217,10 +210,7 @@ TEST_F(TextEditInputTest, MouseSelection) {
 }
 
 TEST_F(TextEditInputTest, InputMethodTextGoesToTheCaret) {
-  TextEditOptions options;
-  options.text = "前后";
-  TextEdit& e = make_edit(options);
-  focus(e);
+  TextEdit& e = focused_edit("前后");
   play("k:RIGHT");
   win::headless::ime_preedit(hwnd, "zhong", 5);
   win::pump_messages();
@@ -272,10 +262,7 @@ TEST_F(TextEditInputTest, InputMethodIsOffInPasswordAndDigitModes) {
 
 TEST_F(TextEditInputTest, ContextMenuStatesAndCommands) {
   win::empty_clipboard();
-  TextEditOptions options;
-  options.text = "歌词";
-  TextEdit& e = make_edit(options);
-  focus(e);
+  TextEdit& e = focused_edit("歌词");
   std::vector<int> states;
   g_edit_context_menu.set_popup_handler([&](win::Hwnd popup, bool) {
     states.clear();
@@ -298,6 +285,33 @@ TEST_F(TextEditInputTest, ContextMenuStatesAndCommands) {
   EXPECT_EQ(win::get_clipboard_text(), "歌词");
   win::send_message(hwnd, win::WM_COMMAND, EDIT_COMMAND_PASTE, 0);
   EXPECT_EQ(e.text(), "歌词");
+  e.destroy();
+
+  // With the clipboard full: a read-only edit offers copy and select all only, an empty
+  // edit paste alone, and a password edit no menu at all.
+  const struct {
+    const char* name;
+    int mode;
+    std::string text;
+    std::vector<int> states;
+  } cases[] = {
+      {"read-only", EDIT_MODE_READ_ONLY, "歌词", {MENU_STATE_DISABLED, MENU_STATE_NORMAL, MENU_STATE_DISABLED, 0, 0}},
+      {"empty", EDIT_MODE_NORMAL, "", {MENU_STATE_DISABLED, MENU_STATE_DISABLED, 0, 0, MENU_STATE_DISABLED}},
+      {"password", EDIT_MODE_PASSWORD, "pass", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextEditOptions options;
+    options.text = c.text;
+    options.input_mode = c.mode;
+    TextEdit& edit = make_edit(options);
+    focus(edit);
+    play("c:A");
+    states.clear();
+    win::headless::click(hwnd, 60, 32, win::Button::right);
+    EXPECT_EQ(states, c.states);
+    edit.destroy();
+  }
 }
 
 }  // namespace

@@ -110,11 +110,7 @@ TEST_F(TextEditTest, OneLineIsCentredWhateverTheHeight) {
 }
 
 TEST_F(TextEditTest, ViewFollowsTheCaretDownAndBack) {
-  TextEditOptions options;
-  options.multi_line = true;
-  options.text = numbered_lines(30);
-  TextEdit& e = make_edit(options, {20, 20, 160, 90});
-  focus(e);
+  TextEdit& e = focused_multi_line_edit(numbered_lines(30), {20, 20, 160, 90});
   const auto caret_in_view = [&] {
     const RectF v = e.view_rect(), c = e.caret_rect();
     return c.y + 2 >= v.y && c.y + c.height <= v.y + v.height + 1 && c.x >= v.x && c.x < v.x + v.width;
@@ -149,11 +145,7 @@ TEST_F(TextEditTest, OneLineScrollsToShowTheCaretAtItsEnd) {
 }
 
 TEST_F(TextEditTest, WheelScrollsThreeLinesAndStopsAtTheEnds) {
-  TextEditOptions options;
-  options.multi_line = true;
-  options.text = numbered_lines(40);
-  TextEdit& e = make_edit(options, {20, 20, 160, 100});
-  focus(e);
+  TextEdit& e = focused_multi_line_edit(numbered_lines(40), {20, 20, 160, 100});
   const int step = 3 * e.model().line_height();
   win::input::mouse_wheel(hwnd, {60, 60}, -120);
   win::pump_messages();
@@ -171,11 +163,7 @@ TEST_F(TextEditTest, WheelScrollsThreeLinesAndStopsAtTheEnds) {
 }
 
 TEST_F(TextEditTest, BarScrollsTheTextAndTheCaret) {
-  TextEditOptions options;
-  options.multi_line = true;
-  options.text = numbered_lines(20);
-  TextEdit& e = make_edit(options, {20, 20, 160, 100});
-  focus(e);
+  TextEdit& e = focused_multi_line_edit(numbered_lines(20), {20, 20, 160, 100});
   play("k:DOWN|k:END");  // the caret after the text of line 2
   const float caret_y = e.caret_rect().y;
   e.scroll_vertical(30);

@@ -1,15 +1,11 @@
 // The GTK display on a real X server (Xvfb): what windows show on the screen, and
 // what the user does at the display arriving as window messages.
-#include "platform/win/gtk_backend.h"
-
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -20,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/x11_display.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 
 #include <X11/extensions/XTest.h>
 
@@ -29,8 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 using win::Hwnd;
 using namespace test_support;
-
-constexpr auto PATIENCE = 10s;  // bound of every wait for the X server
 
 struct Logged {
   win::Msg message;
@@ -87,12 +81,8 @@ bool press_and_drag(Display* x, win::Point from, win::Point to) {
 class GtkBackendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The accessibility bridge keeps a D-Bus connection for the life of the process.
-    setenv("NO_AT_BRIDGE", "1", 0);
-    auto backend = win::make_gtk_backend();
-    ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-    gtk_ = static_cast<win::GtkBackend*>(backend.get());
-    win::init(std::move(backend));
+    ASSERT_TRUE(display_.start());
+    gtk_ = &display_.backend();
     win::WindowClass cls;
     cls.name = "GtkBackendTest";
     cls.style = win::CS_DBLCLKS;
@@ -111,8 +101,6 @@ class GtkBackendTest : public ::testing::Test {
     ASSERT_TRUE(win::register_class(cls));
   }
 
-  void TearDown() override { win::shutdown(); }
-
   Hwnd create(int x, int y, int width, int height, std::function<void(gdi::Dc&)> painter = {},
               std::uint32_t ex_style = 0) {
     const Hwnd h = win::create_window(ex_style, "GtkBackendTest", "test", win::WS_POPUP, x, y, width, height);
@@ -121,16 +109,8 @@ class GtkBackendTest : public ::testing::Test {
     return h;
   }
 
-  GdkWindow* gdk_window(Hwnd h) const {
-    GtkWidget* widget = gtk_->native_window(h);
-    return widget ? gtk_widget_get_window(widget) : nullptr;
-  }
-
-  // The X server has mapped the window.
-  bool mapped(Hwnd h) const {
-    GdkWindow* g = gdk_window(h);
-    return g && !(gdk_window_get_state(g) & GDK_WINDOW_STATE_WITHDRAWN);
-  }
+  GdkWindow* gdk_window(Hwnd h) const { return display_.gdk_window(h); }
+  bool mapped(Hwnd h) const { return display_.mapped(h); }
 
   // The window's geometry as the X server last reported it.
   gdi::Rect native_rect(Hwnd h) const {
@@ -140,11 +120,8 @@ class GtkBackendTest : public ::testing::Test {
     return {x, y, x + gdk_window_get_width(g), y + gdk_window_get_height(g)};
   }
 
-  // Hands an event to the window's GTK window, as GDK would.
-  void send(Hwnd h, const Event& event) { gtk_widget_event(gtk_->native_window(h), event.get()); }
-  void send_key(Hwnd h, KeySym key, guint state, GdkEventType type) {
-    send(h, key_event(gdk_window(h), type, key, state));
-  }
+  void send(Hwnd h, const Event& event) { display_.send(h, event); }
+  void send_key(Hwnd h, KeySym key, guint state, GdkEventType type) { display_.send_key(h, key, state, type); }
 
   std::vector<Logged> logged(std::initializer_list<win::Msg> kinds) const {
     std::vector<Logged> out;
@@ -157,6 +134,7 @@ class GtkBackendTest : public ::testing::Test {
   std::map<Hwnd, std::function<void(gdi::Dc&)>> painters_;
   std::vector<Logged> log_;
   std::vector<Activation> activations_;
+  GtkDisplay display_;  // last: shut down first, while what the window procedure uses lives
 };
 
 constexpr std::uint32_t BACKGROUND = 0x204080;  // 0xRRGGBB of fill_rect's 0x00BBGGRR 0x804020

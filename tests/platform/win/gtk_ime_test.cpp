@@ -2,27 +2,21 @@
 // the window's GtkIMContext reaching the focused window as composition messages, and
 // clipboard text crossing the X server to and from another client.
 #include "platform/win/clipboard.h"
-#include "platform/win/gtk_backend.h"
 #include "platform/win/ime.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 #include "support/x11_clipboard.h"
-#include "support/x11_display.h"  // after gtest: X11 defines macros like None
 
 namespace {
 
-using namespace std::chrono_literals;
 using win::Hwnd;
 using namespace test_support;
-
-constexpr auto PATIENCE = 10s;  // bound of every wait for the X server
 
 // A composition message with the text its lParam names, read while it is handled;
 // or a WM_CHAR with its character in place of the lParam.
@@ -40,11 +34,7 @@ void PrintTo(const Composition& c, std::ostream* os) {
 class GtkImeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("NO_AT_BRIDGE", "1", 0);
-    auto backend = win::make_gtk_backend();
-    ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-    gtk_ = static_cast<win::GtkBackend*>(backend.get());
-    win::init(std::move(backend));
+    ASSERT_TRUE(display_.start());
     win::WindowClass cls;
     cls.name = "GtkImeTest";
     cls.proc = [this](Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) -> win::Lresult {
@@ -59,16 +49,11 @@ class GtkImeTest : public ::testing::Test {
     ASSERT_TRUE(win::register_class(cls));
     window_ = win::create_window(win::WS_EX_NOACTIVATE, "GtkImeTest", "", win::WS_POPUP, 620, 320, 160, 60);
     win::show_window(window_, win::SW_SHOW);
-    ASSERT_TRUE(win::wait_pumping([&] { return gdk_window() != nullptr; }, PATIENCE));
+    ASSERT_TRUE(win::wait_pumping([&] { return display_.gdk_window(window_) != nullptr; }, PATIENCE));
     win::set_focus(window_);
   }
-  void TearDown() override { win::shutdown(); }
 
-  GdkWindow* gdk_window() const { return gtk_widget_get_window(gtk_->native_window(window_)); }
-  void send_key(KeySym key, guint state, GdkEventType type) {
-    Event e = key_event(gdk_window(), type, key, state);
-    gtk_widget_event(gtk_->native_window(window_), e.get());
-  }
+  void send_key(KeySym key, guint state, GdkEventType type) { display_.send_key(window_, key, state, type); }
   void type_key(KeySym key, guint state = 0) {
     send_key(key, state, GDK_KEY_PRESS);
     send_key(key, state, GDK_KEY_RELEASE);
@@ -80,13 +65,13 @@ class GtkImeTest : public ::testing::Test {
     return out;
   }
 
-  win::GtkBackend* gtk_ = nullptr;
   Hwnd window_;
   std::vector<Composition> log_;
+  GtkDisplay display_;  // last: shut down first, while the window procedure's log lives
 };
 
 TEST_F(GtkImeTest, CommittedTextReachesTheFocusedWindowWhileItsContextIsOn) {
-  GtkIMContext* im = gtk_->im_context(window_);
+  GtkIMContext* im = display_.backend().im_context(window_);
   ASSERT_NE(im, nullptr);
   g_signal_emit_by_name(im, "commit", "周杰伦");
   win::pump_messages();
@@ -117,7 +102,7 @@ TEST_F(GtkImeTest, CommittedTextReachesTheFocusedWindowWhileItsContextIsOn) {
 // GTK's own simple input method: Control+Shift+U, a code point in hex, Space. Its
 // pre-edit and its result reach the window; the keys it took are not typed.
 TEST_F(GtkImeTest, KeysTheInputMethodTakesBecomeAComposition) {
-  GtkIMContext* im = gtk_->im_context(window_);
+  GtkIMContext* im = display_.backend().im_context(window_);
   gtk_im_multicontext_set_context_id(GTK_IM_MULTICONTEXT(im), "gtk-im-context-simple");
   const guint both = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
   send_key(XK_Control_L, 0, GDK_KEY_PRESS);
@@ -144,7 +129,7 @@ TEST_F(GtkImeTest, KeysTheInputMethodTakesBecomeAComposition) {
 TEST_F(GtkImeTest, TheCaretIsWhereTheInputMethodShowsItsCandidates) {
   ASSERT_TRUE(win::create_caret(window_, 1, 18));
   ASSERT_TRUE(win::set_caret_pos(37, 9));
-  EXPECT_EQ(gtk_->im_cursor_location(window_), (gdi::Rect{37, 9, 38, 27}));
+  EXPECT_EQ(display_.backend().im_cursor_location(window_), (gdi::Rect{37, 9, 38, 27}));
 }
 
 TEST_F(GtkImeTest, ClipboardTextCrossesTheXServer) {
