@@ -2,8 +2,8 @@
 // window (922 x 105) that is fully transparent except for the lyric pictures.
 //
 // Loading lyrics parses them into a timeline and renders every segment once into a
-// highlight and a normal picture. Five times a second the player hands update the play
-// position: it finds the line and segment being sung, composes the frame from the
+// highlight and a normal picture. Five times a second the player hands update() the
+// play position: it finds the line and segment being sung, composes the frame from the
 // ready pictures (the sung part of the current line in the highlight picture, the rest
 // in the normal one, the coming line fading in) and presents it. No text is laid out
 // while a song plays.

@@ -1,5 +1,6 @@
 #include "lyrics/lyrics_view.h"
 
+#include "ui_controls/control_operations.h"
 #include "ui_core/environment.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/paint.h"
@@ -143,8 +144,7 @@ void LyricsView::release() {
     // The position at which the picked line becomes current: its offset added, the
     // lead taken off.
     const std::int64_t position = std::max<std::int64_t>(0, std::int64_t{picked_time_} + offset_ - LYRICS_LEAD_MS);
-    const SeekCallback callback = seek_callback_;  // the callback may replace itself
-    callback(static_cast<int>(position / 1000));
+    ui::call_handler(seek_callback_, static_cast<int>(position / 1000));
   }
   if (ui::is_live_control(this)) paint_now();
 }

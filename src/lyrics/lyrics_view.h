@@ -80,7 +80,7 @@ int find_line(const std::vector<LyricsLine>& lines, std::int32_t offset, std::in
 // handing it to set_position is for the callback to shift back.
 using SeekCallback = std::function<void(int seconds)>;
 
-// What LyricsView::create takes besides the rectangle; what is left out is shown.
+// The options of LyricsView::create; what is left out takes the default shown.
 struct LyricsViewOptions {
   gdip::Argb background_colour = 0;  // fills the panel before drawing
   std::string font_face = "微软雅黑";

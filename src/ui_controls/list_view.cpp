@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <utility>
 
 namespace ui {
@@ -255,7 +254,7 @@ void ListView::update_content_height() {
   const std::int64_t count = static_cast<std::int64_t>(rows_.size());
   std::int64_t lines = count;
   if (view_mode_ == VIEW_MODE_ICONS) {
-    const int per_line = item_width_ > 0 ? std::max(1, static_cast<int>(frame_rect_.width) / item_width_) : 1;
+    const int per_line = tiles_per_line();
     lines = count / per_line + (count % per_line != 0 ? 1 : 0);
   }
   // A height beyond what an int holds (hundreds of millions of rows) stops there.
@@ -562,6 +561,14 @@ void ListView::set_check_handler(ListViewHandler handler) {
 
 void ListView::fire_event(const ListViewHandler& handler, int row, std::intptr_t value, std::intptr_t extra) {
   call_handler(handler, ListViewEvent{parent(), this, row, value, extra});
+}
+
+int ListView::current_row() const {
+  return on_ui_thread([&] { return current_row_; });
+}
+
+int ListView::hot_row() const {
+  return on_ui_thread([&] { return hot_row_; });
 }
 
 bool ListView::redraw_rows_from(int row) {

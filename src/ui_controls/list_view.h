@@ -8,8 +8,9 @@
 //
 // Rows and columns count from 1; an invalid index makes an operation do nothing and
 // answer 0, false or the empty text. Drawing is cached in three bitmaps (background,
-// header, visible rows) so scrolling and single-row changes stay cheap. Operations may
-// be called from any thread: they run on the UI thread.
+// header, visible rows; a scroll moves the rows kept into a spare one) so scrolling and
+// single-row changes stay cheap. Operations may be called from any thread: they run on
+// the UI thread, except those marked "UI thread".
 #pragma once
 
 #include "platform/gdip/gdip.h"
@@ -55,8 +56,6 @@ constexpr int LIST_COLUMN_WIDTH = 50;
 // The side of a row's check box and the room it takes in the first cell.
 constexpr int LIST_CHECK_BOX_SIDE = 17;
 constexpr int LIST_CHECK_BOX_ROOM = 18;
-// Thickness of the scroll bars.
-constexpr int LIST_BAR_THICKNESS = 10;
 
 // Icons of one size the list draws from; shared by whoever made it.
 struct ImageList {
@@ -88,7 +87,8 @@ struct ListViewRow {
 };
 
 // What a list's handler receives: the list's parent control (null at top level), the
-// list, the row and the event's value (the check event's new state, else 0).
+// list, the row, the event's value (the check event's new state, else 0) and the extra
+// value fire_event was given (0 from the list's own events).
 struct ListViewEvent {
   ControlBase* parent;
   class ListView* list;
@@ -234,10 +234,11 @@ class ListView : public ControlBase {
   // client point; true when a row is under it.
   bool hit_test(int x, int y, int& row, int* column = nullptr);
 
-  // What the tests and the owner read.
+  int current_row() const;  // 0: none
+  int hot_row() const;      // 0: none
+
+  // The layout and the bars as they stand (UI thread).
   int view_mode() const { return view_mode_; }
-  int current_row() const { return current_row_; }
-  int hot_row() const { return hot_row_; }
   int first_visible() const { return first_visible_; }
   int last_visible() const { return last_visible_; }
   int origin_x() const { return origin_x_; }
@@ -247,13 +248,11 @@ class ListView : public ControlBase {
   int items_per_line() const { return items_per_line_; }
   int content_width() const { return content_width_; }
   int content_height() const { return content_height_; }
-  const RectF& frame_rect() const { return frame_rect_; }
   const RectF& header_rect() const { return header_rect_; }
   const RectF& body_rect() const { return body_rect_; }
   const RectF& rows_rect() const { return rows_rect_; }
   ScrollBar* horizontal_bar() const { return horizontal_bar_.get(); }
   ScrollBar* vertical_bar() const { return vertical_bar_.get(); }
-  const gdip::Bitmap* rows_image() const { return rows_image_.get(); }
 
  protected:
   // WM_KEYDOWN: the arrows, Home, End, Page Up and Page Down move the current row.
@@ -296,6 +295,9 @@ class ListView : public ControlBase {
   gdip::Argb selected_fill() const;
   void draw_row_content(gdip::Graphics& g, int row, const RectF& slot, RectF& focus);
   void show_horizontal_bar(float header_width);
+  // Tile mode: fits the tiles per line to the rows' width and recomputes the content's
+  // height; true when the count changed.
+  bool fit_tiles();
   // Moves the rows to the vertical origin, drawing only the slots that come into view.
   void scroll_rows_to(int origin_y);
   int tiles_per_line() const { return items_per_line_ < 1 ? 1 : items_per_line_; }

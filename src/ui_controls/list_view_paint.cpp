@@ -76,8 +76,7 @@ void ListView::layout() {
     } else {
       row_height_ = text_line + cy + 8;
       item_width_ = row_height_ + 20;
-      // A frame narrower than one tile still shows one tile per line.
-      items_per_line_ = std::max(1, static_cast<int>(rows_rect_.width / static_cast<float>(item_width_)));
+      fit_tiles();
     }
     update_content_height();
     layout_hook(frame_rect_, header_rect_, body_rect_);
@@ -92,11 +91,11 @@ void ListView::create_scroll_bars() {
   ScrollBarOptions options;
   options.visible = false;
   options.orientation = SCROLL_BAR_HORIZONTAL;
-  horizontal_bar_->create(this, x, y, LIST_BAR_THICKNESS, LIST_BAR_THICKNESS, options);
+  horizontal_bar_->create(this, x, y, SCROLL_BAR_THICKNESS, SCROLL_BAR_THICKNESS, options);
   horizontal_bar_->set_scroll_handler([this](ControlBase*, int position) { on_horizontal_scroll(position); });
   horizontal_bar_->step(5);
   options.orientation = SCROLL_BAR_VERTICAL;
-  vertical_bar_->create(this, x, y, LIST_BAR_THICKNESS, LIST_BAR_THICKNESS, options);
+  vertical_bar_->create(this, x, y, SCROLL_BAR_THICKNESS, SCROLL_BAR_THICKNESS, options);
   vertical_bar_->set_scroll_handler([this](ControlBase*, int position) { on_vertical_scroll(position); });
   first_visible_ = last_visible_ = 1;
 }
@@ -105,19 +104,20 @@ void ListView::layout_scroll_bars() {
   on_ui_thread([&] {
     if (!horizontal_bar_ || !vertical_bar_) return;
     const RectF& r = current_rect();
-    const float v = content_height_ - body_rect_.height > RECT_TOLERANCE ? LIST_BAR_THICKNESS : 0;
+    const float v = content_height_ - body_rect_.height > RECT_TOLERANCE ? SCROLL_BAR_THICKNESS : 0;
     const auto whole = [](float f) { return static_cast<int>(f); };
-    horizontal_bar_->move(whole(r.x + body_rect_.x + 1), whole(r.y + body_rect_.y + body_rect_.height - 10),
-                          whole(body_rect_.width - v - 2), LIST_BAR_THICKNESS);
-    vertical_bar_->move(whole(r.x + body_rect_.x + body_rect_.width - 10), whole(r.y + body_rect_.y + 1),
-                        LIST_BAR_THICKNESS, whole(body_rect_.height - 2));
+    horizontal_bar_->move(whole(r.x + body_rect_.x + 1),
+                          whole(r.y + body_rect_.y + body_rect_.height - SCROLL_BAR_THICKNESS),
+                          whole(body_rect_.width - v - 2), SCROLL_BAR_THICKNESS);
+    vertical_bar_->move(whole(r.x + body_rect_.x + body_rect_.width - SCROLL_BAR_THICKNESS),
+                        whole(r.y + body_rect_.y + 1), SCROLL_BAR_THICKNESS, whole(body_rect_.height - 2));
   });
 }
 
 void ListView::show_horizontal_bar(float header_width) {
   if (!horizontal_bar_) return;
   if (header_width - body_rect_.width > RECT_TOLERANCE) {
-    rows_rect_.height = body_rect_.height - LIST_BAR_THICKNESS;
+    rows_rect_.height = body_rect_.height - SCROLL_BAR_THICKNESS;
     horizontal_bar_->maximum(static_cast<int>(header_width - rows_rect_.width - 2));
     horizontal_bar_->visible(true);
   } else {
@@ -129,20 +129,37 @@ void ListView::show_horizontal_bar(float header_width) {
   }
 }
 
+bool ListView::fit_tiles() {
+  if (view_mode_ != VIEW_MODE_ICONS || item_width_ <= 0) return false;
+  // A frame narrower than one tile still shows one tile per line.
+  const int per_line = std::max(1, static_cast<int>(rows_rect_.width / static_cast<float>(item_width_)));
+  if (per_line == items_per_line_) return false;
+  items_per_line_ = per_line;
+  update_content_height();
+  return true;
+}
+
 void ListView::update_vertical_bar() {
   if (!vertical_bar_ || !horizontal_bar_) return;
   if (content_height_ - rows_rect_.height > RECT_TOLERANCE) {
-    const int most = static_cast<int>(content_height_ - rows_rect_.height);
-    vertical_bar_->maximum(most);
-    bool repaint_rows = false;
-    if (std::fabs(rows_rect_.width - (body_rect_.width - LIST_BAR_THICKNESS)) > RECT_TOLERANCE) {
-      rows_rect_.width = body_rect_.width - LIST_BAR_THICKNESS;
+    bool repaint_rows = false, retiled = false, scrolled = false;
+    if (std::fabs(rows_rect_.width - (body_rect_.width - SCROLL_BAR_THICKNESS)) > RECT_TOLERANCE) {
+      rows_rect_.width = body_rect_.width - SCROLL_BAR_THICKNESS;
+      // Tiles that would sit under the bar go to the next line; fewer tiles per line
+      // only make more lines, so the bar stays needed.
+      retiled = fit_tiles();
       repaint_rows = true;
     }
+    const int most = static_cast<int>(content_height_ - rows_rect_.height);
+    vertical_bar_->maximum(most);
     // Rows deleted from the end leave no empty space below the last row.
     if (-origin_y_ > most) {
       origin_y_ = -most;
-      render_rows(false, true);
+      scrolled = true;
+    }
+    if (retiled || scrolled) {
+      // Retiled rows are drawn on a fresh image: no slot covers the old last column.
+      render_rows(retiled, true);
       repaint_rows = true;
     }
     horizontal_bar_->width(static_cast<int>(rows_rect_.width - 2));
@@ -151,12 +168,15 @@ void ListView::update_vertical_bar() {
   } else {
     const bool scrolled = origin_y_ != 0;
     const bool narrowed = std::fabs(rows_rect_.width - body_rect_.width) > RECT_TOLERANCE;
+    rows_rect_.width = body_rect_.width;
+    // The room of the bar takes tiles back; fewer lines still fit without it. The
+    // single-column list's slots span the rows' width.
+    const bool retiled = fit_tiles();
     if (scrolled) {
       origin_y_ = 0;
-      render_rows(false, true);
       vertical_bar_->position(0);
     }
-    rows_rect_.width = body_rect_.width;
+    if (scrolled || retiled || (narrowed && view_mode_ == VIEW_MODE_LIST)) render_rows(retiled, true);
     horizontal_bar_->width(static_cast<int>(body_rect_.width - 2));
     vertical_bar_->visible(false);
     if (scrolled || narrowed) paint();

@@ -7,15 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace ui {
 
 namespace {
 
-constexpr int BAR_THICKNESS = 10;
 constexpr int ARROW_LENGTH = 9;
 constexpr int HOVER_FADE_INTERVAL = 60;
 constexpr int HOVER_FADE_FRAMES = 5;
@@ -86,13 +83,13 @@ ControlBase* ScrollBar::create(ParentRef parent, int x, int y, int width, int he
 void ScrollBar::layout(int width, int height) {
   const float w = float(width), h = float(height);
   if (horizontal()) {
-    first_arrow_rect_ = {0, 0, ARROW_LENGTH, BAR_THICKNESS};
-    second_arrow_rect_ = {w - ARROW_LENGTH, 0, ARROW_LENGTH, BAR_THICKNESS};
-    track_rect_ = {BAR_THICKNESS, 1, w - 2 * BAR_THICKNESS, BAR_THICKNESS - 2};
+    first_arrow_rect_ = {0, 0, ARROW_LENGTH, SCROLL_BAR_THICKNESS};
+    second_arrow_rect_ = {w - ARROW_LENGTH, 0, ARROW_LENGTH, SCROLL_BAR_THICKNESS};
+    track_rect_ = {SCROLL_BAR_THICKNESS, 1, w - 2 * SCROLL_BAR_THICKNESS, SCROLL_BAR_THICKNESS - 2};
   } else {
-    first_arrow_rect_ = {0, 0, BAR_THICKNESS, ARROW_LENGTH};
-    second_arrow_rect_ = {0, h - ARROW_LENGTH, BAR_THICKNESS, ARROW_LENGTH};
-    track_rect_ = {1, BAR_THICKNESS, BAR_THICKNESS - 2, h - 2 * BAR_THICKNESS};
+    first_arrow_rect_ = {0, 0, SCROLL_BAR_THICKNESS, ARROW_LENGTH};
+    second_arrow_rect_ = {0, h - ARROW_LENGTH, SCROLL_BAR_THICKNESS, ARROW_LENGTH};
+    track_rect_ = {1, SCROLL_BAR_THICKNESS, SCROLL_BAR_THICKNESS - 2, h - 2 * SCROLL_BAR_THICKNESS};
   }
   thumb_length();
 }

@@ -39,6 +39,8 @@ constexpr int SCROLL_PAINT_REST = 0;
 constexpr int SCROLL_PAINT_HOVER = 1;
 constexpr int SCROLL_PAINT_PRESS = 2;
 
+// The bar's thickness, in pixels: the room an owner leaves for it.
+constexpr int SCROLL_BAR_THICKNESS = 10;
 // The shortest thumb, in pixels (a track shorter than this gets a thumb as long as it).
 constexpr int SCROLL_MIN_THUMB = 30;
 // The interval of the auto-repeat while an arrow is held.
@@ -76,7 +78,8 @@ class ScrollBar : public ControlBase {
   // coordinates when the paint follows the mouse. UI thread.
   void paint(int kind, Wparam w = 0, std::optional<win::Point> point = {});
 
-  // The position for a coordinate along the axis, in the bar's coordinates.
+  // Geometry (UI thread). The position for a coordinate along the axis, in the bar's
+  // coordinates.
   int value_from_pixel(int pixel) const;
   // The coordinate along the axis of the thumb's leading edge for the position.
   int pixel_from_value() const;
@@ -107,7 +110,7 @@ class ScrollBar : public ControlBase {
   bool thumb_only(std::optional<bool> value = {});
   void set_scroll_handler(ScrollHandler handler);
 
-  // The position as stored, read on the UI thread.
+  // The state as stored, read on the UI thread.
   int current_position() const { return position_; }
   int orientation() const { return orientation_; }
   bool horizontal() const { return orientation_ == SCROLL_BAR_HORIZONTAL; }

@@ -218,6 +218,14 @@ int Slider::minimum(std::optional<int> new_minimum) {
   });
 }
 
+int Slider::range() const {
+  return on_ui_thread([&] { return range_; });
+}
+
+int Slider::thumb_state() const {
+  return on_ui_thread([&] { return thumb_state_; });
+}
+
 void Slider::set_change_handler(SliderChangeHandler handler) {
   on_ui_thread([&] { change_handler_ = std::move(handler); });
 }
@@ -249,24 +257,23 @@ bool Slider::set_thumb_images(std::span<const std::uint8_t> normal, std::span<co
   });
 }
 
-bool Slider::set_track_image(std::span<const std::uint8_t> picture, const RectF& centre, bool repaint) {
+bool Slider::set_bar_image(std::unique_ptr<gdip::Bitmap>& image, RectF& centre, std::span<const std::uint8_t> picture,
+                           const RectF& new_centre, bool repaint) {
   return on_ui_thread([&] {
     if (!handle()) return false;
-    track_image_ = image_from_bytes(picture);
-    track_centre_ = centre;
+    image = image_from_bytes(picture);
+    centre = new_centre;
     if (repaint) send_paint(false);
     return true;
   });
 }
 
+bool Slider::set_track_image(std::span<const std::uint8_t> picture, const RectF& centre, bool repaint) {
+  return set_bar_image(track_image_, track_centre_, picture, centre, repaint);
+}
+
 bool Slider::set_secondary_image(std::span<const std::uint8_t> picture, const RectF& centre, bool repaint) {
-  return on_ui_thread([&] {
-    if (!handle()) return false;
-    secondary_image_ = image_from_bytes(picture);
-    secondary_centre_ = centre;
-    if (repaint) send_paint(false);
-    return true;
-  });
+  return set_bar_image(secondary_image_, secondary_centre_, picture, centre, repaint);
 }
 
 // A press on the thumb grabs it where it is; anywhere else the thumb's centre jumps

@@ -63,7 +63,7 @@ class Slider : public ControlBase {
   // Draws the slider; keep_cache: the bars are as cached, only the thumb changed.
   void paint(bool keep_cache);
   // The value for a point in the slider's own coordinates (not clamped); the minimum
-  // when the range or the thumb's span is empty.
+  // when the range or the thumb's span is empty. UI thread.
   int value_from_point(int x, int y) const;
   // The thumb in the slider's own coordinates; recompute: from the value first.
   RectF thumb_rect(bool recompute = false);
@@ -91,9 +91,10 @@ class Slider : public ControlBase {
   // Whether the fill bar up to the value is drawn (false at first).
   bool show_fill(std::optional<bool> flag = {});
 
-  int range() const { return range_; }
-  int orientation() const { return orientation_; }
-  int thumb_state() const { return thumb_state_; }
+  // maximum - minimum, saturated at the int's limits.
+  int range() const;
+  int orientation() const { return orientation_; }  // fixed at create
+  int thumb_state() const;
 
  private:
   bool horizontal() const { return orientation_ == SLIDER_HORIZONTAL; }
@@ -106,6 +107,9 @@ class Slider : public ControlBase {
   // maximum - minimum without the int's limits (range() saturates there).
   double exact_range() const { return double(maximum_) - minimum_; }
   void send_paint(bool keep_cache);
+  // Replaces a bar's skin and its stretchable middle.
+  bool set_bar_image(std::unique_ptr<gdip::Bitmap>& image, RectF& centre, std::span<const std::uint8_t> picture,
+                     const RectF& new_centre, bool repaint);
   void press(int lx, int ly);
   void clamp_values();
 

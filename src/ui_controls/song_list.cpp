@@ -62,7 +62,8 @@ void SongList::create_bar() {
   bar.orientation = SCROLL_BAR_VERTICAL;
   bar.thumb_only = true;
   bar.visible = false;
-  scroll_bar_.create(this, int(r.x + r.width - 11), int(r.y + 1), 10, int(r.height - 2), bar);
+  scroll_bar_.create(this, int(r.x + r.width - SCROLL_BAR_THICKNESS - 1), int(r.y + 1), SCROLL_BAR_THICKNESS,
+                     int(r.height - 2), bar);
   scroll_bar_.set_scroll_handler([this](ControlBase*, int position) { redraw(position); });
   // The wheel over the bar scrolls the list.
   scroll_bar_.bind_event(win::WM_MOUSEWHEEL, [this](const ControlEvent& e) {
@@ -72,7 +73,9 @@ void SongList::create_bar() {
 
 // ---- Rows ---------------------------------------------------------------------------
 
-bool SongList::is_valid_index(int index) const { return index >= 1 && index <= int(items_.size()); }
+bool SongList::is_valid_index(int index) const {
+  return on_ui_thread([&] { return index >= 1 && index <= int(items_.size()); });
+}
 
 int SongList::count() const {
   return on_ui_thread([&] { return int(items_.size()); });
@@ -355,7 +358,8 @@ void SongList::on_resized() {
   drop_pictures();  // drawn for the old width
   scroll_bar_.disable_redraw();
   if (std::fabs(scroll_bar_.current_rect().height - (r.height - 2)) > RECT_TOLERANCE) update_scroll_range(true);
-  scroll_bar_.move(int(r.x + r.width - 11), int(r.y + 1), 10, int(r.height - 2));
+  scroll_bar_.move(int(r.x + r.width - SCROLL_BAR_THICKNESS - 1), int(r.y + 1), SCROLL_BAR_THICKNESS,
+                   int(r.height - 2));
   scroll_bar_.enable_redraw();
 }
 

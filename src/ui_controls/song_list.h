@@ -143,7 +143,7 @@ class SongList : public ControlBase {
   int scroll_offset() const;
   // The row under a client point; 0 for none. UI thread.
   int row_at(int client_y) const;
-  // The row's rectangle in the list's own coordinates.
+  // The row's rectangle in the list's own coordinates. UI thread.
   RectF row_rect(int row) const;
 
  private:

@@ -51,8 +51,6 @@ constexpr gdip::Argb EDIT_SELECTED_TEXT_COLOUR = 0xFEFFFFFF;
 // The caret's colour, and how long it stays shown and hidden.
 constexpr gdip::Argb EDIT_CARET_COLOUR = 0xE6000000;
 constexpr unsigned EDIT_CARET_BLINK_MS = 500;
-// The thickness of the scroll bars.
-constexpr int EDIT_BAR_SIZE = 10;
 // A plain press within this long after a double click selects the whole line.
 constexpr int EDIT_TRIPLE_CLICK_MS = 500;
 
@@ -95,6 +93,8 @@ class TextEdit : public ControlBase {
   // a copy of the current text.
   std::string text(std::optional<std::string_view> value = {}, bool caret_to_end = false);
   std::string selected_text();
+  // Selects from (anchor line, column) to (caret line, column), clamped to the text.
+  void select(int anchor_line, int anchor_column, int caret_line, int caret_column);
   void text_colour(gdip::Argb colour);
   gdip::Argb background_colour(std::optional<gdip::Argb> colour = {});
   // Stored without a repaint; the display follows with the next change of the text.
@@ -138,7 +138,7 @@ class TextEdit : public ControlBase {
   // The model's byte position of (line, column).
   int line_char_to_offset(int line, int column) const;
 
-  // ---- State, for the owner and tests ------------------------------------------------
+  // ---- State, for the owner and tests (UI thread) ----------------------------------
 
   const TextEditModel& model() const { return model_; }
   int caret_line() const { return caret_line_; }
@@ -155,8 +155,6 @@ class TextEdit : public ControlBase {
   const gdip::Font* font() const { return font_; }
   ScrollBar& vertical_bar() { return vertical_bar_; }
   ScrollBar& horizontal_bar() { return horizontal_bar_; }
-  // Selects from (anchor line, column) to (caret line, column), clamped to the text.
-  void select(int anchor_line, int anchor_column, int caret_line, int caret_column);
 
  protected:
   // Called by every paint before the text is drawn, with the view.

@@ -4,7 +4,6 @@
 #include "ui_core/window_helpers.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 namespace {

@@ -38,16 +38,17 @@ void TextEdit::update_scroll_bars(bool place, bool ranges) {
   RectF& v = view_rect_;
   if (place) {
     if (layout_mode_ & LAYOUT_MODE_VERTICAL_BAR) {
-      v.width -= EDIT_BAR_SIZE;
-      const float h = layout_mode_ & LAYOUT_MODE_NO_WRAP ? v.height - EDIT_BAR_SIZE : v.height;
+      v.width -= SCROLL_BAR_THICKNESS;
+      const float h = layout_mode_ & LAYOUT_MODE_NO_WRAP ? v.height - SCROLL_BAR_THICKNESS : v.height;
       if (vertical_bar_.handle())
-        vertical_bar_.move(trunc_int(c.x + v.x + v.width), trunc_int(c.y + v.y), EDIT_BAR_SIZE, trunc_int(h), false);
+        vertical_bar_.move(trunc_int(c.x + v.x + v.width), trunc_int(c.y + v.y), SCROLL_BAR_THICKNESS, trunc_int(h),
+                           false);
     }
     if (layout_mode_ & LAYOUT_MODE_NO_WRAP) {
-      v.height -= EDIT_BAR_SIZE;
+      v.height -= SCROLL_BAR_THICKNESS;
       if (horizontal_bar_.handle())
-        horizontal_bar_.move(trunc_int(c.x + v.x), trunc_int(c.y + v.y + v.height), trunc_int(v.width), EDIT_BAR_SIZE,
-                             false);
+        horizontal_bar_.move(trunc_int(c.x + v.x), trunc_int(c.y + v.y + v.height), trunc_int(v.width),
+                             SCROLL_BAR_THICKNESS, false);
     }
   }
   if (ranges) {

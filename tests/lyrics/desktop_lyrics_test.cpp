@@ -5,6 +5,7 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +53,7 @@ std::uint32_t faded(std::uint32_t p, double alpha) {
 }
 
 bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift = 0; shift < 32; shift += 8)
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  return true;
+  return static_cast<bool>(zuvo_test::near_colour(a, b, tolerance));
 }
 
 class DesktopLyricsTest : public ::testing::Test {

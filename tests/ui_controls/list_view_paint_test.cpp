@@ -211,6 +211,47 @@ TEST_F(ListViewPaintTest, ATileGridNarrowerThanOneTileShowsOnePerLine) {
   EXPECT_TRUE(list.ensure_visible(5));
 }
 
+TEST_F(ListViewPaintTest, TilesMakeRoomForTheVerticalBar) {
+  int tile = 0;
+  {
+    ListView probe;
+    ASSERT_TRUE(probe.create(window, LEFT, TOP, LIST_WIDTH, LIST_HEIGHT, in_mode(VIEW_MODE_ICONS)));
+    tile = probe.item_width();
+  }
+  ASSERT_GT(tile, SCROLL_BAR_THICKNESS);
+  // Three tiles fill the rows exactly (the frame is inset 2 pixels on each side), so
+  // the bar leaves room for two.
+  ListView list;
+  ASSERT_TRUE(list.create(window, LEFT, TOP, 3 * tile + 4, LIST_HEIGHT, in_mode(VIEW_MODE_ICONS)));
+  list.insert_column();
+  for (int r = 1; r <= 3; ++r) list.insert_row({}, "项");
+  win::pump_messages();
+  ASSERT_FALSE(list.vertical_bar()->visible());
+  EXPECT_EQ(list.items_per_line(), 3);
+
+  for (int r = 4; r <= 40; ++r) list.insert_row({}, "项");
+  win::pump_messages();
+  ASSERT_TRUE(list.vertical_bar()->visible());
+  EXPECT_EQ(list.items_per_line(), 2);
+  const RectF last = list.row_rect(list.items_per_line());
+  EXPECT_LE(last.x + last.width, list.rows_rect().width) << "the line's last tile is clear of the bar";
+  EXPECT_EQ(list.content_height(), 20 * list.row_height());
+  EXPECT_EQ(list.vertical_bar()->maximum(), list.content_height() - static_cast<int>(list.rows_rect().height));
+  EXPECT_EQ(list.row_rect(3).y, float(list.row_height())) << "the third tile opens the second line";
+  // Nothing of the third tile stays where it stood before the bar came.
+  const RectF& rows = list.rows_rect();
+  const RectF beside{LEFT + rows.x + 2 * tile, TOP + rows.y, rows.width - 2 * tile, float(list.row_height())};
+  EXPECT_EQ(ink(beside, 3 * 120), 0);
+  save_window_png(window, "list_view_tiles_beside_bar.png");
+
+  // Without the bar the three tiles per line come back.
+  for (int r = 40; r > 3; --r) list.delete_row(r);
+  win::pump_messages();
+  EXPECT_FALSE(list.vertical_bar()->visible());
+  EXPECT_EQ(list.items_per_line(), 3);
+  EXPECT_EQ(list.content_height(), list.row_height());
+}
+
 TEST_F(ListViewPaintTest, TheBarsAppearWhenTheContentOverflows) {
   ListView list;
   ASSERT_TRUE(make(list, 3, 3));
@@ -223,7 +264,7 @@ TEST_F(ListViewPaintTest, TheBarsAppearWhenTheContentOverflows) {
   list.insert_column({}, "wide", 300);
   win::pump_messages();
   EXPECT_TRUE(list.horizontal_bar()->visible());
-  EXPECT_EQ(list.rows_rect().height, body.height - LIST_BAR_THICKNESS);
+  EXPECT_EQ(list.rows_rect().height, body.height - SCROLL_BAR_THICKNESS);
   EXPECT_EQ(list.content_width(), 3 * 80 + 300 + 12);
   EXPECT_EQ(list.horizontal_bar()->maximum(), list.content_width() - static_cast<int>(list.rows_rect().width) - 2);
   const int before = list.origin_x();
@@ -237,7 +278,7 @@ TEST_F(ListViewPaintTest, TheBarsAppearWhenTheContentOverflows) {
   // More rows than fit: the vertical bar, and rows less its thickness.
   fill(list, 0, 40);
   EXPECT_TRUE(list.vertical_bar()->visible());
-  EXPECT_EQ(list.rows_rect().width, body.width - LIST_BAR_THICKNESS);
+  EXPECT_EQ(list.rows_rect().width, body.width - SCROLL_BAR_THICKNESS);
   EXPECT_EQ(list.vertical_bar()->maximum(), list.content_height() - static_cast<int>(list.rows_rect().height));
   EXPECT_TRUE(list.ensure_visible(43));
   EXPECT_EQ(list.last_visible(), 43) << "the row ends at the rows' bottom edge";

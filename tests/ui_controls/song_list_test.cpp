@@ -7,6 +7,7 @@
 #include "platform/win/headless.h"
 #include "support/pictures.h"
 #include "ui_core/environment.h"
+#include "ui_core/paint.h"
 #include "ui_core/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -308,6 +309,33 @@ INSTANTIATE_TEST_SUITE_P(SongList, SongListKeyTest,
                                            KeyCase{"DownOnTheLastRow", 3, win::VK_DOWN, 3},
                                            KeyCase{"NothingSelected", 0, win::VK_DOWN, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The list, noting whether any of its paints ended off the UI thread.
+class PaintThreadProbe : public SongList {
+ public:
+  void after_paint(PaintContext&) override { painted_off_ui_thread |= !win::is_ui_thread(); }
+  bool painted_off_ui_thread = false;
+};
+
+// A search fills the list from a worker while the play thread reads the selected row.
+TEST_F(SongListTest, OperationsFromAWorkerRunOnTheUiThread) {
+  PaintThreadProbe probe;
+  ASSERT_TRUE(probe.create(wide, X, Y, 500, 220, {.row_height = 30}));
+  int count = 0;
+  std::string title;
+  ASSERT_TRUE(zuvo_test::run_worker_while_pumping([&] {
+    for (int i = 1; i <= 20; ++i) probe.insert_item({}, song(std::to_string(i)));
+    probe.set_item_fields(2, {.title = "改过的歌"}, true);
+    probe.selected_index(2);
+    count = probe.count();
+    title = probe.item_title(probe.selected_index());
+  }));
+  win::pump_messages();
+  EXPECT_EQ(count, 20);
+  EXPECT_EQ(title, "改过的歌");
+  EXPECT_TRUE(probe.scroll_bar().visible()) << "the rows overflow the list";
+  EXPECT_FALSE(probe.painted_off_ui_thread);
+}
 
 TEST_F(SongListTest, ClearResetsSelectionAndHoverAndRowHeightBelowOneIsRefused) {
   ASSERT_TRUE(make(12));
