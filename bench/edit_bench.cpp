@@ -63,29 +63,29 @@ struct Scene {
   std::unique_ptr<ui::TextEdit> edit;
 };
 
-void BM_EditTypeInTheMiddle(benchmark::State& state) {
-  Scene scene(static_cast<int>(state.range(0)));
+// Types one character at the caret, timed; Backspace takes it away again untimed, so
+// every keystroke meets the same text.
+void type_one_character(benchmark::State& state, Scene& scene) {
   for (auto _ : state) {
     scene.edit->insert_text("字");
-    // The line goes back to its length untimed, so every keystroke meets the same text.
     state.PauseTiming();
     scene.edit->on_key_down(win::VK_BACK, 0);
     state.ResumeTiming();
   }
+}
+
+void BM_EditTypeInTheMiddle(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  type_one_character(state, scene);
   state.SetLabel(std::to_string(scene.edit->model().line_count()) + " lines");
 }
 BENCHMARK(BM_EditTypeInTheMiddle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// One character typed in the middle of a single line of 1,000 and 100,000 characters:
+// One character typed in the middle of a single line of 1,000 to 100,000 characters:
 // the line is laid out again whole, so this grows with the line, but must stay linear.
 void BM_EditTypeInALongLine(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)), true);
-  for (auto _ : state) {
-    scene.edit->insert_text("字");
-    state.PauseTiming();
-    scene.edit->on_key_down(win::VK_BACK, 0);
-    state.ResumeTiming();
-  }
+  type_one_character(state, scene);
   state.SetLabel(std::to_string(scene.edit->model().length()) + " bytes");
 }
 BENCHMARK(BM_EditTypeInALongLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -1,24 +1,19 @@
 // The desktop lyrics' two costs, each next to a floor:
 // - loading a 60-line LRC file (parse plus both pictures of every line), per line,
-//   against one line picture made the way lyric_line_bench makes it (measure, shadow,
-//   blur, fill, PNG encode, reload);
+//   against one line picture made alone (font, measure, shadow, blur, fill, PNG encode,
+//   reload);
 // - one tick while a song plays (find the line, compose the pictures, present the
 //   922 x 105 window), against a bare cairo paint of a 922 x 105 surface.
-#include "gdiplus_wrappers/gdiplus_bitmap.h"
-#include "gdiplus_wrappers/gdiplus_blur.h"
-#include "gdiplus_wrappers/gdiplus_font.h"
-#include "gdiplus_wrappers/gdiplus_graphics.h"
-#include "gdiplus_wrappers/gdiplus_linear_gradient_brush.h"
-#include "gdiplus_wrappers/gdiplus_solid_brush.h"
-#include "gdiplus_wrappers/gdiplus_string_format.h"
 #include "gdiplus_wrappers/loaded_image.h"
 #include "lyrics/desktop_lyrics.h"
+#include "lyrics/line_image_cache.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,47 +53,16 @@ void BM_LoadSixtyLineLyrics(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSixtyLineLyrics)->Unit(benchmark::kMillisecond);
 
-// One picture, step by step as lyric_line_bench's whole line: a new font and format,
-// the measure on a 1 x 1 bitmap, the black text blurred, the fill, PNG, reload.
+// One picture made from nothing by the lines' renderer: a new font and format, the
+// measure, the black text blurred, the fill, PNG, reload.
 void BM_FloorOneLinePicture(benchmark::State& state) {
+  const std::uint32_t fill[] = {0xff8800};
+  const float positions[] = {1.0f};
   int i = 0;
   for (auto _ : state) {
-    const std::string line = lyric_line(i++ % LINES);
-    GdiplusFont font;
-    font.create_from_family_name(LYRICS_FONT, LYRICS_SIZE, gdip::FontStyle::Bold, gdip::Unit::Pixel);
-    GdiplusStringFormat format;
-    format.create(gdip::StringFormatFlags::NoWrap);
-    format.set_trimming(gdip::StringTrimming::None);
-    format.set_format_flags(gdip::StringFormatFlags::NoWrap | gdip::StringFormatFlags::NoFontFallback);
-    gdip::RectF bounds;
-    {
-      GdiplusBitmap probe;
-      probe.create(1, 1);
-      GdiplusGraphics g;
-      g.create_from_image(probe);
-      g.measure_string(line, font, {}, format, bounds);
-    }
-    GdiplusBitmap bitmap;
-    bitmap.create(static_cast<int>(bounds.width), static_cast<int>(bounds.height));
-    GdiplusGraphics g;
-    g.create_from_image(bitmap);
-    g.set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
-    g.set_compositing_quality(gdip::CompositingQuality::AssumeLinear);
-    g.set_interpolation_mode(gdip::InterpolationMode::HighQualityBilinear);
-    g.set_pixel_offset_mode(gdip::PixelOffsetMode::HighQuality);
-    g.set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
-    GdiplusSolidBrush shadow;
-    shadow.create(0xFF000000);
-    g.draw_string(line, font, shadow, {}, format);
-    GdiplusBlur blur;
-    blur.create();
-    blur.set_parameters({3, true});
-    bitmap.apply_effect(blur, gdip::Rect{0, 0, bitmap.get_width(), bitmap.get_height()});
-    GdiplusLinearGradientBrush fill;
-    fill.create_from_rect(bounds, 0xFFFF8800, 0xFFFF8800, gdip::LinearGradientMode::Vertical);
-    g.draw_string(line, font, fill, bounds, format);
     LoadedImage image;
-    image.load_from_bytes(bitmap.save_to_bytes(IMAGE_FORMAT_PNG_TEXT));
+    image.load_from_bytes(lyrics::render_text_png(lyric_line(i++ % LINES), LYRICS_SIZE, LYRICS_FONT, 0, fill,
+                                                  positions, gdip::FontStyle::Bold));
     benchmark::DoNotOptimize(image.width());
   }
 }

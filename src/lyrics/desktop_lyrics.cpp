@@ -32,8 +32,7 @@ bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view 
   picture_style_.font_name = std::string(font_name);
   picture_style_.font_size = font_size;
   timeline_ = parse_lrc(text);
-  build_line_images(timeline_, image_cache_, picture_style_);
-  for (const LrcLine& line : timeline_.lines) pictures_rendered_ += 2 * static_cast<long>(line.segment_times.size());
+  pictures_rendered_ += build_line_images(timeline_, image_cache_, picture_style_);
   return true;
 }
 
@@ -118,7 +117,6 @@ void DesktopLyrics::draw_one_line() {
 
 void DesktopLyrics::draw_two_rows() {
   const int L = cursor_.line, n = timeline_.size();
-  if (L < 0) return;
   const auto bottom_row = [&](int k, double& x, double& y) {
     const LineImages* line = line_images(k);
     const int h = line && !line->normal_images.empty() ? line->normal_images.front().height() : 0;

@@ -75,8 +75,8 @@ class DesktopLyrics {
   const LrcTimeline& timeline() const { return timeline_; }
   const LineImageCache& image_cache() const { return image_cache_; }
   const LayeredCanvas& canvas() const { return canvas_; }
-  // How many pictures were rendered since the object was made: two per segment of
-  // every load, none while playing.
+  // How many pictures were rendered since the object was made: two per segment with
+  // text of every load, none while playing.
   long pictures_rendered() const { return pictures_rendered_; }
 
  private:

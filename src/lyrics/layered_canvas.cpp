@@ -1,15 +1,13 @@
 #include "lyrics/layered_canvas.h"
 
+#include "lyrics/line_image_cache.h"
 #include "platform/win/win.h"
 
 #include <algorithm>
 
 namespace lyrics {
 
-std::uint32_t argb_for_canvas(std::uint32_t colour, int alpha) {
-  const std::uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
-  return (static_cast<std::uint32_t>(alpha) & 0xFF) << 24 | red << 16 | green << 8 | blue;
-}
+std::uint32_t argb_for_canvas(std::uint32_t colour, int alpha) { return argb_for_lyric_text(colour, alpha & 0xFF); }
 
 LayeredCanvas::~LayeredCanvas() { release(); }
 
@@ -60,13 +58,18 @@ void LayeredCanvas::release() {
 }
 
 void LayeredCanvas::clear(const gdi::Rect& rect) {
-  if (!dib_) return;
-  cairo_t* cr = cairo_create(dib_->surface());
+  if (!graphics_) return;
+  // On the canvas's own context, its state saved and restored: a clear each frame makes
+  // no new context.
+  cairo_t* cr = graphics_->context();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_reset_clip(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   if (rect != gdi::Rect{}) cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
   else cairo_rectangle(cr, 0, 0, width_, height_);
   cairo_fill(cr);
-  cairo_destroy(cr);
+  cairo_restore(cr);
 }
 
 bool LayeredCanvas::draw_image(const gdiplus::LoadedImage& image, float x, float y, float width, float height) {

@@ -131,7 +131,7 @@ LineImageCache::LineImageCache() : line_times{0}, line_durations{0} {
   lines.push_back(std::move(line));
 }
 
-void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style) {
+int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style) {
   TextRenderer renderer(style.font_name, style.font_size, gdip::FontStyle::Bold);
   const std::vector<gdip::Argb> highlight = opaque(style.highlight_colours), normal = opaque(style.normal_colours);
   const std::vector<float> highlight_positions = even_positions(highlight.size());
@@ -143,6 +143,7 @@ void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const
   cache.lines.resize(timeline.lines.size());
   std::int64_t pixels_left = MAX_CACHE_PIXELS;
   int segments_left = MAX_PICTURED_SEGMENTS;
+  int rendered = 0;
   for (std::size_t i = 0; i < timeline.lines.size(); ++i) {
     const LrcLine& line = timeline.lines[i];
     LineImages& images = cache.lines[i];
@@ -161,8 +162,10 @@ void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const
       pixels_left -= 2 * std::int64_t{glow.bitmap.get_width()} * glow.bitmap.get_height();
       images.highlight_images[j].load_from_bytes(renderer.fill(glow, text, highlight, highlight_positions, 0, 0));
       images.normal_images[j].load_from_bytes(renderer.fill(glow, text, normal, normal_positions, 0, 0));
+      rendered += 2;
     }
   }
+  return rendered;
 }
 
 std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, std::string_view font_name,

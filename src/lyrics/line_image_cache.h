@@ -64,8 +64,8 @@ struct LineImageStyle {
 // Rebuilds the whole cache from the timeline: every picture made before is destroyed,
 // and each segment is rendered bold in the style's font, over a black glow of radius 3,
 // within the limits above. The font is made and each text laid out once for both
-// colours.
-void build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
+// colours. Returns how many pictures it rendered (two per segment it drew).
+int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
 
 // The PNG bytes of one text: drawn over its own copy in the shadow colour, blurred by
 // blur_radius and shifted by shadow_dx, shadow_dy; filled with the colours (0x00BBGGRR)

@@ -1,5 +1,7 @@
 #include "lyrics/lrc_tag.h"
 
+#include "platform/text/utf8.h"
+
 namespace lyrics {
 namespace {
 
@@ -11,15 +13,12 @@ int take_digit(std::string_view& text) {
   return digit;
 }
 
-bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 std::string_view cut_lyric_text(std::string_view text) {
   if (text.size() <= MAX_LYRIC_TEXT_BYTES) return text;
-  std::size_t end = MAX_LYRIC_TEXT_BYTES;
-  while (end > 0 && is_continuation_byte(text[end])) --end;
-  return text.substr(0, end);
+  // The last character boundary at or before the limit.
+  return text.substr(0, text::previous_char_boundary(text, MAX_LYRIC_TEXT_BYTES + 1));
 }
 
 void skip_blanks(std::string_view& text) {

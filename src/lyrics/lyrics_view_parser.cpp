@@ -34,11 +34,6 @@ std::int32_t offset_value(std::string_view value) {
   return static_cast<std::int32_t>(sign * take_number(value, INT32_LIMIT));
 }
 
-std::string_view trim_cr(std::string_view line) {
-  while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
 // Reads one line's tags into the lyrics.
 void read_line(std::string_view line, PanelLyrics& out) {
   std::vector<std::int32_t> times;
@@ -85,7 +80,7 @@ PanelLyrics parse_panel_lyrics(std::string_view bytes) {
   for (std::size_t start = 0; start < all.size();) {
     std::size_t end = all.find('\n', start);
     if (end == std::string_view::npos) end = all.size();
-    read_line(trim_cr(all.substr(start, end - start)), out);
+    read_line(all.substr(start, end - start), out);
     start = end + 1;
   }
   std::stable_sort(out.lines.begin(), out.lines.end(),
@@ -105,7 +100,6 @@ int find_line(const std::vector<LyricsLine>& lines, std::int32_t offset, std::in
   const std::int64_t time = target - offset;  // compared with the file's times
   if (time < lines.front().time) return 0;
   if (time > lines.back().time) return count;
-  if (count == 1) return 1;
   // The line before the first later line whose start is at or after the time.
   const auto next = std::lower_bound(lines.begin() + 1, lines.end(), time,
                                      [](const LyricsLine& line, std::int64_t t) { return line.time < t; });

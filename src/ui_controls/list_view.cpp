@@ -537,9 +537,7 @@ bool ListView::ensure_visible(int row) {
     if (!row_at(row)) return false;
     if (row >= first_visible_ && row <= last_visible_) return true;
     const int line = view_mode_ == VIEW_MODE_ICONS ? (row - 1) / tiles_per_line() + 1 : row;
-    const double y = double(line) * row_height_ - rows_rect_.height;
-    const int most = vertical_bar_ ? vertical_bar_->maximum() : 0;
-    send_message(LISTVIEW_SCROLL_TO, 0, static_cast<Lparam>(std::clamp(y, 0.0, double(std::max(0, most)))));
+    scroll_to_y(double(line) * row_height_ - rows_rect_.height);
     return true;
   });
 }

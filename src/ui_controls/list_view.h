@@ -279,6 +279,10 @@ class ListView : public ControlBase {
   void move_current_row(int row);
   // Scrolls the least that shows the whole row.
   void scroll_into_view(int row);
+  // Scrolls the rows to y pixels from their top, kept within the vertical bar's range.
+  void scroll_to_y(double y);
+  // The vertical origin with the rows scrolled to their end (0 when they fit).
+  int deepest_origin() const;
 
   // Model helpers (list_view.cpp).
   ListViewRow* row_at(int row);

@@ -113,8 +113,8 @@ void ListView::on_redraw_rows_message(Wparam w, int row) {
   if (row >= first_visible_ || !bar_shown) return;  // a row below the view needs nothing
   // A row above the view moved every row shown; after a deletion the view may also
   // reach past the shorter content.
-  if (w == 2 && -origin_y_ - (content_height_ - rows_rect_.height) > RECT_TOLERANCE) {
-    origin_y_ = -static_cast<int>(content_height_ - rows_rect_.height);
+  if (w == 2 && origin_y_ < deepest_origin()) {
+    origin_y_ = deepest_origin();
     vertical_bar_->position(-origin_y_);
   }
   render_rows(false, true);
@@ -154,10 +154,7 @@ void ListView::on_mouse_move(int x, int y) {
   }
   if (row != hot_row_) {
     publish_tooltip(cell_text_of(rows_[static_cast<std::size_t>(row - 1)], column));
-    if (ListViewRow* old = row_at(hot_row_); old && old->state != ROW_STATE_SELECTED) {
-      old->state = ROW_STATE_NORMAL;
-      render_row(hot_row_, true);
-    }
+    clear_hot_row();
     if (ListViewRow* now = row_at(row); now->state != ROW_STATE_SELECTED) {
       now->state = ROW_STATE_HOT;
       render_row(row, true);
@@ -249,14 +246,7 @@ void ListView::on_button_up(bool left, int x, int y) {
 void ListView::on_wheel(int delta) {
   if (!vertical_bar_ || !vertical_bar_->visible()) return;
   const int step = view_mode_ == VIEW_MODE_REPORT ? 3 * row_height_ : row_height_;
-  const int before = origin_y_;
-  origin_y_ += delta > 0 ? step : -step;
-  origin_y_ = std::min(origin_y_, 0);
-  if (-origin_y_ - (content_height_ - rows_rect_.height) > RECT_TOLERANCE)
-    origin_y_ = -static_cast<int>(content_height_ - rows_rect_.height);
-  const int target = origin_y_;
-  origin_y_ = before;
-  scroll_rows_to(target);
+  scroll_rows_to(std::clamp(origin_y_ + (delta > 0 ? step : -step), deepest_origin(), 0));
   vertical_bar_->position(-origin_y_);
   paint();
 }
@@ -287,8 +277,16 @@ void ListView::scroll_into_view(int row) {
   if (top < y) y = top;
   else if (top + row_height_ > y + shown_height) y = top + row_height_ - shown_height;
   else return;
+  scroll_to_y(double(y));
+}
+
+void ListView::scroll_to_y(double y) {
   const int most = vertical_bar_ ? vertical_bar_->maximum() : 0;
-  send_message(LISTVIEW_SCROLL_TO, 0, static_cast<Lparam>(std::clamp<std::int64_t>(y, 0, std::max(0, most))));
+  send_message(LISTVIEW_SCROLL_TO, 0, static_cast<Lparam>(std::clamp(y, 0.0, double(std::max(0, most)))));
+}
+
+int ListView::deepest_origin() const {
+  return -std::max(0, static_cast<int>(content_height_ - rows_rect_.height));
 }
 
 void ListView::on_key_down(Wparam key, Lparam) {

@@ -151,7 +151,7 @@ void ListView::update_vertical_bar() {
       repaint_rows = true;
     }
     const int most = static_cast<int>(content_height_ - rows_rect_.height);
-    vertical_bar_->maximum(most);
+    vertical_bar_->fit_overflow(most);
     // Rows deleted from the end leave no empty space below the last row.
     if (-origin_y_ > most) {
       origin_y_ = -most;
@@ -163,7 +163,6 @@ void ListView::update_vertical_bar() {
       repaint_rows = true;
     }
     horizontal_bar_->width(static_cast<int>(rows_rect_.width - 2));
-    vertical_bar_->visible(true);
     if (repaint_rows) paint();
   } else {
     const bool scrolled = origin_y_ != 0;
@@ -172,13 +171,10 @@ void ListView::update_vertical_bar() {
     // The room of the bar takes tiles back; fewer lines still fit without it. The
     // single-column list's slots span the rows' width.
     const bool retiled = fit_tiles();
-    if (scrolled) {
-      origin_y_ = 0;
-      vertical_bar_->position(0);
-    }
+    origin_y_ = 0;
+    vertical_bar_->fit_overflow(0);
     if (scrolled || retiled || (narrowed && view_mode_ == VIEW_MODE_LIST)) render_rows(retiled, true);
     horizontal_bar_->width(static_cast<int>(body_rect_.width - 2));
-    vertical_bar_->visible(false);
     if (scrolled || narrowed) paint();
   }
 }

@@ -145,13 +145,11 @@ int run_message_box(Hwnd parent, std::string_view text, const MessageBoxOptions&
   call.window = create_ui_window(window_options);
   if (!call.window) return MSGBOX_RESULT_CANCEL;
   const Hwnd window = call.window;
-  win::set_prop(window, POPUP_KIND_PROPERTY, POPUP_KIND_MESSAGE_BOX);
   win::set_prop(window, MESSAGE_BOX_ICON_PROPERTY, icon);
 
   HostWindow& host = call.host;
-  host.set_paint_background_handler(message_box_paint);
-  if (!host.attach(window, skin_options(parent, o))) return MSGBOX_RESULT_CANCEL;
-  host.set_message_hook(popup_window_hook);
+  if (!attach_popup_host(host, window, POPUP_KIND_MESSAGE_BOX, message_box_paint, skin_options(parent, o)))
+    return MSGBOX_RESULT_CANCEL;
   host.set_resized_handler(layout_message_box_buttons);
   host.set_click_handler([&result = call.result](const WindowEvent& e) { on_message_box_click(e, result); });
 
@@ -161,18 +159,18 @@ int run_message_box(Hwnd parent, std::string_view text, const MessageBoxOptions&
   gdip::RectF measured{};
   if (host.back_graphics)
     measure_string(*host.back_graphics, text, g_default_font.get(), nullptr, gdip::RectF{}, measured);
-  if (measured.width > label.width) {
+  const bool wider = measured.width > label.width, taller = measured.height > label.height;
+  if (wider) {
     box.width = measured.width + margin_w;
     box.x = centred(r.left, r.right, box.width);
-    win::move_window(window, int(box.x), int(box.y), int(box.width), int(box.height), false);
     label.width = measured.width + 10;
   }
-  if (measured.height > label.height) {
+  if (taller) {
     box.height = measured.height + margin_h;
     box.y = centred(r.top, r.bottom, box.height);
-    win::move_window(window, int(box.x), int(box.y), int(box.width), int(box.height), false);
     label.height = measured.height + 5;
   }
+  if (wider || taller) win::move_window(window, int(box.x), int(box.y), int(box.width), int(box.height), false);
   if (measured.height - 30 < -0.0000001f) label.y += 4;  // one line sits a little lower
 
   // The buttons, numbered from the right.

@@ -80,7 +80,7 @@ struct PopupMenuItem {
 // (popup window, whether it is the root menu rather than a sub-menu).
 using MenuPopupHandler = std::function<void(win::Hwnd, bool)>;
 // Paints a popup window's whole background: (popup window, graphics, width, height).
-using MenuPaintHandler = std::function<void(win::Hwnd, gdip::Graphics&, int, int)>;
+using MenuPaintHandler = PaintBackgroundHandler;
 
 class PopupMenu {
  public:

@@ -59,26 +59,6 @@ struct MenuRun {
 
 bool is_visible_item(const PopupMenuItem& item) { return item.state != MENU_STATE_HIDDEN; }
 
-// Runs the loop until the window is gone. A quit destroys the window and is posted
-// again for the loop it interrupted; false then.
-bool run_menu_loop(Hwnd window) {
-  while (win::is_window(window)) {
-    win::Message m;
-    if (!win::peek_message(m)) {
-      win::wait_message();
-      continue;
-    }
-    if (m.message == win::WM_QUIT && !m.hwnd && !m.task) {
-      win::destroy_window(window);
-      win::post_quit_message(static_cast<int>(m.w));
-      return false;
-    }
-    // Every window of the thread stays alive while the menu is open.
-    win::dispatch_message(m);
-  }
-  return true;
-}
-
 // The owner window's background colour (0x00BBGGRR), or the fallback.
 std::uint32_t owner_colour(Hwnd owner) {
   const HostWindow* host = host_of_window(owner);
@@ -217,7 +197,6 @@ void run_popup_menu(Hwnd owner, int x, int y, const PopupMenu& menu, bool is_roo
   if (!run.window) return;
   const Hwnd window = run.window;
 
-  win::set_prop(window, POPUP_KIND_PROPERTY, POPUP_KIND_MENU);
   if (is_root) {
     win::set_prop(window, MENU_ROOT_PROPERTY, window.id);
     win::set_prop(window, MENU_RUN_PROPERTY, reinterpret_cast<std::intptr_t>(&run));
@@ -235,9 +214,10 @@ void run_popup_menu(Hwnd owner, int x, int y, const PopupMenu& menu, bool is_roo
   win::set_prop(window, MENU_HIGHLIGHT_PROPERTY, static_cast<std::intptr_t>(highlight_colour));
 
   HostWindow& host = run.host;
-  host.set_paint_background_handler(paint_handler ? paint_handler : MenuPaintHandler(draw_default_menu_background));
-  if (!host.attach(window, menu_attach_options(highlight_colour))) return;
-  host.set_message_hook(popup_window_hook);
+  if (!attach_popup_host(host, window, POPUP_KIND_MENU,
+                         paint_handler ? paint_handler : MenuPaintHandler(draw_default_menu_background),
+                         menu_attach_options(highlight_colour)))
+    return;
   win::set_window_long(window, win::GWL_STYLE,
                        win::get_window_long(window, win::GWL_STYLE) & ~std::intptr_t(REMOVED_STYLE_BITS));
   if (!is_root) host.set_close_animation(opens_left ? WINDOW_ANIM_FROM_LEFT : WINDOW_ANIM_FROM_RIGHT);
@@ -266,7 +246,8 @@ void run_popup_menu(Hwnd owner, int x, int y, const PopupMenu& menu, bool is_roo
   win::set_foreground_window(window);
   take_keyboard_focus(window);  // keys reach the items' mnemonics and Escape
 
-  if (!run_menu_loop(window)) return;  // a quit: the program is ending
+  // Every window of the thread stays alive while the menu is open: sub-menus take input.
+  if (!run_modal_loop(window, OtherWindowsInput::Dispatched)) return;  // a quit: the program is ending
   if (is_root && run.chosen) {
     // The menu is gone: the command runs with no menu window left.
     const PopupMenuItem chosen = std::move(*run.chosen);
@@ -275,7 +256,7 @@ void run_popup_menu(Hwnd owner, int x, int y, const PopupMenu& menu, bool is_roo
 }
 
 void choose_menu_item(Hwnd popup_window, const PopupMenuItem& item) {
-  const Hwnd root = win::hwnd_from(win::get_prop(popup_window, MENU_ROOT_PROPERTY));
+  const Hwnd root = menu_root(popup_window);
   if (auto* run = reinterpret_cast<MenuRun*>(win::get_prop(root, MENU_RUN_PROPERTY))) run->chosen = item;
   win::show_window(popup_window, win::SW_HIDE);
   if (const Hwnd owner = win::get_owner(root); owner && win::is_window(owner)) win::set_foreground_window(owner);
@@ -308,7 +289,7 @@ void draw_default_menu_background(Hwnd window, gdip::Graphics& graphics, int wid
     std::uint8_t alpha = 0;
     strip = colour_from_argb(highlight, alpha);
   } else {
-    strip = owner_colour(win::get_owner(win::hwnd_from(win::get_prop(window, MENU_ROOT_PROPERTY))));
+    strip = owner_colour(win::get_owner(menu_root(window)));
   }
   std::unique_ptr<gdip::GraphicsPath> path = rounded_rect_path(RectF{8, 8, 24, float(height - 16)}, 3);
   if (!path) return;
@@ -318,8 +299,7 @@ void draw_default_menu_background(Hwnd window, gdip::Graphics& graphics, int wid
 }
 
 gdip::Argb menu_owner_highlight(Hwnd popup_window) {
-  const Hwnd root = win::hwnd_from(win::get_prop(popup_window, MENU_ROOT_PROPERTY));
-  return rgb_to_argb(owner_colour(win::get_owner(root)), MENU_HIGHLIGHT_ALPHA);
+  return rgb_to_argb(owner_colour(win::get_owner(menu_root(popup_window))), MENU_HIGHLIGHT_ALPHA);
 }
 
 }  // namespace ui

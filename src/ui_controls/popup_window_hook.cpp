@@ -1,5 +1,7 @@
 #include "ui_controls/popup_window_hook.h"
 
+#include <utility>
+
 namespace ui {
 
 Lresult popup_window_hook(Hwnd window, Msg message, Wparam w, Lparam l) {
@@ -9,7 +11,7 @@ Lresult popup_window_hook(Hwnd window, Msg message, Wparam w, Lparam l) {
       // lParam is the window being activated; 0 when another program takes over.
       if (w == win::WA_INACTIVE && kind == POPUP_KIND_MENU &&
           !win::get_prop(win::hwnd_from(l), MENU_ROOT_PROPERTY))
-        win::post_message(win::hwnd_from(win::get_prop(window, MENU_ROOT_PROPERTY)), win::WM_CLOSE, 0, 0);
+        win::post_message(menu_root(window), win::WM_CLOSE, 0, 0);
       break;
     case win::WM_KEYDOWN:
       if (kind == POPUP_KIND_MENU) win::send_message(window, win::WM_SYSCHAR, w, l);
@@ -29,6 +31,15 @@ Lresult popup_window_hook(Hwnd window, Msg message, Wparam w, Lparam l) {
       break;
   }
   return -1;
+}
+
+bool attach_popup_host(HostWindow& host, Hwnd window, std::intptr_t kind, PaintBackgroundHandler paint,
+                       const AttachOptions& options) {
+  win::set_prop(window, POPUP_KIND_PROPERTY, kind);
+  host.set_paint_background_handler(std::move(paint));
+  if (!host.attach(window, options)) return false;
+  host.set_message_hook(popup_window_hook);
+  return true;
 }
 
 }  // namespace ui

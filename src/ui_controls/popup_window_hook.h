@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui_core/framework.h"
+#include "ui_core/host_window.h"
 
 #include <cstdint>
 
@@ -19,6 +20,8 @@ inline constexpr const char* MESSAGE_BOX_ICON_PROPERTY = "Zo_DedovaVA_VavOri";
 // The properties of a popup menu's windows.
 // Every popup window of a menu: the menu's root popup window (the root names itself).
 inline constexpr const char* MENU_ROOT_PROPERTY = "De_ZivuzaZU_Duva";
+// The root popup window of the menu showing the window (none for another window).
+inline Hwnd menu_root(Hwnd window) { return win::hwnd_from(win::get_prop(window, MENU_ROOT_PROPERTY)); }
 // A popup window with an open sub-menu: the sub-menu's window.
 inline constexpr const char* MENU_SUBMENU_PROPERTY = "Ze_ZodovaDA_Rad";
 // A popup window with an open sub-menu: the item that opened it.
@@ -38,5 +41,11 @@ inline constexpr const char* MENU_HIGHLIGHT_PROPERTY = "De_ZoruroRE_rIdu";
 //   MSGBOX_RESULT_CANCEL);
 // - WM_DESTROY: the window's popup properties are removed.
 Lresult popup_window_hook(Hwnd window, Msg message, Wparam w, Lparam l);
+
+// Makes a new popup window of the kind: marks it with POPUP_KIND_PROPERTY, attaches the
+// host with the background painter, then installs popup_window_hook. False when the
+// host cannot attach (the caller still owns and destroys the window).
+bool attach_popup_host(HostWindow& host, Hwnd window, std::intptr_t kind, PaintBackgroundHandler paint,
+                       const AttachOptions& options);
 
 }  // namespace ui

@@ -195,6 +195,19 @@ void ScrollBar::set_scroll_handler(ScrollHandler handler) {
   on_ui_thread([&] { scroll_handler_ = std::move(handler); });
 }
 
+bool ScrollBar::fit_overflow(int overflow) {
+  return on_ui_thread([&] {
+    if (overflow > 0) {
+      if (overflow != maximum_) maximum(overflow);
+      visible(true);
+      return true;
+    }
+    visible(false);
+    position(0);
+    return false;
+  });
+}
+
 void ScrollBar::reset_state() {
   if (window()) win::kill_timer(window(), own_timer_id());
   minimum_ = maximum_ = position_ = thumb_length_ = 0;

@@ -109,6 +109,10 @@ class ScrollBar : public ControlBase {
   // True: at rest only a faint thumb shows; arrows and track appear under the mouse.
   bool thumb_only(std::optional<bool> value = {});
   void set_scroll_handler(ScrollHandler handler);
+  // Fits the bar to content that overflows its owner's view by overflow pixels: a
+  // positive overflow becomes the maximum (the bar repaints only when it changes) and
+  // shows the bar; none hides it at position 0. Answers whether the bar shows.
+  bool fit_overflow(int overflow);
 
   // The state as stored, read on the UI thread.
   int current_position() const { return position_; }

@@ -43,7 +43,6 @@ ControlBase* Slider::create(ParentRef parent, int x, int y, int width, int heigh
     if (handle()) destroy();
     minimum_ = options.minimum.value_or(0);
     maximum_ = options.maximum.value_or(100);
-    range_ = range_between(minimum_, maximum_);
     value_ = options.value.value_or(minimum_);
     secondary_value_ = options.secondary_value.value_or(minimum_);
     orientation_ = options.orientation.value_or(SLIDER_HORIZONTAL);
@@ -194,7 +193,6 @@ int Slider::maximum(std::optional<int> new_maximum) {
       // range empty, the thumb at the start).
       maximum_ = *new_maximum > minimum_ ? *new_maximum
                                          : int(std::min<std::int64_t>(std::int64_t{minimum_} + 1, INT_MAX));
-      range_ = range_between(minimum_, maximum_);
       clamp_values();
       thumb_rect(true);
       send_paint(false);
@@ -209,7 +207,6 @@ int Slider::minimum(std::optional<int> new_minimum) {
       // Not below the maximum: one below it.
       minimum_ = *new_minimum < maximum_ ? *new_minimum
                                          : int(std::max<std::int64_t>(std::int64_t{maximum_} - 1, INT_MIN));
-      range_ = range_between(minimum_, maximum_);
       clamp_values();
       thumb_rect(true);
       send_paint(false);
@@ -219,7 +216,7 @@ int Slider::minimum(std::optional<int> new_minimum) {
 }
 
 int Slider::range() const {
-  return on_ui_thread([&] { return range_; });
+  return on_ui_thread([&] { return range_between(minimum_, maximum_); });
 }
 
 int Slider::thumb_state() const {

@@ -117,7 +117,6 @@ class Slider : public ControlBase {
   int minimum_ = 0;
   int value_ = 0;
   int secondary_value_ = 0;
-  int range_ = 100;
   int orientation_ = SLIDER_HORIZONTAL;
   std::unique_ptr<gdip::Bitmap> thumb_image_;
   std::unique_ptr<gdip::Bitmap> thumb_hover_image_;

@@ -40,7 +40,6 @@ ControlBase* SongList::create(ParentRef parent, int x, int y, int width, int hei
     const std::string face = options.font_face.value_or(font_family_name(g_default_font.get()));
     const float size = options.font_size.value_or(g_default_font ? std::trunc(g_default_font->size()) : 12.0f);
     font_ = create_font_with_fallback(face, size, 0);
-    small_font_ = create_font_with_fallback(face, 10, 0);
     title_font_ = create_font_with_fallback(TITLE_FACE, TITLE_SIZE, 1);
     subtitle_font_ = create_font_with_fallback(SUBTITLE_FACE, SUBTITLE_SIZE, 0);
     text_colour_ = options.text_colour.value_or(0xFE000000);
@@ -217,12 +216,10 @@ int SongList::hovered_index() const {
 int SongList::selected_index(std::optional<int> row, bool repaint_after) {
   return on_ui_thread([&] {
     if (row && is_valid_index(*row) && *row != selected_index_) {
-      const int old = selected_index_;
-      selected_index_ = *row;
-      if (repaint_after) {
-        if (old) repaint_row(old);
-        repaint_row(selected_index_);
-      }
+      if (repaint_after)
+        move_mark(selected_index_, *row);
+      else
+        selected_index_ = *row;
     }
     return selected_index_;
   });
@@ -255,14 +252,7 @@ void SongList::update_scroll_range(bool set_step_and_page) {
     if (!scroll_bar_.handle()) return;
     const int height = int(current_rect().height);
     // Hundreds of millions of rows would overflow an int: the bar then stops there.
-    const int overflow = int(std::min(double(items_.size()) * row_height_ - height, double(INT_MAX)));
-    if (overflow <= 0) {
-      if (scroll_bar_.visible()) scroll_bar_.visible(false);
-      scroll_bar_.position(0);
-    } else {
-      scroll_bar_.maximum(overflow);
-      if (!scroll_bar_.visible()) scroll_bar_.visible(true);
-    }
+    scroll_bar_.fit_overflow(int(std::min(double(items_.size()) * row_height_ - height, double(INT_MAX))));
     if (set_step_and_page) {
       scroll_bar_.step(row_height_);
       scroll_bar_.page(height / 2);
@@ -305,7 +295,7 @@ Lresult SongList::handle_message(Msg message, Wparam w, Lparam l) {
   switch (message) {
     case win::WM_CREATE:
       create_bar();
-      string_format_.create(gdip::StringFormatFlags{}, 0, true);
+      string_format_.create(gdip::StringFormatFlags::NoWrap, 0, true);
       string_format_.trimming(gdip::StringTrimming::EllipsisCharacter);
       update_scroll_range(true);
       break;
@@ -328,10 +318,8 @@ Lresult SongList::handle_message(Msg message, Wparam w, Lparam l) {
       break;
     case UIM_MOUSE_LEAVE:
       if (hovered_index_) {
-        const int old = hovered_index_;
-        hovered_index_ = 0;
         tooltip(std::string());
-        repaint_row(old);
+        move_mark(hovered_index_, 0);
       }
       break;
     case win::WM_MOUSEWHEEL:
@@ -363,37 +351,30 @@ void SongList::on_resized() {
   scroll_bar_.enable_redraw();
 }
 
+void SongList::move_mark(int& mark, int row) {
+  if (row == mark) return;
+  const int old = mark;
+  mark = row;
+  if (old) repaint_row(old);
+  if (row) repaint_row(row);
+}
+
 void SongList::on_mouse_move(Lparam l) {
   const int row = row_at(high_word(l));
-  if (row == 0) {
-    if (hovered_index_) {
-      const int old = hovered_index_;
-      hovered_index_ = 0;
-      repaint_row(old);
-    }
-    return;
-  }
   if (row == hovered_index_) return;
-  const int old = hovered_index_;
-  hovered_index_ = row;
-  if (old) repaint_row(old);
-  repaint_row(row);
-  tooltip(items_[std::size_t(row - 1)].item.title, true);
+  move_mark(hovered_index_, row);
+  // Below the last row no title is shown, as off the list.
+  tooltip(row ? items_[std::size_t(row - 1)].item.title : std::string(), true);
 }
 
 void SongList::on_press(Wparam w, Lparam l) {
   const int row = row_at(high_word(l));
   if (row == 0) {
-    const int old = selected_index_;
-    selected_index_ = 0;
-    if (old) repaint_row(old);
+    move_mark(selected_index_, 0);
     return;
   }
   if (row != selected_index_) {
-    const int old = selected_index_;
-    selected_index_ = row;
-    if (old) repaint_row(old);
-    repaint_row(row);
+    move_mark(selected_index_, row);
     call_handler(select_handler_, this, row);
   }
   // The select handler may have changed the rows or ended the list: the activate

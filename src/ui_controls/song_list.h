@@ -169,6 +169,9 @@ class SongList : public ControlBase {
   void paint_row(gdip::Graphics& g, int row);
   bool row_visible(const RectF& rect) const;
   void repaint_row(int row);
+  // Moves the mark (the selected or the hovered row) to the row (0: none), repainting
+  // the row it leaves and the row it takes.
+  void move_mark(int& mark, int row);
   void create_bar();
   void on_resized();
   void on_mouse_move(Lparam l);
@@ -189,7 +192,6 @@ class SongList : public ControlBase {
   gdip::Argb hover_row_colour_ = SONG_LIST_HOVER_COLOUR;
   gdip::Argb selected_row_colour_ = SONG_LIST_SELECTED_COLOUR;
   std::unique_ptr<gdip::Font> font_;
-  std::unique_ptr<gdip::Font> small_font_;
   // The fonts the rows are drawn in, made once.
   std::unique_ptr<gdip::Font> title_font_;
   std::unique_ptr<gdip::Font> subtitle_font_;

@@ -115,7 +115,6 @@ const gdip::Bitmap* SongList::picture_of(Row& row) {
   if (!g) return nullptr;
   gdip::set_text_rendering_hint(*g, gdip::TextRenderingHint::ClearTypeGridFit);
   gdip::StringFormat* format = string_format_.handle();
-  if (format) string_format_.flags(gdip::StringFormatFlags::NoWrap);
   if (const gdip::Bitmap* icon = icon_of(row)) draw_image_rect(*g, *icon, {5, 3, h - 10, h - 10});
   RectF title{40, 8, 200, h - 10};
   draw_text_glow(*g, title, row.item.title, title_font_.get(), SONG_LIST_TITLE_COLOUR, format, TEXT_EFFECT_GLOW,

@@ -108,7 +108,7 @@ Lresult TextEdit::handle_message(Msg message, Wparam w, Lparam l) {
 }
 
 void TextEdit::on_create() {
-  first_visible_line_ = last_painted_line_ = anchor_line_ = caret_line_ = 1;
+  first_visible_line_ = anchor_line_ = caret_line_ = 1;
   if (multi_line_) {
     const auto make_bar = [this](ScrollBar& bar, int orientation, bool shown, void (TextEdit::*handler)(int)) {
       ScrollBarOptions options;
@@ -126,7 +126,6 @@ void TextEdit::on_create() {
   paint(true);
   int start = -1;
   caret_rect_ = move_caret_to(1, start, false);
-  last_caret_rect_ = caret_rect_;
 }
 
 void TextEdit::on_destroy() {
@@ -166,12 +165,12 @@ void TextEdit::set_text_now(std::string_view value, bool caret_to_end) {
   model_.set_text(value, multi_line_, input_mode_, mask_text_);
   scroll_x_ = scroll_y_ = anchor_column_ = caret_column_ = 0;
   anchor_line_ = caret_line_ = 1;
-  first_visible_line_ = last_painted_line_ = 1;
+  first_visible_line_ = 1;
   relayout();
   if (caret_to_end) {
     caret_line_ = anchor_line_ = model_.line_count();
     caret_column_ = anchor_column_ = model_.line_length(caret_line_);
-    scroll_y_ = static_cast<int>(view_rect_.y - (static_cast<float>(model_.content_height()) - view_rect_.height));
+    scroll_to_end();
   }
   refresh_caret(caret_to_end);
   if (!has_focus()) {

@@ -180,9 +180,12 @@ class TextEdit : public ControlBase {
 
   // text_edit_paint.cpp
   void paint_lines(PaintContext& context);
-  void paint_text(PaintContext& context, int line, const RectF& rect);
+  void paint_text(PaintContext& context, int line, const RectF& rect, const gdip::SolidBrush& text_brush,
+                  const gdip::SolidBrush& selected_brush);
   void draw_caret(gdip::Graphics& graphics) const;
   void relayout();
+  // Scrolls the content's end into the view (the caret's place then corrects it).
+  void scroll_to_end();
   // Moves the caret to its place (scrolling to show it), updates the bars and paints.
   void refresh_caret(bool scroll = true);
   // The display text of a line, and a column as the units the drawing layer counts in it.
@@ -209,7 +212,6 @@ class TextEdit : public ControlBase {
 
   TextEditModel model_;
   std::unique_ptr<gdip::StringFormat> string_format_;
-  RectF inner_rect_{};
   RectF view_rect_{};
   const gdip::Font* font_ = nullptr;  // own_font_, or g_default_font
   std::unique_ptr<gdip::Font> own_font_;
@@ -221,7 +223,6 @@ class TextEdit : public ControlBase {
   bool multi_line_ = false;
   int layout_mode_ = 0;
   int first_visible_line_ = 1;
-  int last_painted_line_ = 1;
   int scroll_y_ = 0;
   int scroll_x_ = 0;
   int anchor_line_ = 1;
@@ -230,7 +231,6 @@ class TextEdit : public ControlBase {
   int caret_column_ = 0;
   ScrollBar horizontal_bar_;
   ScrollBar vertical_bar_;
-  RectF last_caret_rect_{};
   RectF caret_rect_{};
   bool caret_shown_ = false;
   win::Himc saved_ime_context_{};

@@ -151,7 +151,7 @@ void TextEdit::select_all() {
   anchor_line_ = 1, anchor_column_ = 0;
   caret_line_ = std::max(model_.line_count(), 1);
   caret_column_ = model_.line_length(caret_line_);
-  scroll_y_ = static_cast<int>(view_rect_.y - (static_cast<float>(model_.content_height()) - view_rect_.height));
+  scroll_to_end();
   refresh_caret();
 }
 
@@ -206,7 +206,7 @@ void TextEdit::insert_text(std::string_view given) {
   anchor_line_ = caret_line_, anchor_column_ = caret_column_;
   relayout();
   if (caret_line_ == model_.line_count())
-    scroll_y_ = static_cast<int>(view_rect_.y - (static_cast<float>(model_.content_height()) - view_rect_.height));
+    scroll_to_end();
   refresh_caret();
   fire_change_event();
 }
@@ -224,7 +224,6 @@ bool TextEdit::delete_selection(bool quiet) {
   model_.delete_range(a, c, multi_line_);
   relayout();
   if (!model_.is_valid_line(first_visible_line_)) first_visible_line_ = 1;
-  if (!model_.is_valid_line(last_painted_line_)) last_painted_line_ = 1;
   refresh_caret();
   if (!quiet) fire_change_event();
   return true;

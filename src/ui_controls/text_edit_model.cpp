@@ -26,11 +26,17 @@ std::string drop_lone_line_feeds(std::string_view s, char before) {
   return out;
 }
 
+// Well-formed UTF-8 up to the first NUL.
+std::string sanitized_up_to_nul(std::string_view given) {
+  std::string s = text::sanitize_utf8(given);
+  if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+  return s;
+}
+
 // The text as the model keeps it: well-formed UTF-8 up to its first NUL, without lone
 // LFs, cut before its first CR LF when the model holds one line only.
 std::string normalise(std::string_view given, bool multi_line) {
-  std::string s = text::sanitize_utf8(given);
-  if (const auto nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+  std::string s = sanitized_up_to_nul(given);
   if (!multi_line)
     if (const auto cut = s.find("\r\n"); cut != std::string::npos) s.resize(cut);
   return drop_lone_line_feeds(s, 0);
@@ -145,8 +151,7 @@ void TextEditModel::insert_at(int position, std::string_view text, bool multi_li
 
 void TextEditModel::replace_range(int a, int b, std::string_view inserted, bool multi_line) {
   int lo = snap(std::min(a, b)), hi = snap(std::max(a, b));
-  std::string piece = text::sanitize_utf8(inserted);
-  if (const auto nul = piece.find('\0'); nul != std::string::npos) piece.resize(nul);
+  const std::string piece = sanitized_up_to_nul(inserted);
   if (!multi_line || lines_.empty()) {
     std::string whole = text_.substr(0, static_cast<std::size_t>(lo - 1)) + piece + text_.substr(static_cast<std::size_t>(hi - 1));
     const std::string mask = mask_text_;
@@ -226,8 +231,9 @@ void TextEditModel::layout(const gdip::Graphics& graphics, const RectF& view_rec
   layout_key_valid_ = true;
   uniform_heights_ = layout_mode != LAYOUT_MODE_WRAP;
 
+  // The reference character changes only with what the key holds.
   RectF reference{};
-  if (measure_string(graphics, REFERENCE_CHARACTER, font, format, box, reference)) {
+  if (full && measure_string(graphics, REFERENCE_CHARACTER, font, format, box, reference)) {
     line_height_ = static_cast<int>(reference.height);
     char_width_ = static_cast<int>(reference.width);
   }

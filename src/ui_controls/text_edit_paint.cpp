@@ -221,6 +221,10 @@ int TextEdit::point_to_position(int x, int y, int& line) {
 
 // ---- Scrolling ------------------------------------------------------------------------
 
+void TextEdit::scroll_to_end() {
+  scroll_y_ = static_cast<int>(view_rect_.y - (static_cast<float>(model_.content_height()) - view_rect_.height));
+}
+
 void TextEdit::scroll_vertical(int position) {
   const int old = scroll_y_;
   scroll_y_ = -position;
@@ -240,7 +244,6 @@ void TextEdit::scroll_horizontal(int position) {
 void TextEdit::refresh_caret(bool scroll) {
   int column = caret_column_ - 1;
   caret_rect_ = move_caret_to(caret_line_, column, scroll);
-  last_caret_rect_ = caret_rect_;
   update_scroll_bars(false, true);
   update_caret(has_focus());
 }
@@ -262,7 +265,7 @@ void TextEdit::draw_caret(gdip::Graphics& graphics) const {
   if (!caret_shown_) return;
   const int x = trunc_int(caret_rect_.x), y = trunc_int(caret_rect_.y);
   if (!point_in_rect_f(view_rect_, x, trunc_int(caret_rect_.y + 2))) return;
-  if (caret_rect_.y + last_caret_rect_.height > view_rect_.y + view_rect_.height + TOLERANCE) return;
+  if (caret_rect_.y + caret_rect_.height > view_rect_.y + view_rect_.height + TOLERANCE) return;
   const auto brush = create_solid_brush(EDIT_CARET_COLOUR);
   gdip::fill_rectangle(graphics, *brush, static_cast<float>(x), static_cast<float>(y + 1), 1.0f,
                        caret_rect_.height - 2);
@@ -284,10 +287,9 @@ void TextEdit::paint(bool relayout_first) {
       t.y += static_cast<float>(trunc_int((t.height - static_cast<float>(h)) / 2));
       t.height = static_cast<float>(h);
     }
-    inner_rect_ = t;
-    inner_rect_.y += 1;
-    if (multi_line_) inner_rect_.height -= 1;
-    view_rect_ = inner_rect_;
+    view_rect_ = t;
+    view_rect_.y += 1;
+    if (multi_line_) view_rect_.height -= 1;
 
     PaintContext context;
     if (!begin_paint(*this, context, std::nullopt, true)) return;
@@ -306,17 +308,20 @@ void TextEdit::paint(bool relayout_first) {
 
 void TextEdit::paint_lines(PaintContext& context) {
   first_visible_line_ = std::max(1, line_hit_test(-scroll_y_, first_visible_line_));
-  last_painted_line_ = first_visible_line_;
   const float bottom = view_rect_.height - static_cast<float>(scroll_y_);
+  // One brush of each colour serves every line of the paint.
+  const auto text_brush = create_solid_brush(text_colour_);
+  const auto selected_brush = create_solid_brush(EDIT_SELECTED_TEXT_COLOUR);
+  if (!text_brush || !selected_brush) return;
   for (int i = first_visible_line_; i <= model_.line_count(); ++i) {
     const RectF r = model_.line_rect(i);
-    paint_text(context, i, r);
-    last_painted_line_ = i;
+    paint_text(context, i, r, *text_brush, *selected_brush);
     if (r.y + r.height > bottom + TOLERANCE) break;
   }
 }
 
-void TextEdit::paint_text(PaintContext& context, int line, const RectF& rect) {
+void TextEdit::paint_text(PaintContext& context, int line, const RectF& rect, const gdip::SolidBrush& text_brush,
+                          const gdip::SolidBrush& selected_brush) {
   gdip::Graphics& g = *context.graphics;
   const RectF d{rect.x + static_cast<float>(scroll_x_) + std::trunc(view_rect_.x),
                 rect.y + static_cast<float>(scroll_y_) + std::trunc(view_rect_.y),
@@ -324,7 +329,7 @@ void TextEdit::paint_text(PaintContext& context, int line, const RectF& rect) {
   std::string shown = shown_text(line);
   if (shown.empty()) shown.push_back(' ');
   gdip::set_clip_rect(g, view_rect_.x, view_rect_.y, view_rect_.width, view_rect_.height, gdip::CombineMode::Replace);
-  if (font_) gdip::draw_string(g, shown, *font_, d, string_format_.get(), *create_solid_brush(text_colour_));
+  if (font_) gdip::draw_string(g, shown, *font_, d, string_format_.get(), text_brush);
 
   // This line's part of the selection, as columns [from, to).
   int from = 0, to = 0;
@@ -360,7 +365,7 @@ void TextEdit::paint_text(PaintContext& context, int line, const RectF& rect) {
         gdip::combine_region_rect(*area, row, gdip::CombineMode::Union);
       }
       gdip::set_clip_region(g, *area, gdip::CombineMode::Intersect);
-      gdip::draw_string(g, shown, *font_, d, string_format_.get(), *create_solid_brush(EDIT_SELECTED_TEXT_COLOUR));
+      gdip::draw_string(g, shown, *font_, d, string_format_.get(), selected_brush);
     }
   }
   gdip::reset_clip(g);

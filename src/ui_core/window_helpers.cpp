@@ -101,7 +101,7 @@ bool set_topmost(win::Hwnd hwnd) {
   return win::set_window_pos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
 }
 
-void run_modal_loop(win::Hwnd hwnd) {
+bool run_modal_loop(win::Hwnd hwnd, OtherWindowsInput others) {
   // The window is looked at again after every wake, so the loop also ends when a
   // message sent by another thread destroys it while nothing is posted.
   while (win::is_window(hwnd)) {
@@ -113,12 +113,13 @@ void run_modal_loop(win::Hwnd hwnd) {
     if (m.message == win::WM_QUIT && !m.hwnd && !m.task) {
       win::destroy_window(hwnd);
       win::post_quit_message(static_cast<int>(m.w));
-      return;
+      return false;
     }
-    if (m.hwnd != hwnd && !m.task && is_user_input(m.message)) continue;
+    if (others == OtherWindowsInput::Dropped && m.hwnd != hwnd && !m.task && is_user_input(m.message)) continue;
     // Typed characters are already queued as WM_CHAR with their keys: no translation.
     win::dispatch_message(m);
   }
+  return true;
 }
 
 }  // namespace ui

@@ -105,6 +105,11 @@ bool set_topmost(win::Hwnd hwnd);
 //
 // UI thread only, like the windows it serves: a caller on another thread has the
 // whole modal window run on the UI thread (win::run_on_ui_thread) and waits there.
-void run_modal_loop(win::Hwnd hwnd);
+//
+// With OtherWindowsInput::Dispatched nothing is dropped: a popup menu's loop, whose
+// sub-menus are windows of their own, lets every window take input. True when the
+// window went away, false when a quit ended the loop.
+enum class OtherWindowsInput { Dropped, Dispatched };
+bool run_modal_loop(win::Hwnd hwnd, OtherWindowsInput others = OtherWindowsInput::Dropped);
 
 }  // namespace ui

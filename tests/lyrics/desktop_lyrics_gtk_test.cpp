@@ -6,6 +6,8 @@
 // desktop_lyrics_screenshot.png.
 #include "lyrics/desktop_lyrics.h"
 
+#include "support/loaded_image_pixels.h"
+
 #include <gtest/gtest.h>
 
 #include "support/gtk_display.h"  // after gtest: X11 defines macros like None
@@ -28,7 +30,7 @@ constexpr std::uint32_t BACKDROP = 0x2E6E8E;  // 0xRRGGBB of the window beneath
 const std::string SONG =
     "[ti:让我们荡起双桨]\n[00:05.00]让我们荡起双桨 小船儿推开波浪\n[00:09.00]海面倒映着美丽的白塔\n";
 
-int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+using zuvo_test::channel;
 
 // A compositing manager on the test's display while it lives.
 class Compositor {

@@ -5,6 +5,7 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/loaded_image_pixels.h"
 #include "support/pictures.h"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,7 @@ const std::string OTHER_SONG = "[ar:歌手]\n[00:01.00]春眠不觉晓\n[00:02.5
 // The premultiplied pixel of a picture; 0 outside it.
 std::uint32_t picture_pixel(const gdiplus::LoadedImage& image, int x, int y) {
   if (!image.handle() || x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
-  cairo_surface_t* s = image.handle()->surface();
-  cairo_surface_flush(s);
-  return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(s) +
-                                                 y * cairo_image_surface_get_stride(s) + x * 4);
+  return zuvo_test::image_premultiplied_pixel(image, x, y);
 }
 
 // A premultiplied pixel at an opacity, channel by channel.
@@ -295,14 +293,14 @@ TEST_F(DesktopLyricsTest, LoadingReplacesEveryPicture) {
 // playing, however many frames are drawn.
 TEST_F(DesktopLyricsTest, NothingIsRenderedDuringPlayback) {
   load(SONG);
-  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 4);
+  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 3);  // the three lyric lines; the lead-in has no text
   std::vector<const gdip::Image*> pictures;
   for (const LineImages& l : lyrics.image_cache().lines)
     for (const auto* images : {&l.highlight_images, &l.normal_images})
       for (const gdiplus::LoadedImage& image : *images) pictures.push_back(image.handle());
   play();
   play_to(12000);
-  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 4);
+  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 3);
   std::vector<const gdip::Image*> after;
   for (const LineImages& l : lyrics.image_cache().lines)
     for (const auto* images : {&l.highlight_images, &l.normal_images})

@@ -61,7 +61,7 @@ class LineImageCacheTest : public testing::Test {
 
 TEST_F(LineImageCacheTest, EverySegmentHasAHighlightAndANormalPicture) {
   const LrcTimeline timeline = parse_lrc("[00:01.00]让我们荡起双桨\n[00:04.00]小船儿推开波浪\n");
-  build_line_images(timeline, cache, style);
+  EXPECT_EQ(build_line_images(timeline, cache, style), 2 * 2);  // none for the empty lead-in line
   ASSERT_EQ(cache.size(), 3);
   EXPECT_EQ(cache.line_times, timeline.line_times);
   EXPECT_EQ(cache.line_durations, timeline.line_durations);
@@ -172,7 +172,7 @@ TEST_F(LineImageCacheTest, AVeryLongLineIsCutAtTheWidestPicture) {
 
 TEST_F(LineImageCacheTest, AFontTheSystemLacksGivesEmptyPictures) {
   style.font_name = "没有这种字体 No Such Font";
-  build_line_images(parse_lrc("[00:01.00]让我们荡起双桨\n"), cache, style);
+  EXPECT_EQ(build_line_images(parse_lrc("[00:01.00]让我们荡起双桨\n"), cache, style), 0);
   ASSERT_EQ(cache.size(), 2);
   EXPECT_EQ(cache.lines[1].highlight_images[0].handle(), nullptr);
   EXPECT_EQ(cache.lines[1].normal_images[0].width(), 0);

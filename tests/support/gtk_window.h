@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support/gtk_display.h"
+#include "support/popup_act.h"
 
 #include "ui_controls/popup_window_hook.h"
 #include "ui_controls/ui_module.h"
@@ -101,15 +102,7 @@ class FrameworkWindow {
 // active, through a hook wrapped around the popup's own; a popup still open after 20 s
 // is closed, so a fault fails the test instead of hanging it.
 inline void act_once_active(win::Hwnd popup, std::function<void(win::Hwnd)> act) {
-  ui::host_of_window(popup)->set_message_hook(
-      [act = std::move(act), armed = std::make_shared<bool>(true)](win::Hwnd h, win::Msg m, win::Wparam w,
-                                                                   win::Lparam l) {
-        if (*armed && m == win::WM_ACTIVATE && w != win::WA_INACTIVE) {
-          *armed = false;
-          win::post_task([act, h] { act(h); });
-        }
-        return ui::popup_window_hook(h, m, w, l);
-      });
+  post_once_active(popup, [act = std::move(act), popup] { act(popup); });
   win::set_timer(popup, 1, 20000, [](win::Hwnd b, win::Msg, win::TimerId, std::uint32_t) {
     win::post_message(b, win::WM_CLOSE, 0, 0);
   });

@@ -27,14 +27,6 @@ void arm(ui::PopupMenu& menu, std::function<void(win::Hwnd)> act) {
   menu.set_popup_handler([act](win::Hwnd window, bool) { act_once_active(window, act); });
 }
 
-// The menu item controls of a popup window, top to bottom.
-std::vector<ui::MenuItem*> items_of(win::Hwnd window) {
-  std::vector<ui::MenuItem*> out;
-  for (ui::ControlBase* c = ui::host_of_window(window)->first_control; c; c = c->next_sibling())
-    if (auto* item = dynamic_cast<ui::MenuItem*>(c)) out.push_back(item);
-  return out;
-}
-
 // Waits until the display shows a light pixel at a screen point.
 bool shows_light(int x, int y) { return wait_for_colour(x, y, light); }
 

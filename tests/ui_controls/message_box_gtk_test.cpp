@@ -17,7 +17,6 @@
 
 #include <X11/extensions/XTest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,9 +77,7 @@ TEST(GtkMessageBox, OpensOverAFrameworkWindowInItsSkinAndAnswersAClickAtTheDispl
     pump_for(300ms);  // let the caption's hover fades settle
     Pixbuf shot = screenshot(100, 70, 600, 400);
     ASSERT_TRUE(shot);
-    const std::string kept = (std::filesystem::path(::testing::TempDir()) / "zuvo_screenshot.png").string();
-    gdk_pixbuf_save(shot.get(), kept.c_str(), "png", nullptr, nullptr);
-    gdk_pixbuf_save(shot.get(), "/tmp/zuvo_screenshot.png", "png", nullptr, nullptr);
+    keep_png(shot, "message_box_gtk.png");
     if (!shown) return;
     const ui::RectF yes = ui::RectF{87, 115, 70, 24};  // button 3 of three
     ServerGrab grab;
@@ -97,7 +94,7 @@ TEST(GtkMessageBox, OpensOverAFrameworkWindowInItsSkinAndAnswersAClickAtTheDispl
   options.centre_on_parent = true;
   options.created = [&](win::Hwnd box, int, int) { act_once_active(box, act); };
   const int result = ui::show_message_box(window, "确定要删除这首歌吗？\r\n删除后无法恢复。", options);
-  EXPECT_TRUE(shown) << "the box never showed; see zuvo_screenshot.png";
+  EXPECT_TRUE(shown) << "the box never showed";
   EXPECT_EQ(result, ui::MSGBOX_RESULT_YES);
 
   // Centred over the window.

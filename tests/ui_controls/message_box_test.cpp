@@ -9,6 +9,7 @@
 #include "platform/gdip/gdip.h"
 #include "platform/win/headless.h"
 #include "resources/embedded.h"
+#include "support/popup_act.h"
 #include "ui_controls/button_base.h"
 #include "ui_controls/caption_builder.h"
 #include "ui_controls/popup_window_hook.h"
@@ -109,22 +110,7 @@ class MessageBoxTest : public ::testing::Test {
     options.created = [this, act, inner = options.created](Hwnd w, int width, int height) {
       if (inner) inner(w, width, height);
       box = w;
-      const auto run = [this, act, w] {
-        act(w);
-        if (win::is_window(w) && !win::quit_requested()) {
-          left_open = true;
-          win::destroy_window(w);
-        }
-      };
-      // The host calls a copy of its hook: the flag is shared by the copies.
-      host_of_window(w)->set_message_hook(
-          [run, armed = std::make_shared<bool>(true)](Hwnd h, win::Msg m, win::Wparam wp, win::Lparam lp) {
-            if (*armed && m == win::WM_ACTIVATE && wp != win::WA_INACTIVE) {
-              *armed = false;
-              win::post_task(run);
-            }
-            return popup_window_hook(h, m, wp, lp);
-          });
+      test_support::act_once_active(w, [act, w] { act(w); }, left_open);
     };
     return show_message_box(over.value_or(parent), text, options);
   }

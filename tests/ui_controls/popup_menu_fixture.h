@@ -3,9 +3,9 @@
 #pragma once
 
 #include "platform/win/headless.h"
+#include "support/popup_act.h"
 #include "ui_controls/menu_item.h"
 #include "ui_controls/popup_menu.h"
-#include "ui_controls/popup_window_hook.h"
 #include "ui_core/environment.h"
 #include "ui_core/host_window.h"
 #include "ui_core/ui_fixture.h"
@@ -36,19 +36,13 @@ struct Command {
   bool menu_open;
 };
 
-// The menu item controls of a popup window, top to bottom.
 // Reaches the framework fixture's PNG saver (ZUVO_TEST_PNG_DIR) for menu windows.
 struct PngSaver : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
 };
 
-inline std::vector<MenuItem*> items_of(Hwnd window) {
-  std::vector<MenuItem*> out;
-  if (const HostWindow* host = host_of_window(window))
-    for (ControlBase* c = host->first_control; c; c = c->next_sibling())
-      if (auto* item = dynamic_cast<MenuItem*>(c)) out.push_back(item);
-  return out;
-}
+// The menu item controls of a popup window, top to bottom.
+using test_support::items_of;
 
 inline win::Point centre_of(const ControlBase* c) {
   const RectF r = c->current_rect();
@@ -112,22 +106,13 @@ class PopupMenuFixture : public ::testing::Test {
     menu.set_popup_handler([this, act](Hwnd window, bool is_root) {
       if (is_root) menu_window = window;
       opened.push_back(window);
-      const auto run = [this, act, window, is_root] {
-        if (!is_root) win::headless::advance(120ms);
-        act(window);
-        if (win::is_window(window) && !win::quit_requested()) {
-          left_open = true;
-          win::destroy_window(window);
-        }
-      };
-      host_of_window(window)->set_message_hook(
-          [run, armed = std::make_shared<bool>(true)](Hwnd h, win::Msg m, Wparam w, Lparam l) {
-            if (*armed && m == win::WM_ACTIVATE && w != win::WA_INACTIVE) {
-              *armed = false;
-              win::post_task(run);
-            }
-            return popup_window_hook(h, m, w, l);
-          });
+      test_support::act_once_active(
+          window,
+          [act, window, is_root] {
+            if (!is_root) win::headless::advance(120ms);
+            act(window);
+          },
+          left_open);
     });
   }
 

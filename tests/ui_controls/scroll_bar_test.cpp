@@ -145,6 +145,28 @@ TEST_F(ScrollBarTest, PositionStaysInsideTheRangeAndRangeChangesPullItIn) {
   EXPECT_TRUE(fired.empty()) << "changes from code never call the handler";
 }
 
+TEST_F(ScrollBarTest, FittedToAnOverflowTheBarShowsItAsTheMaximumAndHidesAtZeroWithout) {
+  ASSERT_TRUE(make(bar, {.visible = false}));
+  int paints = 0;
+  bar.bind_event(win::WM_PAINT, [&](const ControlEvent&) { ++paints; });
+  EXPECT_TRUE(bar.fit_overflow(80));
+  EXPECT_TRUE(bar.visible());
+  EXPECT_EQ(bar.maximum(), 80);
+  EXPECT_EQ(paints, 1) << "a new maximum redraws the thumb";
+  EXPECT_TRUE(bar.fit_overflow(80));
+  EXPECT_EQ(paints, 1) << "the same overflow again draws nothing";
+  EXPECT_EQ(bar.position(60), 60);
+  EXPECT_TRUE(bar.fit_overflow(50));
+  EXPECT_EQ(bar.position(), 50) << "a smaller overflow pulls the position in";
+  for (const int none : {0, -30}) {
+    bar.position(20);
+    EXPECT_FALSE(bar.fit_overflow(none)) << none;
+    EXPECT_FALSE(bar.visible()) << none;
+    EXPECT_EQ(bar.position(), 0) << none;
+  }
+  EXPECT_TRUE(fired.empty()) << "fitting the bar never calls the handler";
+}
+
 TEST_F(ScrollBarTest, RangeOfZeroOrBelowHasNoThumbEvenAfterAResize) {
   ASSERT_TRUE(make(bar, {.position = 30}));
   EXPECT_EQ(bar.maximum(0), 0);

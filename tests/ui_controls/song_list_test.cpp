@@ -369,6 +369,10 @@ TEST_F(SongListTest, HoveredRowTakesTheHoverColourAndTheTitleAsTooltip) {
   EXPECT_EQ(empty_part(1), plain);
   list.selected_index(1);
   EXPECT_LT(empty_part(1) & 0xFF, hovered & 0xFF) << "the selected row is darker still";
+  win::headless::move_mouse(wide, 300, row_y(5));  // inside the list, below its rows
+  EXPECT_EQ(list.hovered_index(), 0);
+  EXPECT_EQ(list.tooltip(), "");
+  win::headless::move_mouse(wide, 300, row_y(2));
   win::headless::move_mouse(wide, 5, 5);  // off the list
   EXPECT_EQ(list.hovered_index(), 0);
   EXPECT_EQ(empty_part(2), plain);

@@ -204,7 +204,10 @@ TEST_F(TextEditTest, PasswordShowsOnlyItsMask) {
   TextEditOptions plain;
   plain.text = "**";
   make_edit(plain, {20, 60, 160, 24});
+  make_edit({}, {20, 100, 160, 24});
   EXPECT_TRUE(same_pixels(hwnd, {20, 20, 160, 24}, {20, 60, 160, 24}));
+  // The masks are drawn at all: the password edit is not just an empty one.
+  EXPECT_FALSE(same_pixels(hwnd, {20, 20, 160, 24}, {20, 100, 160, 24}));
   save_window_png(hwnd, "text_edit_password.png");
 }
 

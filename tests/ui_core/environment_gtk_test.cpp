@@ -1,15 +1,14 @@
 // The system's interface face on the GTK display: GTK's own font setting, with
 // "Tahoma" and faces no font is made in taken as the default face, for the UI thread
 // and for workers alike.
-#include "platform/win/gtk_backend.h"
 #include "ui_core/environment.h"
 
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
+
+#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -17,10 +16,8 @@ namespace ui {
 namespace {
 
 TEST(EnvironmentOnGtkTest, SystemFontFaceIsGtksInterfaceFont) {
-  setenv("NO_AT_BRIDGE", "1", 0);
-  auto backend = win::make_gtk_backend();
-  ASSERT_TRUE(backend) << "no X display: run the test under xvfb-run";
-  win::init(std::move(backend));
+  test_support::GtkDisplay display;
+  ASSERT_TRUE(display.start());
   GtkSettings* settings = gtk_settings_get_default();
   ASSERT_NE(settings, nullptr);
   // Before the default font exists, as during start-up, a face no font can be made in
@@ -57,7 +54,6 @@ TEST(EnvironmentOnGtkTest, SystemFontFaceIsGtksInterfaceFont) {
 
   g_default_font = std::move(saved_default);
   gtk_settings_reset_property(settings, "gtk-font-name");
-  win::shutdown();
 }
 
 }  // namespace

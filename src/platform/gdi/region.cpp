@@ -96,6 +96,22 @@ RegionPtr create_elliptic_rgn(int left, int top, int right, int bottom) {
   return create_round_rect_rgn(left, top, right, bottom, right - left, bottom - top);
 }
 
+RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha) {
+  std::vector<cairo_rectangle_int_t> runs;
+  const int width = picture.width(), height = picture.height();
+  const std::uint8_t* bits = picture.bits();
+  for (int y = 0; bits && y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(bits + std::ptrdiff_t{y} * picture.stride());
+    for (int x = 0; x < width;) {
+      while (x < width && (row[x] >> 24) < min_alpha) ++x;
+      const int start = x;
+      while (x < width && (row[x] >> 24) >= min_alpha) ++x;
+      if (x > start) runs.push_back({start, y, x - start, 1});
+    }
+  }
+  return RegionPtr(cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
+}
+
 int combine_rgn(cairo_region_t* dest, const cairo_region_t* src1, const cairo_region_t* src2, int mode) {
   if (!dest || !src1 || (mode != RGN_COPY && !src2)) return REGION_ERROR;
   RegionPtr result(cairo_region_copy(src1));

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace gdi {
@@ -41,6 +42,10 @@ RegionPtr create_rect_rgn_indirect(const Rect& rect);
 RegionPtr create_round_rect_rgn(int left, int top, int right, int bottom, int corner_width, int corner_height);
 // The pixels whose centres lie in the ellipse inscribed in the rectangle.
 RegionPtr create_elliptic_rgn(int left, int top, int right, int bottom);
+
+// The pixels of the bitmap whose alpha is at least min_alpha, as a region of runs:
+// the shape a window takes from its picture.
+RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha);
 
 // dest becomes src1 combined with src2 by mode (src2 is not read for RGN_COPY); dest may
 // be one of the sources. The kind of the result, or REGION_ERROR (dest unchanged) for

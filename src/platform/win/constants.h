@@ -110,6 +110,10 @@ constexpr Wparam SC_MAXIMIZE = 0xF030;
 constexpr Wparam SC_CLOSE = 0xF060;
 constexpr Wparam SC_RESTORE = 0xF120;
 
+// WM_MOUSEACTIVATE answers.
+constexpr Lresult MA_ACTIVATE = 1;
+constexpr Lresult MA_NOACTIVATE = 3;
+
 // Hit-test codes.
 constexpr Lresult HTERROR = -2;
 constexpr Lresult HTTRANSPARENT = -1;

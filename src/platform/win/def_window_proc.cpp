@@ -140,7 +140,7 @@ Lresult def_window_proc(Hwnd hwnd, Msg message, Wparam w, Lparam l) {
     case WM_NCACTIVATE:
       return 1;
     case WM_MOUSEACTIVATE:
-      return 1;  // MA_ACTIVATE
+      return MA_ACTIVATE;
     case WM_ACTIVATE:
       if (w != WA_INACTIVE && get_focus() != hwnd) set_focus(hwnd);
       return 0;

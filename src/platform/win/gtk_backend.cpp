@@ -1,6 +1,7 @@
 // GTK3 display: native windows, their painting, and GDK input turned into messages.
 #include "platform/win/gtk_backend.h"
 
+#include "platform/gdi/region.h"
 #include "platform/text/utf8.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/ime.h"
@@ -734,26 +735,6 @@ void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
   if (layered_changed) gtk_widget_queue_draw(n->widget.get());
 }
 
-namespace {
-
-// The pixels of a picture at least a quarter opaque, as a region of runs.
-cairo_region_t* visible_region(gdi::Bitmap& picture) {
-  std::vector<cairo_rectangle_int_t> runs;
-  const int width = picture.width(), height = picture.height();
-  for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(picture.bits() + std::ptrdiff_t{y} * picture.stride());
-    for (int x = 0; x < width;) {
-      while (x < width && (row[x] >> 24) < 0x40) ++x;
-      const int start = x;
-      while (x < width && (row[x] >> 24) >= 0x40) ++x;
-      if (x > start) runs.push_back({start, y, x - start, 1});
-    }
-  }
-  return cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size()));
-}
-
-}  // namespace
-
 // Without a compositor the X server cannot blend a window with what lies below: the
 // transparent pixels of a layered window would show black. Such a window is cut to its
 // visible pixels instead, each time its picture changes; with a compositor it is whole.
@@ -766,9 +747,9 @@ void GtkBackend::Native::shape_to_picture() {
     alpha_shaped = false;
     return;
   }
-  cairo_region_t* region = visible_region(*picture);
-  gtk_widget_shape_combine_region(widget.get(), region);
-  cairo_region_destroy(region);
+  // The pixels at least a quarter opaque.
+  const gdi::RegionPtr region = gdi::region_from_alpha(*picture, 0x40);
+  gtk_widget_shape_combine_region(widget.get(), region.get());
   alpha_shaped = true;
 }
 

@@ -20,6 +20,13 @@ struct Context {
   int cursor = 0;           // in the pre-edit, in characters
   std::string result;       // the text finished last
   bool composing = false;   // between WM_IME_STARTCOMPOSITION and WM_IME_ENDCOMPOSITION
+
+  // Empties the pre-edit, opening or closing the composition.
+  void set_composing(bool open) {
+    composing = open;
+    composition.clear();
+    cursor = 0;
+  }
 };
 
 struct Caret {
@@ -76,9 +83,7 @@ Himc begin_composition(Hwnd hwnd) {
   Context* c = context(himc);
   if (!c) return {};
   if (c->composing) return himc;
-  c->composing = true;
-  c->composition.clear();
-  c->cursor = 0;
+  c->set_composing(true);
   send_message(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
   return associated(hwnd) == himc ? himc : Himc{};
 }
@@ -86,9 +91,7 @@ Himc begin_composition(Hwnd hwnd) {
 void end_composition(Hwnd hwnd, Himc himc) {
   Context* c = context(himc);
   if (!c || !c->composing) return;
-  c->composing = false;
-  c->composition.clear();
-  c->cursor = 0;
+  c->set_composing(false);
   send_message(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
 }
 
@@ -110,11 +113,7 @@ Himc imm_associate_context(Hwnd hwnd, Himc himc) {
   if (!find(hwnd) || (himc && !context(himc))) return {};
   if (previous == himc) return previous;
   // The window no longer hears of a composition it had open.
-  if (Context* c = context(previous)) {
-    c->composing = false;
-    c->composition.clear();
-    c->cursor = 0;
-  }
+  if (Context* c = context(previous)) c->set_composing(false);
   state().associated[hwnd] = himc;
   if (bool(previous) != bool(himc)) core().backend->ime_enable(hwnd, bool(himc));
   return previous;

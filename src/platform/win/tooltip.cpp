@@ -2,6 +2,7 @@
 // its picture.
 #include "platform/win/tooltip.h"
 
+#include "platform/gdi/region.h"
 #include "platform/text/utf8.h"
 #include "platform/win/core.h"
 
@@ -19,7 +20,6 @@ constexpr TimerId INITIAL_TIMER = 1;
 constexpr TimerId AUTOPOP_TIMER = 2;
 // The tip shows this far below the pointer's hot spot, clear of the arrow.
 constexpr int POINTER_CLEARANCE = 20;
-constexpr Lresult MA_NOACTIVATE = 3;
 
 struct Tooltip {
   std::vector<ToolInfo> tools;
@@ -126,30 +126,6 @@ bool is_current(const Tooltip& t, const ToolInfo& tool) {
 
 // ---- Showing and hiding -------------------------------------------------------------------
 
-// The picture's opaque part: what the window shows and where it takes the mouse.
-cairo_region_t* shape_of(gdi::Bitmap& picture) {
-  cairo_region_t* region = cairo_region_create();
-  cairo_surface_t* s = picture.surface();
-  cairo_surface_flush(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; data && y < picture.height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < picture.width();) {
-      if (!(row[x] >> 24)) {
-        ++x;
-        continue;
-      }
-      int end = x;
-      while (end < picture.width() && (row[end] >> 24)) ++end;
-      const cairo_rectangle_int_t run{x, y, end - x, 1};
-      cairo_region_union_rectangle(region, &run);
-      x = end;
-    }
-  }
-  return region;
-}
-
 void paint(Hwnd tip, const std::string& text) {
   const gdi::Rect r = get_window_rect(tip);
   const Size size{r.width(), r.height()};
@@ -158,9 +134,8 @@ void paint(Hwnd tip, const std::string& text) {
   gdi::Dc memory;
   memory.select_object(picture);
   painter().paint(memory, size, text);
-  cairo_region_t* shape = shape_of(*picture);
-  set_window_region(tip, shape);
-  cairo_region_destroy(shape);
+  // The picture's opaque part: what the window shows and where it takes the mouse.
+  set_window_region(tip, gdi::region_from_alpha(*picture, 1).get());
   if (gdi::DcPtr window = get_dc(tip)) gdi::bit_blt(*window, 0, 0, size.width, size.height, memory, 0, 0);
 }
 

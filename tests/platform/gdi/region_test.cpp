@@ -126,5 +126,32 @@ TEST(GdiRegion, OffsetAndTests) {
   EXPECT_FALSE(pt_in_region(nullptr, 0, 0));
 }
 
+TEST(GdiRegion, FromAlphaKeepsThePixelsOpaqueEnough) {
+  // A 6 x 3 picture: row 0 alpha 0, 0x3F, 0x40, 0xFF, 0x40, 0; row 1 fully transparent;
+  // row 2 opaque from x = 4 to the right edge.
+  Bitmap picture(6, 3);
+  const std::uint32_t alphas[3][6] = {{0, 0x3F, 0x40, 0xFF, 0x40, 0}, {}, {0, 0, 0, 0, 0xFF, 0x01}};
+  std::uint8_t* bits = picture.bits();
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 6; ++x)
+      reinterpret_cast<std::uint32_t*>(bits + std::ptrdiff_t{y} * picture.stride())[x] = alphas[y][x] << 24;
+  picture.mark_dirty();
+
+  const RegionPtr quarter = region_from_alpha(picture, 0x40);
+  ASSERT_TRUE(quarter);
+  EXPECT_EQ(row_span(quarter.get(), 0, 0, 6), std::make_pair(2, 5));
+  EXPECT_EQ(row_span(quarter.get(), 1, 0, 6), std::make_pair(0, 0));
+  EXPECT_EQ(row_span(quarter.get(), 2, 0, 6), std::make_pair(4, 5));
+  EXPECT_FALSE(pt_in_region(quarter.get(), 1, 0));
+
+  // Any alpha at all: the faint pixels too, up to the right edge.
+  const RegionPtr any = region_from_alpha(picture, 1);
+  EXPECT_EQ(row_span(any.get(), 0, 0, 6), std::make_pair(1, 5));
+  EXPECT_EQ(row_span(any.get(), 2, 0, 6), std::make_pair(4, 6));
+  Rect box;
+  EXPECT_EQ(get_rgn_box(any.get(), box), COMPLEXREGION);
+  EXPECT_EQ(box, (Rect{1, 0, 6, 3}));
+}
+
 }  // namespace
 }  // namespace gdi

@@ -182,8 +182,8 @@ TEST_F(GtkBackendTest, WindowsShowTheirPicturesAtTheirScreenPlaces) {
 
   Pixbuf shot = screenshot(0, 0, 640, 400);
   ASSERT_TRUE(shot);
-  gdk_pixbuf_save(shot.get(), "gtk_backend_screenshot.png", "png", nullptr, nullptr);
-  ASSERT_TRUE(shown) << "the windows never showed; see gtk_backend_screenshot.png";
+  keep_png(shot, "gtk_backend_screenshot.png");
+  ASSERT_TRUE(shown) << "the windows never showed";
 
   // The picture is where the window is, pixel for pixel.
   EXPECT_EQ(rgb(shot, 120, 130), RED);
