@@ -1,6 +1,6 @@
 #include "online/web_request.h"
 
-#include "app/text_cutting.h"
+#include "online/text_cutting.h"
 #include "online/text_codec.h"
 #include "platform/text/ascii.h"
 #include "platform/win/win.h"

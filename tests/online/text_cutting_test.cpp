@@ -1,4 +1,4 @@
-#include "app/text_cutting.h"
+#include "online/text_cutting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/text_cutting.h"
+#include "online/text_cutting.h"
 
 #include "platform/text/ascii.h"
 #include "platform/text/utf8.h"
