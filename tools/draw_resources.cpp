@@ -4,7 +4,8 @@
 //
 // Usage: draw_resources <resources folder>
 // Writes <folder>/pictures/title_bar_sprite.png, <folder>/icons/zuvo-<size>.png for
-// every icon size and <folder>/icons/zuvo.ico (one PNG entry per size).
+// every icon size and <folder>/icons/zuvo.ico (one PNG entry per size), and through the
+// other draw_*.cpp files the controls', message box's and main window's pictures.
 //
 // The style is flat and quiet, built on the palette of drawing.h. Caption glyphs sit on
 // whatever the window shows behind them (a colour or a photo), so a resting glyph is
@@ -12,6 +13,7 @@
 // backgrounds alike; hover and press put a rounded fill behind it.
 #include "draw_controls.h"
 #include "draw_message_box.h"
+#include "draw_player.h"
 #include "draw_slider.h"
 #include "drawing.h"
 
@@ -273,7 +275,7 @@ std::vector<std::uint8_t> ico_bytes(const std::vector<std::pair<int, std::vector
   return out;
 }
 
-constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int ICON_SIZES[] = {16, 24, 32, 48, 64, 72, 80, 96, 128, 256};
 
 }  // namespace
 
@@ -304,5 +306,6 @@ int main(int argc, char** argv) {
   ok &= draw_message_box_pictures(root / "pictures");
   ok &= draw_control_pictures(root / "pictures");
   ok &= draw_slider_pictures(root / "pictures");
+  ok &= draw_player_pictures(root / "pictures" / "player");
   return ok ? 0 : 1;
 }

@@ -91,4 +91,51 @@ std::span<const std::uint8_t> slider_secondary() { return {data::slider_secondar
 
 std::span<const std::uint8_t> slider_fill() { return {data::slider_fill, data::slider_fill_size}; }
 
+// The main window's pictures: each defines its data's declarations and its accessor.
+#define ZUVO_PLAYER_PICTURE(name)                                         \
+  namespace data {                                                       \
+  extern const unsigned char player_##name[];                            \
+  extern const std::size_t player_##name##_size;                         \
+  }                                                                      \
+  std::span<const std::uint8_t> player_##name() { return {data::player_##name, data::player_##name##_size}; }
+
+ZUVO_PLAYER_PICTURE(close_strip)
+ZUVO_PLAYER_PICTURE(lyrics_panel_strip)
+ZUVO_PLAYER_PICTURE(background_strip)
+ZUVO_PLAYER_PICTURE(settings_strip)
+ZUVO_PLAYER_PICTURE(play_strip)
+ZUVO_PLAYER_PICTURE(pause_strip)
+ZUVO_PLAYER_PICTURE(previous_strip)
+ZUVO_PLAYER_PICTURE(next_strip)
+ZUVO_PLAYER_PICTURE(next_page_strip)
+ZUVO_PLAYER_PICTURE(clear_history_strip)
+ZUVO_PLAYER_PICTURE(search_normal)
+ZUVO_PLAYER_PICTURE(search_hover)
+ZUVO_PLAYER_PICTURE(lyrics_back_normal)
+ZUVO_PLAYER_PICTURE(lyrics_back_hover)
+ZUVO_PLAYER_PICTURE(lyrics_back_pressed)
+ZUVO_PLAYER_PICTURE(lyrics_forward_normal)
+ZUVO_PLAYER_PICTURE(lyrics_forward_hover)
+ZUVO_PLAYER_PICTURE(lyrics_forward_pressed)
+ZUVO_PLAYER_PICTURE(candidate_toggle_normal)
+ZUVO_PLAYER_PICTURE(candidate_toggle_hover)
+ZUVO_PLAYER_PICTURE(menu_window_lyrics)
+ZUVO_PLAYER_PICTURE(menu_desktop_lyrics)
+ZUVO_PLAYER_PICTURE(menu_show)
+ZUVO_PLAYER_PICTURE(menu_source)
+ZUVO_PLAYER_PICTURE(menu_play)
+ZUVO_PLAYER_PICTURE(menu_pause)
+ZUVO_PLAYER_PICTURE(menu_exit)
+ZUVO_PLAYER_PICTURE(download_icon)
+ZUVO_PLAYER_PICTURE(view_downloads_hover)
+ZUVO_PLAYER_PICTURE(view_downloads_pressed)
+ZUVO_PLAYER_PICTURE(tab_search)
+ZUVO_PLAYER_PICTURE(tab_history)
+ZUVO_PLAYER_PICTURE(tab_about)
+ZUVO_PLAYER_PICTURE(volume)
+ZUVO_PLAYER_PICTURE(default_cover)
+ZUVO_PLAYER_PICTURE(background)
+
+#undef ZUVO_PLAYER_PICTURE
+
 }  // namespace resources

@@ -44,11 +44,69 @@ std::span<const std::uint8_t> slider_track();
 std::span<const std::uint8_t> slider_secondary();
 std::span<const std::uint8_t> slider_fill();
 
+// The main window's pictures, PNGs with their signatures. Strips hold three frames side
+// by side (normal, hover, pressed); a button shows its picture at its own size from its
+// top-left corner, and each picture keeps its artwork to the part its control shows.
+// Caption row: close 114 x 22 (38 x 22 frames), lyrics panel 102 x 34 (34 x 34 frames,
+// art in their top-left 24 x 24), background and settings 90 x 22 (30 x 22 frames).
+std::span<const std::uint8_t> player_close_strip();
+std::span<const std::uint8_t> player_lyrics_panel_strip();
+std::span<const std::uint8_t> player_background_strip();
+std::span<const std::uint8_t> player_settings_strip();
+// Round transport buttons, 147 x 49 (49 x 49 frames, art in their top-left 48 x 48).
+std::span<const std::uint8_t> player_play_strip();
+std::span<const std::uint8_t> player_pause_strip();
+std::span<const std::uint8_t> player_previous_strip();
+std::span<const std::uint8_t> player_next_strip();
+// The bottom row: next page 72 x 24 (24 x 24 frames), clear history 69 x 23 (23 x 23
+// frames), the search button 31 x 30 (normal, also shown pressed; hover).
+std::span<const std::uint8_t> player_next_page_strip();
+std::span<const std::uint8_t> player_clear_history_strip();
+std::span<const std::uint8_t> player_search_normal();
+std::span<const std::uint8_t> player_search_hover();
+// Lyrics offset buttons, 34 x 50 each (art in the top-left 30 x 35).
+std::span<const std::uint8_t> player_lyrics_back_normal();
+std::span<const std::uint8_t> player_lyrics_back_hover();
+std::span<const std::uint8_t> player_lyrics_back_pressed();
+std::span<const std::uint8_t> player_lyrics_forward_normal();
+std::span<const std::uint8_t> player_lyrics_forward_hover();
+std::span<const std::uint8_t> player_lyrics_forward_pressed();
+// The lyrics candidate toggle, 160 x 10 (normal, also shown pressed; hover).
+std::span<const std::uint8_t> player_candidate_toggle_normal();
+std::span<const std::uint8_t> player_candidate_toggle_hover();
+// Menu icons: the lyrics-mode menu's 29 x 26, the tray menu's 23 x 23 (art in the middle
+// 20 x 20 a menu shows).
+std::span<const std::uint8_t> player_menu_window_lyrics();
+std::span<const std::uint8_t> player_menu_desktop_lyrics();
+std::span<const std::uint8_t> player_menu_show();
+std::span<const std::uint8_t> player_menu_source();
+std::span<const std::uint8_t> player_menu_play();
+std::span<const std::uint8_t> player_menu_pause();
+std::span<const std::uint8_t> player_menu_exit();
+// The download icon, 29 x 26: the search list menu's item icon and the view-downloads
+// button's normal picture; the button's hover and pressed pictures, 29 x 26.
+std::span<const std::uint8_t> player_download_icon();
+std::span<const std::uint8_t> player_view_downloads_hover();
+std::span<const std::uint8_t> player_view_downloads_pressed();
+// Page-tab icons: search 23 x 23, history 26 x 22, about 23 x 23.
+std::span<const std::uint8_t> player_tab_search();
+std::span<const std::uint8_t> player_tab_history();
+std::span<const std::uint8_t> player_tab_about();
+// The plate behind the volume slider, 14 x 14, drawn to be stretched over 80 x 22.
+std::span<const std::uint8_t> player_volume();
+// The cover before any song, 245 x 200 opaque, laid out to be squeezed into a circle.
+std::span<const std::uint8_t> player_default_cover();
+// The window's background picture, 4 x 4 opaque, stretched over the lower part.
+std::span<const std::uint8_t> player_background();
+
 // The sizes, in pixels, the program icon is drawn at.
-inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 72, 80, 96, 128, 256};
 
 // The program icon of size x size pixels as a PNG file (with its signature); empty for
 // a size that is not drawn.
 std::span<const std::uint8_t> program_icon_png(int size);
+
+// The window descriptions the program carries, one JSON text per window (resources/forms/).
+std::span<const std::span<const std::uint8_t>> form_descriptions();
 
 }  // namespace resources

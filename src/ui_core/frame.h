@@ -41,6 +41,12 @@ void draw_frame_shadow(gdip::Graphics& graphics, RectF rect, int frame_option, s
 int enable_blur_behind(Hwnd window, int left, int top, int right, int bottom, int corner, int frame_option,
                        int layered_alpha);
 
+// A layered window that asks for the glass blur gets this opacity at least for its
+// background: with nothing blurred behind it, a nearly clear background would leave its
+// texts on whatever the desktop shows, unreadable on a light one. It reads as frosted
+// glass instead.
+inline constexpr int GLASS_WITHOUT_BLUR_ALPHA = 215;
+
 // WM_PAINT: puts the back buffer's picture on the window.
 void paint_from_back_buffer(Hwnd window, gdi::Dc& destination, gdi::Dc& back);
 

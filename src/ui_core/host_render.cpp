@@ -5,6 +5,7 @@
 // panel carries a grey outline with a white inner highlight, and a layered window gets
 // a four-step soft shadow in the margin. The background without controls is kept in
 // the background cache, from which every later composition of an area starts.
+#include <algorithm>
 #include "ui_core/composition.h"
 #include "ui_core/control_base.h"
 #include "ui_core/frame.h"
@@ -139,6 +140,13 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   }
 }
 
+// The opacity of the window's background: its layered alpha (255 for a plain window),
+// raised for glass that nothing blurs.
+int HostWindow::background_alpha() const {
+  if (layered_alpha == -1) return 255;
+  return blur ? std::max(layered_alpha, GLASS_WITHOUT_BLUR_ALPHA) : layered_alpha;
+}
+
 // The background and its picture, clipped to the panel unless the window has no frame.
 void HostWindow::paint_background(int w, int h) {
   gdip::Graphics& g = *back_graphics;
@@ -154,7 +162,7 @@ void HostWindow::paint_background(int w, int h) {
   }
   set_clip(g, create_frame_region(w, h, MARGIN + 1, CLIP_CORNER, frame_option_), gdip::CombineMode::Replace);
   if (!picture) {
-    gdip::graphics_clear(g, rgb_to_argb(colour, layered_alpha == -1 ? 255 : layered_alpha));
+    gdip::graphics_clear(g, rgb_to_argb(colour, background_alpha()));
     return;
   }
   gdip::graphics_clear(g, rgb_to_argb(colour, 255));
@@ -188,7 +196,7 @@ void HostWindow::paint_background(int w, int h) {
                                        back_bitmap->bits(), panel) != gdip::Status::Ok)
       return;
     gdip::graphics_clear(g, 0);
-    draw_image_with_alpha(g, *panel, {0, 0, float(w), float(h)}, layered_alpha);
+    draw_image_with_alpha(g, *panel, {0, 0, float(w), float(h)}, background_alpha());
   }
 }
 

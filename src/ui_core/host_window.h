@@ -242,6 +242,7 @@ class HostWindow {
   void render_now(std::optional<std::shared_ptr<gdip::Image>> picture, std::optional<std::int64_t> colour, int mode,
                   bool quiet);
   void paint_background(int width, int height);
+  int background_alpha() const;
   void draw_frame(int width, int height);
   void fade_in_tick();
   win::TimerId fade_timer_id() const { return reinterpret_cast<win::TimerId>(this); }

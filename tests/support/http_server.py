@@ -101,6 +101,36 @@ def large(h, query):
         pass
 
 
+def serve_file(h, query):
+    """The file named by "path" (404 when there is none), with Range support (one range)."""
+    try:
+        with open(query.get("path", [""])[0], "rb") as f:
+            data = f.read()
+    except OSError:
+        h.respond(404, b"no such file")
+        return
+    headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes")]
+    wanted = h.headers.get("Range") or ""
+    if not wanted.startswith("bytes="):
+        h.respond(200, data, headers)
+        return
+    first, _, last = wanted[len("bytes="):].split(",")[0].strip().partition("-")
+    try:
+        if first:
+            start, end = int(first), (int(last) if last else len(data) - 1)
+        else:
+            start, end = max(0, len(data) - int(last)), len(data) - 1
+    except ValueError:
+        h.respond(400, b"bad range")
+        return
+    end = min(end, len(data) - 1)
+    if start > end:
+        h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
+        return
+    headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
+    h.respond(206, data[start:end + 1], headers)
+
+
 ROUTES = {
     "/echo": echo,
     "/set-cookie": set_cookie,
@@ -113,6 +143,7 @@ ROUTES = {
     "/utf8": utf8,
     "/big5": big5,
     "/large": large,
+    "/file": serve_file,
 }
 
 

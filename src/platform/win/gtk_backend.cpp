@@ -193,6 +193,20 @@ const char* cursor_name(Cursor cursor) {
 // before it takes what the window system reports instead.
 constexpr guint SETTLE_MS = 250;
 
+// The widget layer's type: a GtkFixed that asks for no size, so widgets lying partly
+// outside their window never make the window larger than the program made it.
+GType widget_layer_type() {
+  static const GType type = g_type_register_static_simple(
+      GTK_TYPE_FIXED, "ZuvoWidgetLayer", sizeof(GtkFixedClass),
+      [](gpointer klass, gpointer) {
+        auto* widget_class = GTK_WIDGET_CLASS(klass);
+        widget_class->get_preferred_width = [](GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; };
+        widget_class->get_preferred_height = [](GtkWidget*, gint* minimum, gint* natural) { *minimum = *natural = 0; };
+      },
+      sizeof(GtkFixed), nullptr, static_cast<GTypeFlags>(0));
+  return type;
+}
+
 }  // namespace
 
 // ---- A native window ------------------------------------------------------------------
@@ -231,6 +245,7 @@ struct GtkBackend::Native {
   bool size_hints = false;  // a resize drag gave the window manager size limits
   bool has_region = false;   // the program cut the window with a window region
   bool alpha_shaped = false;  // cut to its picture's visible pixels (no compositor)
+  GtkWidget* layer = nullptr;  // the widget layer, a child of widget; null until asked for
 
   Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
   ~Native();
@@ -256,6 +271,7 @@ struct GtkBackend::Native {
   }
 
   static gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer self);
+  static void paint_picture(GtkWidget*, cairo_t* cr, Native* n);
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
   static gboolean on_crossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
@@ -417,18 +433,27 @@ gboolean GtkBackend::Native::on_settled(gpointer self) {
 // show their colour bytes, which is what they show over black.
 gboolean GtkBackend::Native::on_draw(GtkWidget* widget, cairo_t* cr, gpointer self) {
   auto* n = static_cast<Native*>(self);
+  cairo_save(cr);
+  paint_picture(widget, cr, n);
+  cairo_restore(cr);
+  // The program's own GTK widgets, over the picture.
+  if (n->layer) gtk_container_propagate_draw(GTK_CONTAINER(widget), n->layer, cr);
+  return TRUE;
+}
+
+void GtkBackend::Native::paint_picture(GtkWidget* widget, cairo_t* cr, Native* n) {
   const bool layered = (n->ex_style & WS_EX_LAYERED) != 0;
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   gdi::BitmapPtr picture = presented_bitmap(n->hwnd);
   if (!picture) {
     cairo_set_source_rgba(cr, 0, 0, 0, layered ? 0 : 1);
     cairo_paint(cr);
-    return TRUE;
+    return;
   }
   if (layered) {
     cairo_set_source_surface(cr, picture->surface(), 0, 0);
     cairo_paint(cr);
-    return TRUE;
+    return;
   }
   const int width = picture->width(), height = picture->height();
   cairo_surface_t* opaque =
@@ -447,7 +472,6 @@ gboolean GtkBackend::Native::on_draw(GtkWidget* widget, cairo_t* cr, gpointer se
     cairo_rectangle(cr, 0, 0, width, height);
     cairo_fill(cr);
   }
-  return TRUE;
 }
 
 gboolean GtkBackend::Native::on_button(GtkWidget*, GdkEventButton* event, gpointer self) {
@@ -514,6 +538,10 @@ gboolean GtkBackend::Native::on_scroll(GtkWidget*, GdkEventScroll* event, gpoint
 
 gboolean GtkBackend::Native::on_key(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* n = static_cast<Native*>(self);
+  // A widget of the layer with GTK's focus takes the keys itself (GTK hands them on).
+  if (GtkWidget* focus = n->layer ? gtk_window_get_focus(n->window()) : nullptr;
+      focus && gtk_widget_is_ancestor(focus, n->layer))
+    return FALSE;
   const bool down = event->type == GDK_KEY_PRESS;
   // With Control held a key is a command, not text.
   const std::string typed = down && !(event->state & GDK_CONTROL_MASK) ? typed_text(event->keyval) : std::string{};
@@ -639,6 +667,17 @@ GtkIMContext* GtkBackend::im_context(Hwnd hwnd) const {
 std::optional<gdi::Rect> GtkBackend::im_cursor_location(Hwnd hwnd) const {
   Native* n = find(hwnd);
   return n ? n->im_cursor : std::nullopt;
+}
+
+GtkWidget* GtkBackend::widget_layer(Hwnd hwnd) {
+  Native* n = find(hwnd);
+  if (!n) return nullptr;
+  if (!n->layer) {
+    n->layer = GTK_WIDGET(g_object_new(widget_layer_type(), nullptr));
+    gtk_container_add(GTK_CONTAINER(n->widget.get()), n->layer);
+    gtk_widget_show(n->layer);
+  }
+  return n->layer;
 }
 
 ClipboardStore* GtkBackend::clipboard() {

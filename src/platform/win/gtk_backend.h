@@ -62,6 +62,10 @@ class GtkBackend final : public DisplayBackend {
   _GtkIMContext* im_context(Hwnd hwnd) const;
   // Where the window last told its input method the caret is (client coordinates).
   std::optional<gdi::Rect> im_cursor_location(Hwnd hwnd) const;
+  // A GtkFixed over the window's painted picture that carries GTK widgets of the
+  // program's own (made on first use; it asks for no size of its own). While one of its
+  // widgets has GTK's focus, keys go to that widget. Null when there is no such window.
+  _GtkWidget* widget_layer(Hwnd hwnd);
 
  private:
   struct Native;  // one native window and what its event handlers need

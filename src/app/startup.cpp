@@ -1,0 +1,100 @@
+#include "app/startup.h"
+
+#include "app/globals.h"
+#include "app/lyrics_sync.h"
+#include "app/main_window.h"
+#include "platform/audio/audio.h"
+#include "platform/forms/forms.h"
+#include "platform/shell/shell.h"
+#include "platform/win/gtk_backend.h"
+#include "platform/win/win.h"
+#include "ui_controls/ui_module.h"
+
+#include <cstdio>
+#include <string>
+
+namespace app {
+namespace {
+
+// The windows the program loads from its descriptions.
+constexpr const char* FORM_NAMES[] = {"MainWindow",     "SourceInfoWindow", "SettingsWindow",
+                                      "DownloaderWindow", "NewTaskWindow",  "DesktopLyricsWindow"};
+
+bool g_exit_registered = false;
+
+void destroy_forms() {
+  for (const char* name : FORM_NAMES)
+    while (forms::Form* form = forms::find(name)) {
+      const win::Hwnd window = form->handle();
+      if (!win::destroy_window(window)) break;
+    }
+}
+
+}  // namespace
+
+bool install_audio_library() {
+  const std::string missing = audio::check_engine();
+  if (missing.empty()) return true;
+  shell::show_error(PROGRAM_TITLE, missing);
+  return false;
+}
+
+void on_program_exit() {
+  destroy_global_objects();
+  free_global_variables();
+}
+
+int start_program(std::unique_ptr<win::DisplayBackend> backend) {
+  win::init(std::move(backend));
+  allow_workers();
+  if (const std::string broken = forms::load_descriptions(); !broken.empty())
+    std::fprintf(stderr, "zuvo: %s\n", broken.c_str());
+  init_globals();
+  g_exit_registered = true;
+  if (!install_audio_library()) return EXIT_NO_AUDIO_ENGINE;
+  ui::init_ui_module();
+  forms::set_created_handler("MainWindow", on_main_window_created);
+  if (!forms::load("MainWindow")) {
+    shell::show_error(PROGRAM_TITLE, "无法加载主窗口 (MainWindow)。");
+    return EXIT_NO_MAIN_WINDOW;
+  }
+  return 0;
+}
+
+int run_program() { return win::run_message_loop(); }
+
+void shut_down() {
+  stop_lyrics_sync();
+  const bool stopped = stop_workers(WORKER_STOP_BOUND);
+  if (!stopped) {
+    std::string names;
+    for (const std::string& name : running_workers()) names += " " + name;
+    std::fprintf(stderr, "zuvo: still waiting for threads that were asked to stop:%s\n", names.c_str());
+  }
+  if (win::is_initialised()) {
+    destroy_forms();
+    // A worker that outlived the bound may be waiting for the UI thread: ending the
+    // window system answers it, so it can see its stop request and return.
+    if (!stopped) win::shutdown();
+  }
+  join_workers();
+  if (g_exit_registered) {
+    g_exit_registered = false;
+    on_program_exit();
+  }
+  win::shutdown();
+}
+
+int program_entry() {
+  auto backend = win::make_gtk_backend();
+  if (!backend) {
+    std::fprintf(stderr, "zuvo: no display could be opened (is DISPLAY set?)\n");
+    return EXIT_NO_DISPLAY;
+  }
+  int exit_code = start_program(std::move(backend));
+  if (exit_code == 0) exit_code = run_program();
+  shut_down();
+  return exit_code;
+}
+
+}  // namespace app

@@ -1,0 +1,396 @@
+#include "platform/audio/stream_pipeline.h"
+
+#include "platform/audio/gst_engine.h"
+
+#include <gst/app/gstappsrc.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace audio {
+namespace {
+
+// playbin's flags: audio only, volume applied by a volume element (sinks such as
+// fakesink have no volume of their own).
+constexpr guint PLAY_FLAG_AUDIO = 1u << 1;
+constexpr guint PLAY_FLAG_SOFT_VOLUME = 1u << 4;
+
+// Magnitudes at or below this many dB count as silence.
+constexpr float SPECTRUM_FLOOR_DB = -80.0f;
+constexpr const char* SPECTRUM_FILTER =
+    "audioconvert ! spectrum bands=128 interval=50000000 post-messages=true threshold=-80";
+
+constexpr std::chrono::milliseconds STATE_BOUND{5000};
+constexpr GstClockTime PREROLL_SLICE = 50 * GST_MSECOND;
+constexpr guint MAX_MEMORY_CHUNK = 64 * 1024;
+
+std::int64_t ns_to_bytes(gint64 ns) {
+  return static_cast<std::int64_t>(gst_util_uint64_scale(static_cast<guint64>(ns), FREQUENCY, GST_SECOND)) *
+         FRAME_BYTES;
+}
+
+gint64 bytes_to_ns(std::int64_t bytes) {
+  return static_cast<gint64>(gst_util_uint64_scale(static_cast<guint64>(bytes / FRAME_BYTES), GST_SECOND, FREQUENCY));
+}
+
+template <typename T>
+void delete_shared(gpointer data) {
+  delete static_cast<std::shared_ptr<T>*>(data);
+}
+
+template <typename T>
+T& shared_data(gpointer data) {
+  return **static_cast<std::shared_ptr<T>*>(data);
+}
+
+float magnitude_from_db(float db) {
+  if (!(db > SPECTRUM_FLOOR_DB)) return 0.0f;
+  return std::clamp(std::pow(10.0f, db / 20.0f), 0.0f, 1.0f);
+}
+
+void read_spectrum(BusState& state, const GstStructure* structure) {
+  const GValue* list = gst_structure_get_value(structure, "magnitude");
+  if (list == nullptr || !GST_VALUE_HOLDS_LIST(list)) return;
+  std::array<float, FFT_BINS> levels{};
+  const guint count = std::min<guint>(gst_value_list_get_size(list), FFT_BINS);
+  for (guint i = 0; i < count; ++i) {
+    const GValue* value = gst_value_list_get_value(list, i);
+    if (G_VALUE_HOLDS_FLOAT(value)) levels[i] = magnitude_from_db(g_value_get_float(value));
+  }
+  std::lock_guard lock(state.mutex);
+  state.spectrum = levels;
+  state.has_spectrum = true;
+}
+
+void read_tags(BusState& state, GstMessage* message) {
+  GstTagList* list = nullptr;
+  gst_message_parse_tag(message, &list);
+  if (list == nullptr) return;
+  for (auto [tag, field] : {std::pair{GST_TAG_TITLE, &BusState::title}, std::pair{GST_TAG_ARTIST, &BusState::artist}}) {
+    gchar* text = nullptr;
+    if (gst_tag_list_get_string(list, tag, &text) && text != nullptr) {
+      std::lock_guard lock(state.mutex);
+      state.*field = text;
+    }
+    g_free(text);
+  }
+  guint bitrate = 0;
+  if (gst_tag_list_get_uint(list, GST_TAG_NOMINAL_BITRATE, &bitrate) ||
+      gst_tag_list_get_uint(list, GST_TAG_BITRATE, &bitrate)) {
+    std::lock_guard lock(state.mutex);
+    if (bitrate > 0) state.bitrate = bitrate;
+  }
+  gst_tag_list_unref(list);
+}
+
+// Runs on whichever thread posts the message; takes only the bus state's lock.
+GstBusSyncReply on_bus_message(GstBus*, GstMessage* message, gpointer data) {
+  BusState& state = shared_data<BusState>(data);
+  switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS: {
+      std::lock_guard lock(state.mutex);
+      state.ended = true;
+      break;
+    }
+    case GST_MESSAGE_ERROR: {
+      std::lock_guard lock(state.mutex);
+      state.failed = true;
+      break;
+    }
+    case GST_MESSAGE_BUFFERING: {
+      gint percent = 100;
+      gst_message_parse_buffering(message, &percent);
+      std::lock_guard lock(state.mutex);
+      state.buffering = percent;
+      break;
+    }
+    case GST_MESSAGE_TAG:
+      read_tags(state, message);
+      break;
+    case GST_MESSAGE_ELEMENT: {
+      const GstStructure* structure = gst_message_get_structure(message);
+      if (structure != nullptr && gst_structure_has_name(structure, "spectrum")) read_spectrum(state, structure);
+      break;
+    }
+    default:
+      break;
+  }
+  return GST_BUS_DROP;
+}
+
+void on_need_data(GstAppSrc* source, guint length, gpointer data) {
+  MemoryBytes& memory = shared_data<MemoryBytes>(data);
+  GstBuffer* buffer = nullptr;
+  {
+    std::lock_guard lock(memory.mutex);
+    const std::size_t left = memory.bytes.size() - std::min(memory.read_position, memory.bytes.size());
+    if (left > 0) {
+      const std::size_t wanted = length == 0 || length > left ? std::min<std::size_t>(left, MAX_MEMORY_CHUNK) : length;
+      buffer = gst_buffer_new_memdup(memory.bytes.data() + memory.read_position, wanted);
+      GST_BUFFER_OFFSET(buffer) = memory.read_position;
+      memory.read_position += wanted;
+    }
+  }
+  if (buffer == nullptr)
+    gst_app_src_end_of_stream(source);
+  else
+    gst_app_src_push_buffer(source, buffer);
+}
+
+gboolean on_seek_data(GstAppSrc*, guint64 offset, gpointer data) {
+  MemoryBytes& memory = shared_data<MemoryBytes>(data);
+  std::lock_guard lock(memory.mutex);
+  if (offset > memory.bytes.size()) return FALSE;
+  memory.read_position = static_cast<std::size_t>(offset);
+  return TRUE;
+}
+
+// playbin made its source: a memory stream's appsrc gets its bytes here.
+void on_source_setup(GstElement*, GstElement* source, gpointer data) {
+  if (!GST_IS_APP_SRC(source)) return;
+  auto memory = *static_cast<std::shared_ptr<MemoryBytes>*>(data);
+  GstAppSrc* app = GST_APP_SRC(source);
+  gst_app_src_set_stream_type(app, GST_APP_STREAM_TYPE_RANDOM_ACCESS);
+  gst_app_src_set_size(app, static_cast<gint64>(memory->bytes.size()));
+  GstAppSrcCallbacks callbacks{};
+  callbacks.need_data = on_need_data;
+  callbacks.seek_data = on_seek_data;
+  gst_app_src_set_callbacks(app, &callbacks, new std::shared_ptr<MemoryBytes>(memory), delete_shared<MemoryBytes>);
+}
+
+void unref_floating(GstElement* element) {
+  if (element != nullptr) gst_object_unref(gst_object_ref_sink(element));
+}
+
+}  // namespace
+
+std::unique_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
+                                                     bool silent, std::chrono::milliseconds bound,
+                                                     const std::function<bool()>& abandoned) {
+  std::unique_ptr<StreamPipeline> stream(new StreamPipeline());
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  if (playbin == nullptr) return nullptr;
+  stream->playbin_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+  stream->memory_ = memory;
+
+  GstElement* sink = make_sink(silent);
+  GstElement* filter = gst_parse_bin_from_description(SPECTRUM_FILTER, TRUE, nullptr);
+  if (sink == nullptr || filter == nullptr) {
+    unref_floating(sink);
+    unref_floating(filter);
+    return nullptr;
+  }
+  g_object_set(stream->playbin_, "uri", uri.c_str(), "audio-sink", sink, "audio-filter", filter, "flags",
+               PLAY_FLAG_AUDIO | PLAY_FLAG_SOFT_VOLUME, nullptr);
+  if (memory)
+    g_signal_connect_data(stream->playbin_, "source-setup", G_CALLBACK(on_source_setup),
+                          new std::shared_ptr<MemoryBytes>(memory),
+                          [](gpointer data, GClosure*) { delete_shared<MemoryBytes>(data); }, GConnectFlags(0));
+  GstBus* bus = gst_element_get_bus(stream->playbin_);
+  gst_bus_set_sync_handler(bus, on_bus_message, new std::shared_ptr<BusState>(stream->bus_state_),
+                           delete_shared<BusState>);
+  gst_object_unref(bus);
+
+  if (gst_element_set_state(stream->playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  GstStateChangeReturn settled = GST_STATE_CHANGE_ASYNC;
+  while (settled == GST_STATE_CHANGE_ASYNC && !abandoned() && std::chrono::steady_clock::now() < deadline)
+    settled = gst_element_get_state(stream->playbin_, nullptr, nullptr, PREROLL_SLICE);
+  if (settled != GST_STATE_CHANGE_SUCCESS && settled != GST_STATE_CHANGE_NO_PREROLL) return nullptr;
+  {
+    std::lock_guard lock(stream->bus_state_->mutex);
+    if (stream->bus_state_->failed) return nullptr;
+  }
+  stream->apply_volume();
+  stream->query_length();
+  return stream;
+}
+
+StreamPipeline::~StreamPipeline() {
+  if (playbin_ == nullptr) return;
+  gst_element_set_state(playbin_, GST_STATE_NULL);
+  GstBus* bus = gst_element_get_bus(playbin_);
+  gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+  gst_object_unref(bus);
+  gst_object_unref(playbin_);
+}
+
+bool StreamPipeline::settle(std::chrono::milliseconds bound) {
+  return gst_element_get_state(playbin_, nullptr, nullptr,
+                               static_cast<GstClockTime>(std::chrono::nanoseconds(bound).count())) !=
+         GST_STATE_CHANGE_FAILURE;
+}
+
+std::int64_t StreamPipeline::query_length() {
+  if (end_seen_) return length_;
+  gint64 ns = -1;
+  if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &ns) && ns > 0) {
+    length_ = ns_to_bytes(ns);
+    return length_;
+  }
+  // A source without a stated duration (an MP3 without a length header) has it estimated
+  // from its size and bit rate until the parser knows better.
+  guint bitrate = 0;
+  {
+    std::lock_guard lock(bus_state_->mutex);
+    bitrate = bus_state_->bitrate;
+  }
+  gint64 size = -1;
+  if (bitrate > 0 && gst_element_query_duration(playbin_, GST_FORMAT_BYTES, &size) && size > 0)
+    length_ = ns_to_bytes(static_cast<gint64>(gst_util_uint64_scale(static_cast<guint64>(size), 8 * GST_SECOND, bitrate)));
+  return length_;
+}
+
+std::int64_t StreamPipeline::query_position() {
+  gint64 ns = -1;
+  if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &ns) && ns >= 0) last_position_ = ns_to_bytes(ns);
+  return last_position_;
+}
+
+// Notes the end once: the length becomes final (the last position when the source never
+// told its duration), and the position stays equal to it.
+bool StreamPipeline::ended_locked() {
+  {
+    std::lock_guard lock(bus_state_->mutex);
+    if (!bus_state_->ended) return false;
+  }
+  if (!end_seen_) {
+    const std::int64_t known = query_length();
+    const std::int64_t reached = query_position();
+    end_seen_ = true;
+    length_ = known > 0 ? known : reached;
+  }
+  return true;
+}
+
+bool StreamPipeline::seek_to(std::int64_t bytes) {
+  {
+    std::lock_guard lock(bus_state_->mutex);
+    bus_state_->ended = false;
+  }
+  end_seen_ = false;
+  const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+  if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, bytes_to_ns(bytes))) return false;
+  settle(STATE_BOUND);
+  last_position_ = bytes / FRAME_BYTES * FRAME_BYTES;
+  return true;
+}
+
+bool StreamPipeline::play(bool restart) {
+  std::lock_guard lock(mutex_);
+  {
+    std::lock_guard bus_lock(bus_state_->mutex);
+    if (bus_state_->failed) return false;
+  }
+  if ((restart || ended_locked()) && !seek_to(0)) return false;
+  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
+  wanted_ = Wanted::playing;
+  return true;
+}
+
+bool StreamPipeline::pause() {
+  std::lock_guard lock(mutex_);
+  if (wanted_ != Wanted::playing || ended_locked()) return false;
+  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
+  settle(STATE_BOUND);
+  wanted_ = Wanted::paused;
+  return true;
+}
+
+bool StreamPipeline::stop() {
+  std::lock_guard lock(mutex_);
+  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
+  settle(STATE_BOUND);
+  wanted_ = Wanted::stopped;
+  return true;
+}
+
+std::int64_t StreamPipeline::position() {
+  std::lock_guard lock(mutex_);
+  if (ended_locked()) return length_;
+  const std::int64_t at = query_position();
+  const std::int64_t total = query_length();
+  return total > 0 ? std::min(at, total) : at;
+}
+
+bool StreamPipeline::set_position(std::int64_t bytes) {
+  std::lock_guard lock(mutex_);
+  if (bytes < 0) return false;
+  const bool ended = ended_locked();
+  const std::int64_t total = query_length();
+  if (total >= 0 && bytes > total) return false;
+  if (ended) {
+    // An ended stream counts as stopped: it waits at the new position for play.
+    gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    wanted_ = Wanted::stopped;
+  }
+  return seek_to(bytes);
+}
+
+std::int64_t StreamPipeline::length() {
+  std::lock_guard lock(mutex_);
+  ended_locked();
+  return query_length();
+}
+
+std::string StreamPipeline::tags() {
+  std::lock_guard lock(bus_state_->mutex);
+  if (bus_state_->title.empty() || bus_state_->artist.empty()) return bus_state_->title + bus_state_->artist;
+  return bus_state_->title + " - " + bus_state_->artist;
+}
+
+int StreamPipeline::is_active() {
+  std::lock_guard lock(mutex_);
+  int buffering = 100;
+  {
+    std::lock_guard bus_lock(bus_state_->mutex);
+    if (bus_state_->failed) return ACTIVE_STOPPED;
+    buffering = bus_state_->buffering;
+  }
+  if (ended_locked()) return ACTIVE_STOPPED;
+  switch (wanted_) {
+    case Wanted::playing:
+      return buffering < 100 ? ACTIVE_STALLED : ACTIVE_PLAYING;
+    case Wanted::paused:
+      return ACTIVE_PAUSED;
+    case Wanted::stopped:
+      break;
+  }
+  return ACTIVE_STOPPED;
+}
+
+int StreamPipeline::fft(std::array<float, FFT_BINS>& out) {
+  std::lock_guard lock(bus_state_->mutex);
+  if (!bus_state_->has_spectrum) return -1;
+  out = bus_state_->spectrum;
+  return static_cast<int>(FFT_BINS);
+}
+
+float StreamPipeline::channel_volume() {
+  std::lock_guard lock(volume_mutex_);
+  return channel_volume_;
+}
+
+void StreamPipeline::set_channel_volume(float volume) {
+  std::lock_guard lock(volume_mutex_);
+  channel_volume_ = volume;
+  apply_volume();
+}
+
+void StreamPipeline::set_shared_volume(double volume) {
+  std::lock_guard lock(volume_mutex_);
+  shared_volume_ = volume;
+  apply_volume();
+}
+
+double StreamPipeline::applied_volume() {
+  gdouble volume = -1.0;
+  g_object_get(playbin_, "volume", &volume, nullptr);
+  return volume;
+}
+
+void StreamPipeline::apply_volume() {
+  g_object_set(playbin_, "volume", std::clamp(shared_volume_ * channel_volume_, 0.0, 1.0), nullptr);
+}
+
+}  // namespace audio

@@ -1,0 +1,91 @@
+// One stream: a playbin with its sink, its spectrum and its bus state.
+#pragma once
+
+#include "platform/audio/audio.h"
+
+#include <gst/gst.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace audio {
+
+// What the bus handler learns from the pipeline's messages (on GStreamer's threads).
+struct BusState {
+  std::mutex mutex;
+  bool ended = false;
+  bool failed = false;
+  int buffering = 100;
+  bool has_spectrum = false;
+  std::array<float, FFT_BINS> spectrum{};
+  std::string title;
+  std::string artist;
+  guint bitrate = 0;  // bits a second, as the source's tags state it
+};
+
+// The bytes a memory stream reads, with the read position of its source.
+struct MemoryBytes {
+  std::vector<std::uint8_t> bytes;
+  std::mutex mutex;
+  std::size_t read_position = 0;
+};
+
+class StreamPipeline {
+ public:
+  // A paused stream of the URI (file://, http(s)://, or appsrc:// with memory), prerolled
+  // within the bound; nullptr on failure, or as soon as abandoned() says so (checked about
+  // every 50 ms while waiting).
+  static std::unique_ptr<StreamPipeline> open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
+                                              bool silent, std::chrono::milliseconds bound,
+                                              const std::function<bool()>& abandoned);
+  ~StreamPipeline();
+  StreamPipeline(const StreamPipeline&) = delete;
+  StreamPipeline& operator=(const StreamPipeline&) = delete;
+
+  bool play(bool restart);
+  bool pause();
+  bool stop();
+  std::int64_t position();
+  bool set_position(std::int64_t bytes);
+  std::int64_t length();
+  std::string tags();
+  int is_active();
+  int fft(std::array<float, FFT_BINS>& out);
+
+  float channel_volume();
+  void set_channel_volume(float volume);
+  // The output volume times the player's gain, applied with this stream's own volume.
+  void set_shared_volume(double volume);
+  double applied_volume();
+
+ private:
+  StreamPipeline() = default;
+  enum class Wanted { stopped, playing, paused };
+
+  bool seek_to(std::int64_t bytes);
+  bool settle(std::chrono::milliseconds bound);
+  std::int64_t query_length();
+  std::int64_t query_position();
+  bool ended_locked();
+  void apply_volume();
+
+  std::mutex mutex_;  // one control call at a time
+  GstElement* playbin_ = nullptr;
+  std::shared_ptr<BusState> bus_state_ = std::make_shared<BusState>();
+  std::shared_ptr<MemoryBytes> memory_;
+  Wanted wanted_ = Wanted::stopped;
+  bool end_seen_ = false;  // the end was noted: position and length are final
+  std::int64_t length_ = -1;
+  std::int64_t last_position_ = 0;
+  std::mutex volume_mutex_;  // the volumes only, so setting them never waits for a seek
+  float channel_volume_ = 1.0f;
+  double shared_volume_ = 1.0;
+};
+
+}  // namespace audio

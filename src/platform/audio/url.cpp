@@ -1,0 +1,62 @@
+#include "platform/audio/url.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace audio {
+namespace {
+
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+bool needs_escape(unsigned char c) {
+  return c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) != nullptr;
+}
+
+// The scheme's length including "://" when it is http or https, else 0.
+std::size_t scheme_length(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (url.size() < scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i)
+      same = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
+    if (same) return scheme.size();
+  }
+  return 0;
+}
+
+// The host of an authority "user@host:port" (an IPv6 literal keeps its brackets).
+std::string_view host_of(std::string_view authority) {
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (!authority.empty() && authority.front() == '[') {
+    const auto close = authority.find(']');
+    return close == std::string_view::npos ? std::string_view() : authority.substr(0, close + 1);
+  }
+  return authority.substr(0, authority.find(':'));
+}
+
+}  // namespace
+
+std::optional<std::string> network_url(std::string_view url) {
+  const std::size_t prefix = scheme_length(url);
+  if (prefix == 0) return std::nullopt;
+  const std::string_view rest = url.substr(prefix);
+  if (host_of(rest.substr(0, rest.find_first_of("/?#"))).empty()) return std::nullopt;
+
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < prefix; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const auto c = static_cast<unsigned char>(rest[i]);
+    const bool escape_start = c == '%' && i + 2 < rest.size() && is_hex(rest[i + 1]) && is_hex(rest[i + 2]);
+    if (needs_escape(c) || (c == '%' && !escape_start)) {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace audio

@@ -1,0 +1,109 @@
+// The whole program started in-process on the headless display, as program_entry starts
+// it on the GTK display, with the audio engine playing into a test sink; ended the same
+// way in TearDown. Shared by the application's tests.
+#pragma once
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "platform/audio/audio.h"
+#include "platform/forms/forms.h"
+#include "platform/shell/shell.h"
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace app_test {
+
+// A WAV file's bytes: mono, 16-bit, 22,050 Hz, the given number of silent frames.
+inline std::vector<std::uint8_t> silent_wav(std::uint32_t frames) {
+  const std::uint32_t data_size = frames * 2;
+  std::vector<std::uint8_t> bytes;
+  auto text = [&](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
+  auto u32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto u16 = [&](std::uint16_t v) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  text("RIFF");
+  u32(36 + data_size);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(22050);
+  u32(22050 * 2);
+  u16(2);
+  u16(16);
+  text("data");
+  u32(data_size);
+  bytes.resize(bytes.size() + data_size, 0);
+  return bytes;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ZUVO_AUDIO_SINK", "fakesink sync=true", 1);
+    shell::headless::reset();
+    shell::headless::set_tray_host(true);
+    ASSERT_EQ(app::start_program(std::make_unique<win::HeadlessBackend>()), 0);
+    main = app::g_main_hwnd;
+    ASSERT_TRUE(win::is_window(main));
+    // The device a song's start opens (a test's streams need it too).
+    ASSERT_TRUE(audio::init_device());
+    settle();
+  }
+
+  void TearDown() override {
+    app::set_global_object_observer({});  // a test's observer may be gone
+    app::shut_down();
+    shell::headless::reset();
+  }
+
+  // Lets the program run for ms of the manual clock (animations, timers), 10 ms a step;
+  // stops early when the message loop was asked to end.
+  static void settle(int ms = 600) {
+    for (int t = 0; t < ms; t += 10) {
+      if (!win::pump_messages()) return;
+      win::headless::advance(std::chrono::milliseconds(10));
+    }
+    win::pump_messages();
+  }
+
+  // Serves the UI thread until every worker has ended; false when some still run
+  // after a generous bound (a fault, not a slow machine).
+  static bool workers_ended() {
+    return win::wait_pumping([] { return app::running_workers().empty(); }, std::chrono::seconds(20));
+  }
+
+  // The same, leaving at most one lyrics synchronisation loop running.
+  static bool workers_ended_but_lyrics_sync() {
+    return win::wait_pumping(
+        [] {
+          const auto names = app::running_workers();
+          return names.empty() || (names.size() == 1 && names[0] == "lyrics sync");
+        },
+        std::chrono::seconds(20));
+  }
+
+  static forms::Form& main_form() {
+    forms::Form* form = forms::find("MainWindow");
+    EXPECT_NE(form, nullptr);
+    return *form;
+  }
+
+  win::Hwnd main;
+};
+
+}  // namespace app_test
