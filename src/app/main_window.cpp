@@ -287,8 +287,9 @@ void on_main_window_created(forms::Form& form) {
   g_main_hwnd = form.handle();
   const win::Hwnd window = g_main_hwnd.load();
 
-  // An almost clear layered window with square corners and no caption of its own: the
-  // window draws its title and close button as controls.
+  // A layered glass window with square corners and no caption of its own: the window
+  // draws its title and close button as controls. Nothing blurs behind it, so the host
+  // keeps its nearly clear background frosted (ui::GLASS_WITHOUT_BLUR_ALPHA).
   ui::AttachOptions options;
   options.background_colour = WINDOW_COLOUR;
   options.caption_flags = 0;

@@ -16,11 +16,15 @@ void set_playback_timer(int interval) {
   });
 }
 
-// Shows one of the two buttons sharing a place and hides the other.
+// Shows one of the two buttons sharing a place and hides the other, in one step on the
+// UI thread: a play and a pause handler running on two workers at once cannot leave both
+// buttons shown or both hidden.
 void show_playing(bool playing) {
-  if (!g_play_button || !g_pause_button) return;
-  g_pause_button->visible(playing);
-  g_play_button->visible(!playing);
+  win::run_on_ui_thread([playing] {
+    if (!g_play_button || !g_pause_button) return;
+    g_pause_button->visible(playing);
+    g_play_button->visible(!playing);
+  });
 }
 
 }  // namespace

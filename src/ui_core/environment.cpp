@@ -58,7 +58,8 @@ std::string interface_font_family() {
 }  // namespace
 
 void setup_core_environment() {
-  // The drawing layer needs no start-up of its own.
+  // The fonts' configuration loads while GTK reads its theme for the interface font.
+  gdip::start_loading_fonts();
   read_os_major_version();
   g_default_font = create_default_font();
   load_default_cursor(win::IDC_ARROW);

@@ -5,7 +5,6 @@
 // panel carries a grey outline with a white inner highlight, and a layered window gets
 // a four-step soft shadow in the margin. The background without controls is kept in
 // the background cache, from which every later composition of an area starts.
-#include <algorithm>
 #include "ui_core/composition.h"
 #include "ui_core/control_base.h"
 #include "ui_core/frame.h"
@@ -13,6 +12,8 @@
 #include "ui_core/image_draw.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/toolkit.h"
+
+#include <algorithm>
 
 namespace ui {
 

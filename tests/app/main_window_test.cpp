@@ -9,6 +9,7 @@
 #include "app/playback.h"
 #include "program_fixture.h"
 #include "resources/embedded.h"
+#include "ui_core/frame.h"
 #include "ui_core/framework.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/text_toolkit.h"
@@ -295,7 +296,10 @@ TEST_F(MainWindowTest, LyricsPanelShowsOnlyInTheWidenedWindow) {
     EXPECT_EQ(main_form().width(), look.width);
     PngSaver::save_window_png(main, look.file);
   }
-  // The panel's own tint, blue at alpha 50, over the window's almost clear glass.
+  // The window's glass between the status line and the buttons is frosted, so the texts
+  // stay readable over any desktop.
+  EXPECT_GE(win::headless::pixel(main, 60, 92) >> 24, std::uint32_t(ui::GLASS_WITHOUT_BLUR_ALPHA));
+  // The panel's own tint, blue at alpha 50, over the window's frosted glass.
   const std::uint32_t panel = win::headless::pixel(main, 500, 300);
   EXPECT_GE(panel >> 24, 40u) << std::hex << panel;
   EXPECT_GT(panel & 0xFF, (panel >> 16) & 0xFF) << std::hex << panel;

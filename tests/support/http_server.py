@@ -102,7 +102,12 @@ def large(h, query):
 
 
 def serve_file(h, query):
-    """The file named by "path" (404 when there is none), with Range support (one range)."""
+    """The file named by "path" (404 when there is none), with Range support (one range).
+
+    With "hold" naming a latch file, a Range request that starts past the first byte is
+    answered only once that file is gone (at most 60 s later): a test holds a seek in
+    flight for as long as it keeps the file.
+    """
     try:
         with open(query.get("path", [""])[0], "rb") as f:
             data = f.read()
@@ -123,6 +128,10 @@ def serve_file(h, query):
     except ValueError:
         h.respond(400, b"bad range")
         return
+    hold = query.get("hold", [""])[0]
+    deadline = time.monotonic() + 60
+    while hold and start > 0 and os.path.exists(hold) and time.monotonic() < deadline:
+        time.sleep(0.01)
     end = min(end, len(data) - 1)
     if start > end:
         h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])

@@ -231,6 +231,42 @@ TEST_F(HostRender, LayeredPictureIsLaidAtTheWindowsOpacity) {
   EXPECT_TRUE(near_colour(at(window, 150, 120), 0x80000080, 3));  // blue at alpha 128, premultiplied
 }
 
+// Nothing blurs behind a window here, so a layered window asking for glass keeps its
+// background (colour or picture) at least GLASS_WITHOUT_BLUR_ALPHA opaque; without the
+// glass, or already more opaque, it keeps its own opacity.
+TEST_F(HostRender, GlassBackgroundStaysReadableWithoutBlur) {
+  const struct {
+    const char* name;
+    int layered_alpha;
+    int blur;
+    bool picture;
+    std::uint32_t alpha;
+  } cases[] = {
+      {"nearly clear glass", 1, 1, false, ui::GLASS_WITHOUT_BLUR_ALPHA},
+      {"nearly clear, no glass", 1, 0, false, 1},
+      {"opaque glass", 240, 1, false, 240},
+      {"glass over a picture", 1, 1, true, ui::GLASS_WITHOUT_BLUR_ALPHA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::HostWindow h;
+    ui::AttachOptions o;
+    o.layered_alpha = c.layered_alpha;
+    o.blur = c.blur;
+    o.background_colour = 0x00FFFFFF;
+    if (c.picture) {
+      o.background_image = picture(40, 30, {0xFFFFFFFF});
+      o.background_layout = 1;
+    }
+    const win::Hwnd window = open(h, o);
+    // White premultiplied at alpha a is a in every channel.
+    const std::uint32_t a = c.alpha;
+    EXPECT_TRUE(near_colour(at(window, 150, 120), a << 24 | a << 16 | a << 8 | a, 3)) << std::hex
+                                                                                       << at(window, 150, 120);
+    win::destroy_window(window);
+  }
+}
+
 TEST_F(HostRender, FullRenderPresentsOnce) {
   auto& presents = win::headless::backend().presents;
   presents.clear();

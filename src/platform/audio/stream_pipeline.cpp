@@ -226,8 +226,12 @@ std::int64_t StreamPipeline::query_length() {
   gint64 ns = -1;
   if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &ns) && ns > 0) {
     length_ = ns_to_bytes(ns);
+    duration_stated_ = true;
     return length_;
   }
+  // A query can fail for a moment (a pipeline busy with a seek or a state change): the
+  // duration the source stated stays, rather than an estimate taking its place.
+  if (duration_stated_) return length_;
   // A source without a stated duration (an MP3 without a length header) has it estimated
   // from its size and bit rate until the parser knows better.
   guint bitrate = 0;
@@ -263,50 +267,73 @@ bool StreamPipeline::ended_locked() {
   return true;
 }
 
+// Called with change_mutex_ held. Until the pipeline settles at the new place (a network
+// source may take seconds to answer), position() reports the target.
 bool StreamPipeline::seek_to(std::int64_t bytes) {
+  const std::int64_t target = bytes / FRAME_BYTES * FRAME_BYTES;
   {
-    std::lock_guard lock(bus_state_->mutex);
+    std::lock_guard lock(mutex_);
+    std::lock_guard bus_lock(bus_state_->mutex);
     bus_state_->ended = false;
+    end_seen_ = false;
+    seek_target_ = target;
   }
-  end_seen_ = false;
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  if (!gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, bytes_to_ns(bytes))) return false;
-  settle(STATE_BOUND);
-  last_position_ = bytes / FRAME_BYTES * FRAME_BYTES;
-  return true;
+  const bool sought = gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, bytes_to_ns(bytes));
+  if (sought) settle(STATE_BOUND);
+  std::lock_guard lock(mutex_);
+  seek_target_.reset();
+  if (sought) last_position_ = target;
+  return sought;
 }
 
 bool StreamPipeline::play(bool restart) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard change(change_mutex_);
+  bool from_start = restart;
   {
-    std::lock_guard bus_lock(bus_state_->mutex);
-    if (bus_state_->failed) return false;
+    std::lock_guard lock(mutex_);
+    {
+      std::lock_guard bus_lock(bus_state_->mutex);
+      if (bus_state_->failed) return false;
+    }
+    from_start = from_start || ended_locked();
   }
-  if ((restart || ended_locked()) && !seek_to(0)) return false;
+  if (from_start && !seek_to(0)) return false;
   if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
+  std::lock_guard lock(mutex_);
   wanted_ = Wanted::playing;
   return true;
 }
 
 bool StreamPipeline::pause() {
-  std::lock_guard lock(mutex_);
-  if (wanted_ != Wanted::playing || ended_locked()) return false;
+  std::lock_guard change(change_mutex_);
+  {
+    std::lock_guard lock(mutex_);
+    if (wanted_ != Wanted::playing || ended_locked()) return false;
+  }
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
+  {
+    std::lock_guard lock(mutex_);
+    wanted_ = Wanted::paused;
+  }
   settle(STATE_BOUND);
-  wanted_ = Wanted::paused;
   return true;
 }
 
 bool StreamPipeline::stop() {
-  std::lock_guard lock(mutex_);
+  std::lock_guard change(change_mutex_);
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
+  {
+    std::lock_guard lock(mutex_);
+    wanted_ = Wanted::stopped;
+  }
   settle(STATE_BOUND);
-  wanted_ = Wanted::stopped;
   return true;
 }
 
 std::int64_t StreamPipeline::position() {
   std::lock_guard lock(mutex_);
+  if (seek_target_) return *seek_target_;
   if (ended_locked()) return length_;
   const std::int64_t at = query_position();
   const std::int64_t total = query_length();
@@ -314,16 +341,18 @@ std::int64_t StreamPipeline::position() {
 }
 
 bool StreamPipeline::set_position(std::int64_t bytes) {
-  std::lock_guard lock(mutex_);
   if (bytes < 0) return false;
-  const bool ended = ended_locked();
-  const std::int64_t total = query_length();
-  if (total >= 0 && bytes > total) return false;
-  if (ended) {
+  std::lock_guard change(change_mutex_);
+  bool ended = false;
+  {
+    std::lock_guard lock(mutex_);
+    ended = ended_locked();
+    const std::int64_t total = query_length();
+    if (total >= 0 && bytes > total) return false;
     // An ended stream counts as stopped: it waits at the new position for play.
-    gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    wanted_ = Wanted::stopped;
+    if (ended) wanted_ = Wanted::stopped;
   }
+  if (ended) gst_element_set_state(playbin_, GST_STATE_PAUSED);
   return seek_to(bytes);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,18 +71,25 @@ class StreamPipeline {
 
   bool seek_to(std::int64_t bytes);
   bool settle(std::chrono::milliseconds bound);
+  // These three need mutex_.
   std::int64_t query_length();
   std::int64_t query_position();
   bool ended_locked();
   void apply_volume();
 
-  std::mutex mutex_;  // one control call at a time
+  // play, pause, stop and set_position one at a time; held while the pipeline settles.
+  std::mutex change_mutex_;
+  // The state below; held only for moments (never across a settle), so position, length
+  // and is_active answer at once while a change waits for a slow source.
+  std::mutex mutex_;
   GstElement* playbin_ = nullptr;
   std::shared_ptr<BusState> bus_state_ = std::make_shared<BusState>();
   std::shared_ptr<MemoryBytes> memory_;
   Wanted wanted_ = Wanted::stopped;
+  std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
   bool end_seen_ = false;  // the end was noted: position and length are final
   std::int64_t length_ = -1;
+  bool duration_stated_ = false;  // length_ came from the source's duration, not an estimate
   std::int64_t last_position_ = 0;
   std::mutex volume_mutex_;  // the volumes only, so setting them never waits for a seek
   float channel_volume_ = 1.0f;

@@ -28,6 +28,18 @@ Timer::~Timer() {
 
 int Timer::interval(std::optional<int> ms) {
   if (!ms) return interval_.load();
+  if (!win::is_ui_thread()) {
+    // Served on the UI thread, so that changes from several threads reach the window's
+    // timer in the order they are stored, and only while the timer is still there.
+    const win::Hwnd window = form().handle();
+    const std::string name = this->name();
+    int result = 0;
+    win::run_on_ui_thread([&] {
+      if (Form* f = form_of(window))
+        if (auto* timer = dynamic_cast<Timer*>(f->component(name))) result = timer->interval(ms);
+    });
+    return result;
+  }
   const int value = std::max(*ms, 0);
   interval_.store(value);
   const win::Hwnd window = form().handle();

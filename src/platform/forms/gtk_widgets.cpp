@@ -18,17 +18,20 @@ constexpr const char* FORM_CSS =
     ".zuvo-form combobox entry { min-height: 0; }"
     ".zuvo-form combobox button { min-height: 0; padding: 0 4px; }";
 
+// The style sheet goes to the screen once; it reaches only the layers given its class.
 void install_form_style(GtkWidget* layer) {
   static GtkCssProvider* provider = [] {
     GtkCssProvider* p = gtk_css_provider_new();
     gtk_css_provider_load_from_data(p, FORM_CSS, -1, nullptr);
     return p;
   }();
-  GtkStyleContext* style = gtk_widget_get_style_context(layer);
-  if (gtk_style_context_has_class(style, "zuvo-form")) return;
-  gtk_style_context_add_class(style, "zuvo-form");
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(layer), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  static GdkScreen* styled_screen = nullptr;
+  if (GdkScreen* screen = gtk_widget_get_screen(layer); screen != styled_screen) {
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    styled_screen = screen;
+  }
+  gtk_style_context_add_class(gtk_widget_get_style_context(layer), "zuvo-form");
 }
 
 std::string valid(const std::string& text) { return text::sanitize_utf8(text); }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -75,23 +76,38 @@ namespace {
 
 constexpr double PIXELS_PER_INCH = 96.0;
 
-// The program's font configuration: the system's, with the alias file added, made the
-// current configuration the first time any font is looked up. Built complete before it
-// is published, so no thread ever sees it half loaded; the configuration it replaces
-// is kept alive, since font maps made earlier (GTK's, which caches the old configuration's
-// font set) may still hold its fonts.
-FcConfig* font_config() {
-  static FcConfig* const config = [] {
+// The system's font configuration with the alias file added, or null when fontconfig
+// cannot load one. Reading fontconfig's files takes milliseconds, so it runs on a
+// thread of its own from the first call of start_loading_fonts or font_config; the
+// result stays reachable from here whether or not it is ever taken.
+FcConfig* g_loaded_config = nullptr;
+
+std::shared_future<void> config_loading() {
+  static const std::shared_future<void> loading = std::async(std::launch::async, [] {
     FcConfig* c = FcInitLoadConfigAndFonts();
-    if (!c) {
-      FcInit();
-      return FcConfigGetCurrent();
-    }
+    if (!c) return;
     const std::span<const std::uint8_t> aliases = resources::font_aliases_conf();
     const std::string xml(reinterpret_cast<const char*>(aliases.data()), aliases.size());
     // A broken alias file only makes the names fall back to the default family.
     if (!FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue))
       std::fprintf(stderr, "zuvo: the font alias file could not be read; fonts fall back to the default family\n");
+    g_loaded_config = c;
+  }).share();
+  return loading;
+}
+
+// The program's font configuration (see above), made the current configuration the
+// first time any font is looked up. Complete before it is published, so no thread ever
+// sees it half loaded; the configuration it replaces is kept alive, since font maps made
+// earlier (GTK's, which caches the old configuration's font set) may still hold its fonts.
+FcConfig* font_config() {
+  static FcConfig* const config = [] {
+    config_loading().wait();
+    FcConfig* c = g_loaded_config;
+    if (!c) {
+      FcInit();
+      return FcConfigGetCurrent();
+    }
     FcConfigReference(nullptr);  // the previous configuration stays alive (see above)
     FcConfigSetCurrent(c);
     // A font map this thread made before (GTK's default one) forgets what it cached.
@@ -399,6 +415,8 @@ const std::vector<CollectionFamily>& families_in(const FontCollection& collectio
 }
 
 }  // namespace
+
+void start_loading_fonts() { config_loading(); }
 
 PangoContext* text_context(bool antialias, bool right_to_left, const std::shared_ptr<const FontSource>& source) {
   font_config();

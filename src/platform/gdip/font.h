@@ -148,6 +148,11 @@ class Font {
   std::string key_;
 };
 
+// Starts reading the system's font configuration on a thread of its own, so that it is
+// ready, or nearly, when the first font is looked up. Optional: the first look-up waits
+// for it, or starts it.
+void start_loading_fonts();
+
 // Families. collection null or the installed collection: the installed fonts; a private
 // collection: only the families of its files (their names compared ignoring case). An
 // empty name is an InvalidParameter, a name not found FontFamilyNotFound.

@@ -43,9 +43,11 @@ bool tray_host_available();
 std::filesystem::path desktop_folder();
 
 // Any thread. The user's private folder for temporary files, ($TMPDIR or /tmp)/zuvo-<uid>,
-// mode 0700, made on first use (no trailing slash). Empty when it cannot be made or
-// what is there is not ours to trust: a symbolic link, not a directory, owned by
-// someone else, or open to others and not ours to close.
+// mode 0700, made on first use (no trailing slash). $TMPDIR counts only when others
+// cannot rename things in it (not writable by them, or sticky like /tmp). Empty when it
+// cannot be made or what is there is not ours to trust: a symbolic link, not a
+// directory, owned by someone else, or writable by others (a folder of ours only
+// readable by others is closed to them).
 std::filesystem::path temp_folder();
 
 // Asks the user for an existing file; filter is "description|pattern;pattern|..." (an

@@ -7,9 +7,12 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace shell {
@@ -59,10 +62,42 @@ gboolean on_button_release(GtkStatusIcon*, GdkEventButton* event, gpointer) {
 
 void on_popup_menu(GtkStatusIcon*, guint, guint, gpointer) { post_action(gtk_tray().owner, 3); }
 
-// The picture the icon file's largest image shows; null when the bytes hold none.
+// Trays show icons of 16 to 48 pixels: an image this large is scaled down for any of them.
+constexpr int TRAY_PICTURE_SIZE = 64;
+
+// The PNG of the icon file's smallest image of at least TRAY_PICTURE_SIZE pixels (else
+// its largest), so that only that one is decoded; the whole file when that image is
+// not a PNG or the directory cannot be read.
+std::span<const std::uint8_t> tray_sized_image(std::span<const std::uint8_t> ico) {
+  const auto le = [&](std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | ico[at + i];
+    return value;
+  };
+  if (ico.size() < 6 || le(0, 2) != 0 || le(2, 2) != 1) return ico;  // not an icon file
+  const std::size_t count = le(4, 2);
+  if (ico.size() < 6 + count * 16) return ico;
+  std::optional<std::size_t> chosen;
+  int chosen_size = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int size = ico[6 + i * 16] == 0 ? 256 : ico[6 + i * 16];  // 0 stands for 256
+    const bool better = !chosen || (size >= TRAY_PICTURE_SIZE ? chosen_size < TRAY_PICTURE_SIZE || size < chosen_size
+                                                              : size > chosen_size);
+    if (better) chosen = i, chosen_size = size;
+  }
+  if (!chosen) return ico;
+  const std::size_t length = le(6 + *chosen * 16 + 8, 4), offset = le(6 + *chosen * 16 + 12, 4);
+  static constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G'};
+  if (offset > ico.size() || length > ico.size() - offset || length < sizeof PNG_SIGNATURE ||
+      !std::equal(std::begin(PNG_SIGNATURE), std::end(PNG_SIGNATURE), ico.begin() + offset))
+    return ico;
+  return ico.subspan(offset, length);
+}
+
+// The picture the icon file shows at a tray's size; null when the bytes hold none.
 std::unique_ptr<GdkPixbuf, ObjectUnref> picture_of(std::span<const std::uint8_t> bytes) {
   std::unique_ptr<gdip::Bitmap> bitmap;
-  if (gdip::create_bitmap_from_memory(bytes, bitmap) != gdip::Status::Ok) return nullptr;
+  if (gdip::create_bitmap_from_memory(tray_sized_image(bytes), bitmap) != gdip::Status::Ok) return nullptr;
   cairo_surface_t* surface = bitmap->surface();
   return std::unique_ptr<GdkPixbuf, ObjectUnref>(
       gdk_pixbuf_get_from_surface(surface, 0, 0, bitmap->width(), bitmap->height()));

@@ -25,7 +25,14 @@ bool start_gtk() {
   static const bool started = [] {
     // Only the X11 backend honours the positions the program gives its windows.
     gdk_set_allowed_backends("x11");
-    if (!gtk_init_check(nullptr, nullptr)) return false;
+    // The program draws with cairo only: GDK need not load the GL driver to pick its
+    // visuals, which takes tens of milliseconds of start-up. Programs it starts get the
+    // environment as it was.
+    const bool gl_unset = g_getenv("GDK_GL") == nullptr;
+    if (gl_unset) g_setenv("GDK_GL", "disable", TRUE);
+    const bool opened = gtk_init_check(nullptr, nullptr);
+    if (gl_unset) g_unsetenv("GDK_GL");
+    if (!opened) return false;
     // Pictures, positions and sizes are device pixels.
     if (GdkDisplay* display = gdk_display_get_default(); display && GDK_IS_X11_DISPLAY(display))
       gdk_x11_display_set_window_scale(display, 1);
@@ -245,6 +252,7 @@ struct GtkBackend::Native {
   bool size_hints = false;  // a resize drag gave the window manager size limits
   bool has_region = false;   // the program cut the window with a window region
   bool alpha_shaped = false;  // cut to its picture's visible pixels (no compositor)
+  gdi::RegionPtr alpha_shape;  // those pixels, while alpha_shaped
   GtkWidget* layer = nullptr;  // the widget layer, a child of widget; null until asked for
 
   Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
@@ -784,11 +792,14 @@ void GtkBackend::Native::shape_to_picture() {
   if (!picture) {
     if (alpha_shaped) gtk_widget_shape_combine_region(widget.get(), nullptr);
     alpha_shaped = false;
+    alpha_shape.reset();
     return;
   }
-  // The pixels at least a quarter opaque.
-  const gdi::RegionPtr region = gdi::region_from_alpha(*picture, 0x40);
+  // The pixels at least a quarter opaque; the X server is told only of a new shape.
+  gdi::RegionPtr region = gdi::region_from_alpha(*picture, 0x40);
+  if (alpha_shaped && alpha_shape && cairo_region_equal(region.get(), alpha_shape.get())) return;
   gtk_widget_shape_combine_region(widget.get(), region.get());
+  alpha_shape = std::move(region);
   alpha_shaped = true;
 }
 
@@ -806,6 +817,7 @@ void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
   auto* shape = const_cast<cairo_region_t*>(region);
   n->has_region = region != nullptr;
   n->alpha_shaped = false;
+  n->alpha_shape.reset();
   gtk_widget_shape_combine_region(n->widget.get(), shape);
   if (n->ex_style & WS_EX_TRANSPARENT)
     n->pass_input_through();

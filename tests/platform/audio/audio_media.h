@@ -23,9 +23,11 @@ struct MediaFormat {
   const char* encoder;  // the gst-launch tail after the raw caps, up to the file sink
 };
 
-inline const MediaFormat MP3_44K_STEREO{"sine 44k.mp3", 44100, 2, 2.0, "lamemp3enc target=bitrate bitrate=128 cbr=true"};
-inline const MediaFormat WAV_22K_MONO{"sine 22k.wav", 22050, 1, 2.0, "wavenc"};
-inline const MediaFormat FLAC_48K_STEREO{"sine 48k.flac", 48000, 2, 2.0,
+// Four seconds each: a test that plays, then pauses, stops or seeks, must still find the
+// stream playing after its thread was held up for a second or two by a loaded machine.
+inline const MediaFormat MP3_44K_STEREO{"sine 44k.mp3", 44100, 2, 4.0, "lamemp3enc target=bitrate bitrate=128 cbr=true"};
+inline const MediaFormat WAV_22K_MONO{"sine 22k.wav", 22050, 1, 4.0, "wavenc"};
+inline const MediaFormat FLAC_48K_STEREO{"sine 48k.flac", 48000, 2, 4.0,
                                         "taginject tags=\"title=\\\"晚风\\\",artist=\\\"小林\\\"\" ! flacenc"};
 
 class MediaFolder {
@@ -61,8 +63,10 @@ class MediaFolder {
 
   std::filesystem::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::filesystem::path file = folder_ / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
     return file;
   }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
@@ -253,16 +254,17 @@ TEST_P(AudioSource, SpectrumPeaksAtTheSineWhilePlaying) {
 INSTANTIATE_TEST_SUITE_P(Sources, AudioSource, ::testing::ValuesIn(SOURCES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file cut short (a download that broke off): its header promises 2 s, its frames hold
-// about 1 s. The end still comes with the position equal to the length.
+// A file cut short (a download that broke off): its header promises 4 s, its frames hold
+// about 2 s. The end still comes with the position equal to the length.
 TEST(AudioEnd, TruncatedFileEndsWithThePositionEqualToTheLength) {
-  auto bytes = zuvo_test::read_bytes(media().path(zuvo_test::FLAC_48K_STEREO));
+  const MediaFormat& format = zuvo_test::FLAC_48K_STEREO;
+  auto bytes = zuvo_test::read_bytes(media().path(format));
   bytes.resize(bytes.size() / 2);
   const Owned s{create_file_stream(media().write("cut.flac", bytes).string())};
   ASSERT_NE(s.handle, 0u);
   const std::int64_t len = length(s.handle);
-  EXPECT_EQ(len, bytes_of(2.0));
-  ASSERT_TRUE(set_position(s.handle, bytes_of(0.7)));
+  EXPECT_EQ(len, bytes_of(format.seconds));
+  ASSERT_TRUE(set_position(s.handle, bytes_of(format.seconds / 4)));
   ASSERT_TRUE(play(s.handle, false));
   ASSERT_TRUE(wait_until([&] { return is_active(s.handle) == ACTIVE_STOPPED; }));
   EXPECT_EQ(position(s.handle), len);
@@ -415,6 +417,48 @@ TEST(AudioHandles, StreamFreedWhileOtherThreadsUseIt) {
   done = true;
   for (auto& t : users) t.join();
   expect_every_call_fails(s, "freed handle");
+}
+
+// ---- Reading while a change waits -----------------------------------------------------------
+
+// A seek on an HTTP stream whose server holds the Range answer for as long as the latch
+// file exists. Meanwhile another thread (the player's timers, on the UI thread) reads the
+// stream: position(), length() and is_active() answer at once, position() with the seek's
+// target, while set_position has still not returned.
+TEST(AudioReaders, AnswerWhileASeekWaitsForTheServer) {
+  const auto latch = media().folder() / "seek latch";
+  const Owned s{create_url_stream(http_url(media().path(zuvo_test::MP3_44K_STEREO)) + "&hold=" + latch.string())};
+  ASSERT_NE(s.handle, 0u);
+  const std::int64_t len = length(s.handle);
+  const std::int64_t target = seconds_to_bytes(s.handle, 2.0);
+
+  media().write(latch.filename().string(), {});
+  std::atomic<bool> seek_ok{false};
+  std::atomic<bool> seek_returned{false};
+  std::thread seeker([&] {
+    seek_ok = set_position(s.handle, target);
+    seek_returned = true;
+  });
+  std::atomic<bool> read{false};
+  std::int64_t read_length = -1;
+  int read_state = -1;
+  std::thread reader([&] {
+    if (!wait_until([&] { return position(s.handle) == target; })) return;
+    read_length = length(s.handle);
+    read_state = is_active(s.handle);
+    read = true;
+  });
+  const bool answered = wait_until([&] { return read.load(); });
+  const bool answered_while_seeking = answered && !seek_returned;
+  std::filesystem::remove(latch);
+  seeker.join();
+  reader.join();
+
+  EXPECT_TRUE(answered_while_seeking) << (answered ? "the reads waited for the seek" : "never read the target");
+  EXPECT_EQ(read_length, len);
+  EXPECT_EQ(read_state, ACTIVE_STOPPED);
+  EXPECT_TRUE(seek_ok);
+  EXPECT_NEAR(static_cast<double>(position(s.handle)), static_cast<double>(target), static_cast<double>(bytes_of(0.010)));
 }
 
 // ---- Volume ------------------------------------------------------------------------------

@@ -88,6 +88,18 @@ TEST(TempFolder, TmpdirNotAnAbsoluteFolderFallsBackToTmp) {
   }
 }
 
+TEST(TempFolder, TmpdirWhereOthersMaySwapOurFolderFallsBackToTmp) {
+  ScratchFolder shared, sticky;
+  ASSERT_EQ(chmod(shared.path().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(sticky.path().c_str(), 01777), 0);
+  {
+    EnvVar tmpdir("TMPDIR", shared.path().string());
+    EXPECT_EQ(temp_folder(), fs::path("/tmp") / OWN_NAME);
+  }
+  EnvVar tmpdir("TMPDIR", sticky.path().string());
+  EXPECT_EQ(temp_folder(), sticky.path() / OWN_NAME) << "a shared folder with the sticky bit, like /tmp";
+}
+
 // What may already be at the folder's place, and whether it is taken.
 struct Planted {
   const char* what;
@@ -130,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TempFolderPlanted,
     ::testing::Values(
         Planted{"ours_private", [](const fs::path& f, const fs::path&) { make_folder(f, 0700); }, true},
-        Planted{"ours_open_to_all", [](const fs::path& f, const fs::path&) { make_folder(f, 0777); }, true},
+        Planted{"ours_open_to_all", [](const fs::path& f, const fs::path&) { make_folder(f, 0777); }, false},
+        Planted{"ours_group_writable", [](const fs::path& f, const fs::path&) { make_folder(f, 0770); }, false},
+        Planted{"ours_readable_by_all", [](const fs::path& f, const fs::path&) { make_folder(f, 0755); }, true},
         Planted{"ours_sticky_group_readable", [](const fs::path& f, const fs::path&) { make_folder(f, 01750); },
                 true},
         Planted{"symlink_to_a_private_folder",

@@ -100,6 +100,8 @@ TEST_F(GtkShell, EmbeddedInATrayAndClicksReachTheOwner) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkStatusIcon* icon = detail::status_icon();
   ASSERT_NE(icon, nullptr);
+  // The icon file's image made for a tray's sizes is the one decoded, not its largest.
+  EXPECT_EQ(gdk_pixbuf_get_width(gtk_status_icon_get_pixbuf(icon)), 64);
   gchar* tip = gtk_status_icon_get_tooltip_text(icon);
   EXPECT_STREQ(tip, TIP.c_str());
   g_free(tip);
