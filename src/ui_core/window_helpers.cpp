@@ -10,19 +10,6 @@ int centred(std::int32_t area_origin, std::int32_t area_size, int size) {
   return static_cast<int>((std::int64_t{area_size} - size) / 2 + area_origin);
 }
 
-// The messages a modal loop keeps from other windows: WM_INPUT and the keyboard
-// messages up to WM_SYSDEADCHAR, and the client-area mouse messages from WM_MOUSEMOVE
-// to WM_XBUTTONDBLCLK (the wheel included, the horizontal wheel 0x020E not).
-constexpr win::Msg INPUT_KEYBOARD_FIRST = 0x00FF;
-constexpr win::Msg INPUT_KEYBOARD_LAST = 0x0107;
-constexpr win::Msg INPUT_MOUSE_FIRST = 0x0200;
-constexpr win::Msg INPUT_MOUSE_LAST = 0x020D;
-
-bool is_user_input(win::Msg message) {
-  return (message >= INPUT_KEYBOARD_FIRST && message <= INPUT_KEYBOARD_LAST) ||
-         (message >= INPUT_MOUSE_FIRST && message <= INPUT_MOUSE_LAST);
-}
-
 }  // namespace
 
 bool get_work_area(WorkArea& rect) {
@@ -99,27 +86,6 @@ win::Icon window_icon(win::Hwnd hwnd, bool big) {
 
 bool set_topmost(win::Hwnd hwnd) {
   return win::set_window_pos(hwnd, win::HWND_TOPMOST, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-}
-
-bool run_modal_loop(win::Hwnd hwnd, OtherWindowsInput others) {
-  // The window is looked at again after every wake, so the loop also ends when a
-  // message sent by another thread destroys it while nothing is posted.
-  while (win::is_window(hwnd)) {
-    win::Message m;
-    if (!win::peek_message(m)) {
-      win::wait_message();
-      continue;
-    }
-    if (m.message == win::WM_QUIT && !m.hwnd && !m.task) {
-      win::destroy_window(hwnd);
-      win::post_quit_message(static_cast<int>(m.w));
-      return false;
-    }
-    if (others == OtherWindowsInput::Dropped && m.hwnd != hwnd && !m.task && is_user_input(m.message)) continue;
-    // Typed characters are already queued as WM_CHAR with their keys: no translation.
-    win::dispatch_message(m);
-  }
-  return true;
 }
 
 }  // namespace ui

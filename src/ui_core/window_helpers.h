@@ -93,23 +93,8 @@ win::Icon window_icon(win::Hwnd hwnd, bool big);
 // hiding it. False when there is no such window. UI thread.
 bool set_topmost(win::Hwnd hwnd);
 
-// Runs a nested message loop until the window no longer exists. While it runs, the
-// keyboard (0x00FF to 0x0107) and client-area mouse (0x0200 to 0x020D) messages of
-// every other window are dropped, so the user can neither type into nor click them;
-// everything else is dispatched: painting, timers, non-client mouse messages, posted
-// closures, and messages sent by other threads.
-//
-// A quit ends the loop too: the loop's window is destroyed first (so what its owner
-// releases afterwards is no longer in use by a live window), and the quit is posted
-// again with its exit code, so the loop it interrupted ends as well.
-//
-// UI thread only, like the windows it serves: a caller on another thread has the
-// whole modal window run on the UI thread (win::run_on_ui_thread) and waits there.
-//
-// With OtherWindowsInput::Dispatched nothing is dropped: a popup menu's loop, whose
-// sub-menus are windows of their own, lets every window take input. True when the
-// window went away, false when a quit ended the loop.
-enum class OtherWindowsInput { Dropped, Dispatched };
-bool run_modal_loop(win::Hwnd hwnd, OtherWindowsInput others = OtherWindowsInput::Dropped);
+// The nested loop of modal windows, menus and message boxes (win::run_modal_loop).
+using win::OtherWindowsInput;
+using win::run_modal_loop;
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // The real program on the X display, with the demo service (demo/) as its catalogue and
 // lyrics site and an audio sink that plays nothing: its main window appears at its
 // place, painted with its controls, and closing it ends the program cleanly.
-#include "app/child_process.h"
+#include "support/child_process.h"
 #include "support/gtk_display.h"
 
 #include <X11/Xatom.h>

@@ -10,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
+#include "support/display_programs.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_display.h"
 #undef Status                     // Xlib's, which gdip::Status would meet
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 
@@ -31,30 +28,6 @@ const std::string SONG =
     "[ti:让我们荡起双桨]\n[00:05.00]让我们荡起双桨 小船儿推开波浪\n[00:09.00]海面倒映着美丽的白塔\n";
 
 using zuvo_test::channel;
-
-// A compositing manager on the test's display while it lives.
-class Compositor {
- public:
-  Compositor() {
-    char name[] = "xcompmgr";
-    char* argv[] = {name, nullptr};
-    if (posix_spawnp(&pid_, name, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-  }
-  ~Compositor() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Compositor(const Compositor&) = delete;
-  Compositor& operator=(const Compositor&) = delete;
-  // Whether it took over the screen's composition.
-  bool running() const {
-    return pid_ > 0 && win::wait_pumping([] { return gdk_screen_is_composited(gdk_screen_get_default()); }, PATIENCE);
-  }
-
- private:
-  pid_t pid_ = 0;
-};
 
 TEST(DesktopLyricsGtk, KaraokeOverAColouredWindow) {
   GtkDisplay display;

@@ -48,24 +48,6 @@ bool register_form_class() {
   return win::register_class(c);
 }
 
-// Runs messages until the window is gone. A quit ends the loop too: the window goes
-// first and the quit is posted again for the loop it interrupted.
-void run_modal_loop(win::Hwnd hwnd) {
-  while (win::is_window(hwnd)) {
-    win::Message m;
-    if (!win::peek_message(m)) {
-      win::wait_message();
-      continue;
-    }
-    if (m.message == win::WM_QUIT && !m.hwnd && !m.task) {
-      win::destroy_window(hwnd);
-      win::post_quit_message(static_cast<int>(m.w));
-      return;
-    }
-    win::dispatch_message(m);
-  }
-}
-
 }  // namespace
 
 std::string load_descriptions() {
@@ -143,7 +125,7 @@ Form* load(std::string_view name, bool modal, win::Hwnd parent) {
     win::enable_window(parent, false);
     f->disabled_parent_ = true;
   }
-  run_modal_loop(hwnd);
+  win::run_modal_loop(hwnd, win::OtherWindowsInput::Dispatched);
   return nullptr;
 }
 

@@ -251,8 +251,12 @@ struct GtkBackend::Native {
   guint settle_source = 0;
   bool size_hints = false;  // a resize drag gave the window manager size limits
   bool has_region = false;   // the program cut the window with a window region
-  bool alpha_shaped = false;  // cut to its picture's visible pixels (no compositor)
-  gdi::RegionPtr alpha_shape;  // those pixels, while alpha_shaped
+  // How a layered window's picture shapes it: not at all, its input (with a compositor)
+  // or its whole window (without one); alpha_shape holds the pixels last given.
+  enum class AlphaShape { none, input, window };
+  AlphaShape alpha_shaped = AlphaShape::none;
+  gdi::RegionPtr alpha_shape;
+  bool input_passes = false;  // the window takes no pointer input at all
   GtkWidget* layer = nullptr;  // the widget layer, a child of widget; null until asked for
 
   Native(GtkBackend& b, Hwnd h, const NativeWindowInfo& info);
@@ -263,6 +267,7 @@ struct GtkBackend::Native {
   GtkWindow* window() const { return GTK_WINDOW(widget.get()); }
   // The window takes no pointer input: an empty input shape.
   void pass_input_through() {
+    input_passes = true;
     cairo_region_t* none = cairo_region_create();
     gtk_widget_input_shape_combine_region(widget.get(), none);
     cairo_region_destroy(none);
@@ -782,31 +787,35 @@ void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
   if (layered_changed) gtk_widget_queue_draw(n->widget.get());
 }
 
-// Without a compositor the X server cannot blend a window with what lies below: the
-// transparent pixels of a layered window would show black. Such a window is cut to its
-// visible pixels instead, each time its picture changes; with a compositor it is whole.
+// A layered window follows its picture, as layered windows do on a desktop that blends
+// them: the mouse goes through its fully transparent pixels to what lies below. Without
+// a compositor the X server cannot blend it either, and its transparent pixels would show
+// black: the window is cut to its pixels at least a quarter opaque instead. The X server
+// is told only of a new shape.
 void GtkBackend::Native::shape_to_picture() {
   if (has_region) return;
+  const gdi::BitmapPtr picture = (ex_style & WS_EX_LAYERED) ? presented_bitmap(hwnd) : nullptr;
   const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(widget.get()));
-  gdi::BitmapPtr picture = (ex_style & WS_EX_LAYERED) && !composited ? presented_bitmap(hwnd) : nullptr;
-  if (!picture) {
-    if (alpha_shaped) gtk_widget_shape_combine_region(widget.get(), nullptr);
-    alpha_shaped = false;
-    alpha_shape.reset();
+  AlphaShape kind = AlphaShape::none;
+  if (picture) kind = !composited ? AlphaShape::window : input_passes ? AlphaShape::none : AlphaShape::input;
+  gdi::RegionPtr region;
+  if (kind != AlphaShape::none) region = gdi::region_from_alpha(*picture, kind == AlphaShape::input ? 1 : 0x40);
+  if (kind == alpha_shaped && (kind == AlphaShape::none || cairo_region_equal(region.get(), alpha_shape.get())))
     return;
-  }
-  // The pixels at least a quarter opaque; the X server is told only of a new shape.
-  gdi::RegionPtr region = gdi::region_from_alpha(*picture, 0x40);
-  if (alpha_shaped && alpha_shape && cairo_region_equal(region.get(), alpha_shape.get())) return;
-  gtk_widget_shape_combine_region(widget.get(), region.get());
+  if (alpha_shaped == AlphaShape::window && kind != AlphaShape::window)
+    gtk_widget_shape_combine_region(widget.get(), nullptr);
+  if (alpha_shaped == AlphaShape::input && kind != AlphaShape::input)
+    gtk_widget_input_shape_combine_region(widget.get(), nullptr);
+  if (kind == AlphaShape::window) gtk_widget_shape_combine_region(widget.get(), region.get());
+  if (kind == AlphaShape::input) gtk_widget_input_shape_combine_region(widget.get(), region.get());
+  alpha_shaped = kind;
   alpha_shape = std::move(region);
-  alpha_shaped = true;
 }
 
 void GtkBackend::presented(Hwnd hwnd, const gdi::Rect& area) {
   Native* n = find(hwnd);
   if (!n || area.empty()) return;
-  if ((n->ex_style & WS_EX_LAYERED) || n->alpha_shaped) n->shape_to_picture();
+  if ((n->ex_style & WS_EX_LAYERED) || n->alpha_shaped != Native::AlphaShape::none) n->shape_to_picture();
   gtk_widget_queue_draw_area(n->widget.get(), area.left, area.top, area.width(), area.height());
 }
 
@@ -816,7 +825,7 @@ void GtkBackend::set_region(Hwnd hwnd, const cairo_region_t* region) {
   // GTK keeps its own copy; it only takes a non-const pointer.
   auto* shape = const_cast<cairo_region_t*>(region);
   n->has_region = region != nullptr;
-  n->alpha_shaped = false;
+  n->alpha_shaped = Native::AlphaShape::none;
   n->alpha_shape.reset();
   gtk_widget_shape_combine_region(n->widget.get(), shape);
   if (n->ex_style & WS_EX_TRANSPARENT)

@@ -376,6 +376,44 @@ int run_message_loop() {
   return static_cast<int>(m.w);
 }
 
+namespace {
+
+// The messages a modal loop keeps from other windows: WM_INPUT and the keyboard
+// messages up to WM_SYSDEADCHAR, and the client-area mouse messages from WM_MOUSEMOVE
+// to WM_XBUTTONDBLCLK (the wheel included, the horizontal wheel 0x020E not).
+constexpr Msg INPUT_KEYBOARD_FIRST = 0x00FF;
+constexpr Msg INPUT_KEYBOARD_LAST = 0x0107;
+constexpr Msg INPUT_MOUSE_FIRST = 0x0200;
+constexpr Msg INPUT_MOUSE_LAST = 0x020D;
+
+bool is_user_input(Msg message) {
+  return (message >= INPUT_KEYBOARD_FIRST && message <= INPUT_KEYBOARD_LAST) ||
+         (message >= INPUT_MOUSE_FIRST && message <= INPUT_MOUSE_LAST);
+}
+
+}  // namespace
+
+bool run_modal_loop(Hwnd hwnd, OtherWindowsInput others) {
+  // The window is looked at again after every wake, so the loop also ends when a
+  // message sent by another thread destroys it while nothing is posted.
+  while (is_window(hwnd)) {
+    Message m;
+    if (!peek_message(m)) {
+      wait_message();
+      continue;
+    }
+    if (m.message == WM_QUIT && !m.hwnd && !m.task) {
+      destroy_window(hwnd);
+      post_quit_message(static_cast<int>(m.w));
+      return false;
+    }
+    if (others == OtherWindowsInput::Dropped && m.hwnd != hwnd && !m.task && is_user_input(m.message)) continue;
+    // Typed characters are already queued as WM_CHAR with their keys: no translation.
+    dispatch_message(m);
+  }
+  return true;
+}
+
 bool pump_messages() {
   require_ui_thread("pump_messages");
   for (;;) {

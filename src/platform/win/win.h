@@ -178,6 +178,20 @@ int run_message_loop();
 // Dispatches every message that is ready now (timers due included); false when a
 // WM_QUIT was met (it stays pending for the caller's loop).
 bool pump_messages();
+// Runs a nested message loop until the window no longer exists (a modal window's loop).
+// With OtherWindowsInput::Dropped the keyboard (0x00FF to 0x0107) and client-area mouse
+// (0x0200 to 0x020D) messages of every other window are dropped, so the user can neither
+// type into nor click them; everything else is dispatched: painting, timers, non-client
+// mouse messages, posted closures, and messages sent by other threads. With
+// OtherWindowsInput::Dispatched nothing is dropped (a popup menu's loop, whose sub-menus
+// are windows of their own, lets every window take input).
+//
+// A quit ends the loop too: the loop's window is destroyed first (so what its owner
+// releases afterwards is no longer in use by a live window), and the quit is posted
+// again with its exit code, so the loop it interrupted ends as well. True when the
+// window went away, false when a quit ended the loop. UI thread.
+enum class OtherWindowsInput { Dropped, Dispatched };
+bool run_modal_loop(Hwnd hwnd, OtherWindowsInput others = OtherWindowsInput::Dropped);
 // Pumps messages until the predicate is true or the time-out passes; true when the
 // predicate became true. A WM_QUIT ends the wait early and stays pending.
 bool wait_pumping(const std::function<bool()>& done, std::chrono::milliseconds timeout);

@@ -9,12 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
+#include "support/display_programs.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_display.h"
 
 #include <X11/extensions/XTest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <functional>
@@ -32,23 +30,11 @@ const std::string TIP = "Zuvo音乐1.54";
 // A system tray on the test's display while it lives.
 class Tray {
  public:
-  Tray() {
-    char name[] = "trayer";
-    char* argv[] = {name, nullptr};
-    if (posix_spawnp(&pid_, name, nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-  }
-  ~Tray() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Tray(const Tray&) = delete;
-  Tray& operator=(const Tray&) = delete;
   // Whether it took the display's tray selection.
-  bool running() const { return pid_ > 0 && win::wait_pumping(detail::tray_manager_running, PATIENCE); }
+  bool running() const { return program_.running(detail::tray_manager_running); }
 
  private:
-  pid_t pid_ = 0;
+  DisplayProgram program_{"trayer"};
 };
 
 class GtkShell : public ::testing::Test {

@@ -16,7 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/gtk_display.h"  // after gtest: X11 defines macros like None
+#include "support/display_programs.h"  // after gtest: X11 defines macros like None
+#include "support/gtk_display.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -240,6 +241,37 @@ TEST_F(GtkBackendTest, LayeredWindowWithoutCompositorShowsWhatLiesBelow) {
 
   ASSERT_TRUE(present(0));
   EXPECT_TRUE(win::wait_pumping([&] { return colour_at(524, 324) == 0xFFFFFF; }, PATIENCE));
+}
+
+// With a compositor a layered window stays whole on the screen, and the mouse goes
+// through its fully transparent pixels to the window below (as through the transparent
+// desktop lyrics to the desktop); a click on its visible pixels is its own.
+TEST_F(GtkBackendTest, LayeredWindowLetsClicksThroughItsTransparentPixels) {
+  Compositor compositor;
+  ASSERT_TRUE(compositor.running()) << "no compositing manager: install xcompmgr (tools/install-deps)";
+  const Hwnd below = create(500, 300, 200, 120, paint_plain);
+  const Hwnd layered = create(520, 320, 100, 60, {}, win::WS_EX_LAYERED);
+  auto picture = gdi::create_dib_section(100, 60);
+  gdi::Dc source;
+  source.select_object(picture);
+  gdi::fill_rect(source, {50, 0, 100, 60}, 0xFFFFFF);  // the right half opaque, the left clear
+  ASSERT_TRUE(win::update_layered_window(layered, source, {100, 60}));
+  ASSERT_TRUE(win::wait_pumping([&] { return mapped(below) && mapped(layered); }, PATIENCE));
+  pump_for(100ms);  // the shapes reach the X server
+
+  ServerGrab grab;
+  Display* x = grab.display();
+  for (const int screen_x : {530, 600}) {
+    XTestFakeMotionEvent(x, -1, screen_x, 340, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+  }
+  XFlush(x);
+  ASSERT_TRUE(win::wait_pumping([&] { return logged({win::WM_LBUTTONUP}).size() == 2; }, PATIENCE));
+  // Client points: (30, 40) of the window below, then (80, 20) of the layered one.
+  EXPECT_EQ(logged({win::WM_LBUTTONDOWN}),
+            (std::vector<Logged>{{win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::make_lparam(30, 40)},
+                                 {win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::make_lparam(80, 20)}}));
 }
 
 // A click made at the display reaches the window as messages at client coordinates;
