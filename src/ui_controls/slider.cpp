@@ -64,20 +64,42 @@ void Slider::clamp_values() {
   secondary_value_ = std::clamp(secondary_value_, minimum_, top);
 }
 
+namespace {
+
+// The built-in skins, decoded the first time a slider is made and shared by every
+// slider: they are only ever drawn from, never changed.
+struct DefaultSkins {
+  std::shared_ptr<const gdip::Bitmap> thumb = image_from_bytes(resources::slider_thumb());
+  std::shared_ptr<const gdip::Bitmap> thumb_hover = image_from_bytes(resources::slider_thumb_hover());
+  std::shared_ptr<const gdip::Bitmap> thumb_pressed = image_from_bytes(resources::slider_thumb_pressed());
+  std::shared_ptr<const gdip::Bitmap> track = image_from_bytes(resources::slider_track());
+  std::shared_ptr<const gdip::Bitmap> secondary = image_from_bytes(resources::slider_secondary());
+  std::shared_ptr<const gdip::Bitmap> fill = image_from_bytes(resources::slider_fill());
+};
+
+const DefaultSkins& default_skins() {
+  static const DefaultSkins skins;
+  return skins;
+}
+
+}  // namespace
+
 void Slider::load_skins() {
-  thumb_image_ = image_from_bytes(resources::slider_thumb());
-  thumb_hover_image_ = image_from_bytes(resources::slider_thumb_hover());
-  thumb_pressed_image_ = image_from_bytes(resources::slider_thumb_pressed());
-  track_image_ = image_from_bytes(resources::slider_track());
-  secondary_image_ = image_from_bytes(resources::slider_secondary());
-  fill_image_ = image_from_bytes(resources::slider_fill());
+  const DefaultSkins& skins = default_skins();
+  thumb_image_ = skins.thumb;
+  thumb_hover_image_ = skins.thumb_hover;
+  thumb_pressed_image_ = skins.thumb_pressed;
+  track_image_ = skins.track;
+  secondary_image_ = skins.secondary;
+  fill_image_ = skins.fill;
   track_centre_ = secondary_centre_ = fill_centre_ = SLIDER_BAR_CENTRE;
 }
 
 void Slider::release_images() {
   for (auto* image : {&thumb_image_, &thumb_hover_image_, &thumb_pressed_image_, &track_image_, &secondary_image_,
-                      &fill_image_, &bar_cache_})
-    dispose_image(*image);
+                      &fill_image_})
+    image->reset();
+  dispose_image(bar_cache_);
 }
 
 void Slider::send_paint(bool keep_cache) { send_message(win::WM_PAINT, keep_cache ? KEEP_CACHE : REBUILD_CACHE, 0); }
@@ -254,8 +276,8 @@ bool Slider::set_thumb_images(std::span<const std::uint8_t> normal, std::span<co
   });
 }
 
-bool Slider::set_bar_image(std::unique_ptr<gdip::Bitmap>& image, RectF& centre, std::span<const std::uint8_t> picture,
-                           const RectF& new_centre, bool repaint) {
+bool Slider::set_bar_image(std::shared_ptr<const gdip::Bitmap>& image, RectF& centre,
+                           std::span<const std::uint8_t> picture, const RectF& new_centre, bool repaint) {
   return on_ui_thread([&] {
     if (!handle()) return false;
     image = image_from_bytes(picture);

@@ -108,8 +108,8 @@ class Slider : public ControlBase {
   double exact_range() const { return double(maximum_) - minimum_; }
   void send_paint(bool keep_cache);
   // Replaces a bar's skin and its stretchable middle.
-  bool set_bar_image(std::unique_ptr<gdip::Bitmap>& image, RectF& centre, std::span<const std::uint8_t> picture,
-                     const RectF& new_centre, bool repaint);
+  bool set_bar_image(std::shared_ptr<const gdip::Bitmap>& image, RectF& centre,
+                     std::span<const std::uint8_t> picture, const RectF& new_centre, bool repaint);
   void press(int lx, int ly);
   void clamp_values();
 
@@ -118,15 +118,16 @@ class Slider : public ControlBase {
   int value_ = 0;
   int secondary_value_ = 0;
   int orientation_ = SLIDER_HORIZONTAL;
-  std::unique_ptr<gdip::Bitmap> thumb_image_;
-  std::unique_ptr<gdip::Bitmap> thumb_hover_image_;
-  std::unique_ptr<gdip::Bitmap> thumb_pressed_image_;
+  // The skins; the built-in ones are shared by every slider (see load_skins).
+  std::shared_ptr<const gdip::Bitmap> thumb_image_;
+  std::shared_ptr<const gdip::Bitmap> thumb_hover_image_;
+  std::shared_ptr<const gdip::Bitmap> thumb_pressed_image_;
   int thumb_state_ = SLIDER_THUMB_NORMAL;
-  std::unique_ptr<gdip::Bitmap> track_image_;
+  std::shared_ptr<const gdip::Bitmap> track_image_;
   RectF track_centre_{};
-  std::unique_ptr<gdip::Bitmap> secondary_image_;
+  std::shared_ptr<const gdip::Bitmap> secondary_image_;
   RectF secondary_centre_{};
-  std::unique_ptr<gdip::Bitmap> fill_image_;
+  std::shared_ptr<const gdip::Bitmap> fill_image_;
   RectF fill_centre_{};
   std::unique_ptr<gdip::Bitmap> bar_cache_;
   RectF thumb_rect_{};

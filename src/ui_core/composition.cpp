@@ -6,6 +6,8 @@
 #include "ui_core/image_draw.h"
 #include "ui_core/paint.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -205,7 +207,16 @@ void HostWindow::set_busy(bool value) {
   if (busy || dirty_while_busy_.empty()) return;
   auto pending = std::move(dirty_while_busy_);
   dirty_while_busy_.clear();
-  for (const RectF& r : pending) render_rect(r, true);
+  // What was asked for meanwhile is composed area by area, then put on the screen at
+  // once: a layered window shows its whole buffer at each present.
+  float left = pending.front().x, top = pending.front().y;
+  float right = left + pending.front().width, bottom = top + pending.front().height;
+  for (const RectF& r : pending) {
+    render_rect(r, false);
+    left = std::min(left, r.x), top = std::min(top, r.y);
+    right = std::max(right, r.x + r.width), bottom = std::max(bottom, r.y + r.height);
+  }
+  present_rect({left, top, right - left, bottom - top});
 }
 
 void HostWindow::render_rect(const RectF& area, bool present) {

@@ -63,6 +63,38 @@ TEST_F(Composition, LayeredWindowPresentsOncePerDrain) {
   }
 }
 
+// What was asked for while the window was busy (a show animation) is composed area by
+// area once it is free, then put on the screen at once: one present, showing every area.
+TEST_F(Composition, AreasAskedForWhileBusyArePresentedAtOnce) {
+  for (const bool layered : {false, true}) {
+    SCOPED_TRACE(layered ? "layered" : "ordinary");
+    ui::HostWindow other;
+    ui::AttachOptions options = with_caption(0);
+    if (layered) options.layered_alpha = 255;
+    const win::Hwnd h = open_window(other, options);
+    ProbeControl& a = make_control(h, {10, 10, 20, 20}, "a");
+    ProbeControl& b = make_control(h, {100, 50, 20, 20}, "b");
+    win::pump_messages();
+    other.set_busy(true);
+    a.colour = 0xFF2040D0;
+    b.colour = 0xFFD04020;
+    for (ProbeControl* c : {&a, &b}) {
+      c->repaint();
+      c->invalidate();
+    }
+    win::pump_messages();
+    presents().clear();
+
+    other.set_busy(false);
+
+    EXPECT_EQ(presents().size(), 1u);
+    EXPECT_EQ(win::headless::pixel(h, 20, 20), a.colour);
+    EXPECT_EQ(win::headless::pixel(h, 110, 60), b.colour);
+    a.destroy();
+    b.destroy();
+  }
+}
+
 // A control that only touches the area is not composed; one that overlaps it is.
 TEST_F(Composition, TouchingControlsStayOutOfTheArea) {
   ProbeControl& left = make_control(hwnd, {10, 10, 20, 20}, "left");

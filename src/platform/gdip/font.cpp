@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
@@ -276,15 +277,25 @@ Status design_metrics(const FontFamily& family, FontStyle style, DesignMetrics& 
 
 std::uint16_t design_units(int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF)); }
 
-// Height of one laid-out line of the font's text, in pixels.
+// Height of one laid-out line of the font's text, in pixels: the ascent and descent
+// pango's font metrics give, taken from the face's extents the way pango takes them
+// (scaled by the pattern's matrix for a slanted or stretched face). Asking pango for
+// its metrics would also lay out a sample sentence to find character widths, a
+// millisecond for each new font.
 double line_height_pixels(const Font& font) {
   auto f = load_font(font.description(), font.family().source());
   if (!f) return font.pixel_size();
-  PangoFontMetrics* metrics = pango_font_get_metrics(f.get(), nullptr);
-  const double h =
-      double(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
-  pango_font_metrics_unref(metrics);
-  return h;
+  hb_font_extents_t extents{};
+  hb_font_get_extents_for_direction(pango_font_get_hb_font(f.get()), HB_DIRECTION_LTR, &extents);
+  int ascent = extents.ascender, descent = -extents.descender;
+  FcMatrix* matrix = nullptr;
+  if (PANGO_IS_FC_FONT(f.get()) &&
+      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(f.get())), FC_MATRIX, 0, &matrix) == FcResultMatch &&
+      (matrix->xx != 1 || matrix->xy != 0 || matrix->yx != 0 || matrix->yy != 1)) {
+    ascent = static_cast<int>(extents.ascender * matrix->yy);
+    descent = static_cast<int>(-extents.descender * matrix->yy);
+  }
+  return double(ascent + descent) / PANGO_SCALE;
 }
 
 // A pango context on the map, with the font options every text is laid out with.

@@ -230,6 +230,29 @@ TEST(TextFonts, FontHeightIsTheHeightOfAMeasuredLine) {
   }
 }
 
+// The height is read from the face's extents without asking pango for its metrics;
+// it must stay pango's line height (ascent plus descent) to the unit, slanted faces
+// pango makes by a matrix (no italic face of their own) included.
+TEST(TextFonts, FontHeightIsPangosAscentPlusDescent) {
+  for (const char* name : {"宋体", "Tahoma", "微软雅黑", "Sans", "Monospace"})
+    for (float size : {7.0f, 12.0f, 13.0f, 15.5f, 16.0f, 48.0f})
+      for (FontStyle style : {FontStyle::Regular, FontStyle::Bold, FontStyle::Italic, FontStyle::BoldItalic}) {
+        auto f = font(name, size, style);
+        ASSERT_NE(f, nullptr);
+        float height = 0;
+        ASSERT_EQ(get_font_height(*f, nullptr, height), Status::Ok);
+        PangoContext* context = text_context(true, false, f->family().source());
+        PangoFont* loaded = pango_font_map_load_font(pango_context_get_font_map(context), context, f->description());
+        ASSERT_NE(loaded, nullptr);
+        PangoFontMetrics* metrics = pango_font_get_metrics(loaded, nullptr);
+        const int line = pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics);
+        pango_font_metrics_unref(metrics);
+        g_object_unref(loaded);
+        EXPECT_EQ(height, static_cast<float>(double(line) / PANGO_SCALE))
+            << name << " " << size << " style " << static_cast<int>(style);
+      }
+}
+
 // ---------------------------------------------------------------------------------
 // Chinese text through the aliases, by pixels
 
