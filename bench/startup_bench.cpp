@@ -15,6 +15,7 @@
 // The program's audio goes to a sink that plays nothing and its services to a closed
 // port: start-up neither plays nor asks the network for anything.
 #include "app/startup.h"
+#include "label_window.h"
 #include "platform/forms/forms.h"
 #include "platform/win/gtk_backend.h"
 #include "platform/win/win.h"
@@ -208,10 +209,7 @@ void gtk_label_window(benchmark::State& state) {
   if (!gtk_init_check(nullptr, nullptr)) return state.SkipWithError("no X display: run under xvfb-run");
   for (auto _ : state) {
     const auto start = Clock::now();
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_window_set_default_size(GTK_WINDOW(window), 363, 470);
-    gtk_window_move(GTK_WINDOW(window), 50, 50);
-    gtk_container_add(GTK_CONTAINER(window), gtk_label_new("未播放音乐"));
+    GtkWidget* window = new_label_window();
     watch(window, false);
     gtk_widget_show_all(window);
     const auto deadline = Clock::now() + PATIENCE;

@@ -170,17 +170,24 @@ def lyrics_search(keyword):
     return [s for s in SONGS if matches(k, s)] if k else []
 
 
+def position(digits):
+    """A byte position of a Range header. Positions past any file (more than 18 digits)
+    all count as the same large one, so that no digit string is too long to read."""
+    digits = digits.lstrip("0") or "0"
+    return int(digits) if len(digits) <= 18 else 10 ** 18
+
+
 def byte_range(header, size):
     """(first, last) of a "bytes=" Range header, None for the whole file, or "bad" when
     it cannot be satisfied. Only the first range of a list is answered."""
-    m = re.fullmatch(r"\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*(,.*)?", header or "")
+    m = re.fullmatch(r"\s*bytes\s*=\s*(\d*)\s*-\s*(\d*)\s*(,.*)?", header or "", re.ASCII)
     if not m or (m.group(1) == "" and m.group(2) == ""):
         return None
     if m.group(1) == "":
-        n = int(m.group(2))
+        n = position(m.group(2))
         return (max(0, size - n), size - 1) if n > 0 and size > 0 else "bad"
-    first = int(m.group(1))
-    last = min(size - 1, int(m.group(2))) if m.group(2) else size - 1
+    first = position(m.group(1))
+    last = min(size - 1, position(m.group(2))) if m.group(2) else size - 1
     if first >= size or last < first:
         return "bad"
     return first, last
@@ -196,15 +203,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, format, *args):
         pass
 
+    def send_head(self, code, content_type, length, extra=()):
+        """The status line and headers; whether a body follows (not for HEAD)."""
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        for name, value in extra:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(length))
+        self.end_headers()
+        return self.command != "HEAD"
+
     def send_body(self, code, body, content_type, extra=()):
         try:
-            self.send_response(code)
-            self.send_header("Content-Type", content_type)
-            for name, value in extra:
-                self.send_header(name, value)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            if self.command != "HEAD":
+            if self.send_head(code, content_type, len(body), extra):
                 self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
@@ -222,13 +233,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if wanted:
             headers.append(("Content-Range", f"bytes {first}-{last}/{size}"))
         try:
-            self.send_response(206 if wanted else 200)
-            self.send_header("Content-Type", content_type)
-            for name, value in headers:
-                self.send_header(name, value)
-            self.send_header("Content-Length", str(last - first + 1))
-            self.end_headers()
-            if self.command == "HEAD":
+            if not self.send_head(206 if wanted else 200, content_type, last - first + 1, headers):
                 return
             with open(path, "rb") as f:
                 f.seek(first)

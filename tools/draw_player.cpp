@@ -32,12 +32,7 @@ constexpr double PI = std::numbers::pi;
 enum class State { Normal, Hover, Pressed };
 constexpr State STATES[] = {State::Normal, State::Hover, State::Pressed};
 
-SurfacePtr new_surface(int width, int height, cairo_format_t format = CAIRO_FORMAT_ARGB32) {
-  return SurfacePtr(cairo_image_surface_create(format, width, height));
-}
-
 bool save(const std::filesystem::path& folder, const std::string& name, const SurfacePtr& surface) {
-  cairo_surface_flush(surface.get());
   return write_png(folder / (name + ".png"), surface.get());
 }
 

@@ -18,10 +18,6 @@ constexpr int BAR_WIDTH = 107, BAR_HEIGHT = 15;
 constexpr double LINE_TOP = 6, LINE_HEIGHT = 2;
 constexpr double LINE_LEFT = 2, LINE_RIGHT = BAR_WIDTH - 3;
 
-SurfacePtr new_surface(int width, int height) {
-  return SurfacePtr(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-}
-
 // A round knob: a faint shadow below, a grey rim, the middle in its state's colour.
 SurfacePtr draw_thumb(const Rgba& middle) {
   SurfacePtr surface = new_surface(THUMB, THUMB);

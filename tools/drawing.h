@@ -43,6 +43,11 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceRelease>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextRelease>;
 using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternRelease>;
 
+// A new image surface, ARGB by default.
+inline SurfacePtr new_surface(int width, int height, cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+  return SurfacePtr(cairo_image_surface_create(format, width, height));
+}
+
 // The colour as the source, its alpha scaled.
 inline void set_colour(cairo_t* cr, const Rgba& c, double alpha_scale = 1.0) {
   cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * alpha_scale);

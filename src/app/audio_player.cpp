@@ -67,16 +67,11 @@ std::int64_t AudioPlayer::seconds_to_bytes(audio::Stream stream, double seconds)
 }
 
 int AudioPlayer::colour_part(int colour, int part) {
-  const std::int64_t c = colour;
-  std::int64_t high = c / 65536;
-  if (c - high * 65536 < 0) --high;  // floor, also for negative colours
-  const std::int64_t rest = c - high * 65536;
-  const std::int64_t middle = rest / 256;
-  const std::int64_t low = rest - middle * 256;
+  // The shifts are arithmetic: the blue part of a negative colour keeps its sign.
   switch (part) {
-    case 1: return static_cast<int>(low);
-    case 2: return static_cast<int>(middle);
-    case 3: return static_cast<int>(high);
+    case 1: return colour & 0xFF;
+    case 2: return (colour >> 8) & 0xFF;
+    case 3: return colour >> 16;
     default: return 0;
   }
 }

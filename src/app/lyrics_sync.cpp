@@ -24,8 +24,8 @@ std::chrono::milliseconds lyrics_sync_interval() {
 void lyrics_sync_loop(std::stop_token stop) {
   std::mutex mutex;
   std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
   while (!stop.stop_requested()) {
-    std::unique_lock lock(mutex);
     wake.wait_for(lock, stop, lyrics_sync_interval(), [] { return false; });
   }
 }

@@ -11,7 +11,8 @@ namespace app {
 // The loop's pause between two steps: 200 ms with the fast switch on, else 700 ms.
 std::chrono::milliseconds lyrics_sync_interval();
 
-// The loop itself: steps, then waits lyrics_sync_interval, until stop is asked.
+// The loop itself: waits lyrics_sync_interval between its steps until stop is asked. The
+// step that moves the panel comes with the playing of songs; today the loop only waits.
 void lyrics_sync_loop(std::stop_token stop);
 
 // Any thread. Stops the running loop (if any) and starts a new one.

@@ -8,9 +8,15 @@
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
+#include "ui_core/framework.h"
 
 namespace app {
 namespace {
+
+// Shows a window, restoring it first when it is minimised.
+void show_restored(win::Hwnd window) {
+  win::show_window(window, win::is_iconic(window) ? win::SW_RESTORE : win::SW_SHOW);
+}
 
 void run_on_worker(const char* name, void (*handler)()) {
   start_worker(name, [handler](std::stop_token) { handler(); });
@@ -72,14 +78,15 @@ void on_tray_icon_event(int action) {
 void show_main_window() {
   const win::Hwnd main = g_main_hwnd;
   if (!win::is_window(main)) return;
-  win::show_window(main, win::is_iconic(main) ? win::SW_RESTORE : win::SW_SHOW);
+  show_restored(main);
   if (win::get_window_rect(main).width() >= WIDE_WINDOW_WIDTH) start_lyrics_sync();
 }
 
 void open_source_info_window() {
   if (forms::Form* open = forms::find("SourceInfoWindow")) {
     const win::Hwnd window = open->handle();
-    win::show_window(window, win::is_iconic(window) ? win::SW_RESTORE : win::SW_SHOW);
+    if (!ui::host_of_window(window)) return;  // not built by its created handler: never shown bare
+    show_restored(window);
     win::set_window_pos(window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
     win::set_foreground_window(window);
     return;

@@ -3,7 +3,7 @@
 #include "platform/gdip/brush.h"
 #include "platform/gdip/draw_image.h"
 #include "platform/gdip/image_decode.h"
-#include "platform/gdip/pen.h"
+#include "ui_core/image_helpers.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,9 +17,7 @@ struct SpectrumSurface::Picture {
 };
 
 gdip::Argb argb_of_colour(int colour) {
-  const auto c = static_cast<std::uint32_t>(colour);
-  const std::uint32_t red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
-  return 0xFF000000u | red << 16 | green << 8 | blue;
+  return 0xFF000000u | (ui::rgb_to_argb(static_cast<std::uint32_t>(colour)) & 0xFFFFFFu);
 }
 
 SpectrumSurface::SpectrumSurface(int width, int height, int background_colour)
@@ -29,6 +27,7 @@ SpectrumSurface::SpectrumSurface(int width, int height, int background_colour)
   gdip::create_bitmap_from_scan0(width_, height_, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap_);
   gdip::get_image_graphics_context(*bitmap_, graphics_);
   graphics_->set_smoothing_mode(gdip::SmoothingMode::None);
+  set_pen_colour(0);
   clear();
 }
 
@@ -77,11 +76,12 @@ void SpectrumSurface::fill_gradient(int x, int y, int width, int height, int dir
   gdip::fill_rectangle_i(*graphics_, *brush, x, y, width, height);
 }
 
-void SpectrumSurface::draw_line(int x1, int y1, int x2, int y2) {
-  std::unique_ptr<gdip::Pen> pen;
-  gdip::create_pen1(argb_of_colour(pen_colour_), 1.0f, gdip::Unit::Pixel, pen);
-  gdip::draw_line_i(*graphics_, *pen, x1, y1, x2, y2);
+void SpectrumSurface::set_pen_colour(int colour) {
+  pen_colour_ = colour;
+  gdip::create_pen1(argb_of_colour(colour), 1.0f, gdip::Unit::Pixel, pen_);
 }
+
+void SpectrumSurface::draw_line(int x1, int y1, int x2, int y2) { gdip::draw_line_i(*graphics_, *pen_, x1, y1, x2, y2); }
 
 void SpectrumSurface::copy_to(SpectrumSurface& target, int to_x, int to_y, int x, int y, int width,
                               int height) const {

@@ -10,6 +10,7 @@
 
 #include "platform/gdip/graphics.h"
 #include "platform/gdip/image.h"
+#include "platform/gdip/pen.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,7 +51,7 @@ class SpectrumSurface {
   // (0, 0) at its own size.
   void clear();
   int pen_colour() const { return pen_colour_; }
-  void set_pen_colour(int colour) { pen_colour_ = colour; }
+  void set_pen_colour(int colour);
   // Fills {x, y, width, height} with a gradient from start to end: direction 0 runs left
   // to right, 1 top to bottom, 2 and 3 along the diagonals. Nothing for an empty
   // rectangle; other directions draw top to bottom.
@@ -72,6 +73,7 @@ class SpectrumSurface {
   int height_;
   int background_colour_;
   int pen_colour_ = 0;
+  std::unique_ptr<gdip::Pen> pen_;  // one pixel wide in pen_colour_, made when the colour is set
   std::shared_ptr<const Picture> picture_;
   std::unique_ptr<gdip::Bitmap> bitmap_;
   std::unique_ptr<gdip::Graphics> graphics_;

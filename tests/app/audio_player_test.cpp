@@ -1,17 +1,16 @@
 // The audio player's stream operations on the real engine with the test sink, and its
-// colour helper. Media are WAV files the tests write themselves; URL streams come from a
-// loopback server started here.
+// colour helper. Media are WAV files the tests write themselves; URL streams come from the
+// loopback test server.
 
 #include "app/audio_player.h"
+#include "platform/net/http.h"
+#include "support/http_server.h"
+#include "wav_bytes.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,108 +25,8 @@
 namespace {
 
 using app::AudioPlayer;
+using app_test::wav_bytes;
 using Bytes = std::vector<std::uint8_t>;
-
-void put_le(Bytes& b, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A 16-bit PCM WAV of a 440 Hz tone, seconds long.
-Bytes wav_bytes(double seconds, int rate = 22050, int channels = 1) {
-  const auto frames = static_cast<std::uint32_t>(seconds * rate);
-  const std::uint32_t data_bytes = frames * channels * 2;
-  Bytes b;
-  for (char c : std::string("RIFF")) b.push_back(static_cast<std::uint8_t>(c));
-  put_le(b, 36 + data_bytes, 4);
-  for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<std::uint8_t>(c));
-  put_le(b, 16, 4);
-  put_le(b, 1, 2);
-  put_le(b, channels, 2);
-  put_le(b, rate, 4);
-  put_le(b, rate * channels * 2, 4);
-  put_le(b, channels * 2, 2);
-  put_le(b, 16, 2);
-  for (char c : std::string("data")) b.push_back(static_cast<std::uint8_t>(c));
-  put_le(b, data_bytes, 4);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const auto sample = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate));
-    for (int c = 0; c < channels; ++c) put_le(b, static_cast<std::uint16_t>(sample), 2);
-  }
-  return b;
-}
-
-// Serves one body to every GET on a loopback port (honouring "Range: bytes=N-") and
-// counts the requests.
-class BodyServer {
- public:
-  explicit BodyServer(Bytes body) : body_(std::move(body)) {
-    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(listener_, 8) != 0 ||
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      ADD_FAILURE() << "cannot listen on loopback";
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { accept_loop(); });
-  }
-  ~BodyServer() {
-    shutdown(listener_, SHUT_RDWR);
-    acceptor_.join();
-    close(listener_);
-    std::lock_guard lock(mutex_);
-    for (auto& t : connections_) t.join();
-  }
-
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/song.wav"; }
-  int requests() const { return requests_; }
-
- private:
-  void accept_loop() {
-    for (;;) {
-      const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      ++requests_;
-      std::lock_guard lock(mutex_);
-      connections_.emplace_back([this, fd] { answer(fd); });
-    }
-  }
-  void answer(int fd) {
-    std::string request;
-    char chunk[1024];
-    while (request.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      request.append(chunk, static_cast<std::size_t>(n));
-    }
-    std::size_t from = 0;
-    if (const auto at = request.find("Range: bytes="); at != std::string::npos)
-      from = std::min<std::size_t>(std::strtoull(request.c_str() + at + 13, nullptr, 10), body_.size());
-    std::string head = from ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-    head += "Content-Type: audio/x-wav\r\nAccept-Ranges: bytes\r\nConnection: close\r\n";
-    head += "Content-Length: " + std::to_string(body_.size() - from) + "\r\n";
-    if (from)
-      head += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(body_.size() - 1) + "/" +
-              std::to_string(body_.size()) + "\r\n";
-    head += "\r\n";
-    bool ok = send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size());
-    for (std::size_t at = from; ok && at < body_.size();) {
-      const ssize_t n = send(fd, body_.data() + at, body_.size() - at, MSG_NOSIGNAL);
-      ok = n > 0;
-      if (ok) at += static_cast<std::size_t>(n);
-    }
-    close(fd);
-  }
-
-  Bytes body_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<int> requests_{0};
-  std::mutex mutex_;
-  std::vector<std::thread> connections_;
-  std::thread acceptor_;
-};
 
 // Waits (boundedly) until the condition holds; the result says whether it did.
 bool eventually(const std::function<bool()>& condition) {
@@ -167,15 +65,19 @@ TEST(AudioPlayerColour, PartsOfABgrColour) {
 
 // The source is the first one given: an existing file, else the data, else the URL.
 TEST_F(AudioPlayerTest, CreateStreamTakesTheFirstSourceGiven) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                     ("zuvo_player_" + std::to_string(getpid()) + ".wav");
-  {
-    const Bytes one_second = wav_bytes(1.0);
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(one_second.data()),
-                                                static_cast<std::streamsize>(one_second.size()));
-  }
+  const auto write_file = [](const std::string& name, const Bytes& bytes) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("zuvo_player_" + std::to_string(getpid()) + name);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+  };
+  const std::filesystem::path file = write_file(".wav", wav_bytes(1.0));
+  const std::filesystem::path served = write_file("_served.wav", wav_bytes(3.0));
   const Bytes two_seconds = wav_bytes(2.0);
-  BodyServer server(wav_bytes(3.0));
+  zuvo_test::HttpServer server;
+  const std::string url = server.url("/file?path=" + served.string());
+  const auto requests = [&server] { return std::atoi(net::read_url(server.url("/received?path=/file")).c_str()); };
   const std::string missing = (std::filesystem::temp_directory_path() / "zuvo_no_such_song.wav").string();
 
   struct Case {
@@ -187,16 +89,16 @@ TEST_F(AudioPlayerTest, CreateStreamTakesTheFirstSourceGiven) {
     bool asks_server;
   };
   const Case cases[] = {
-      {"file first", file.string(), true, server.url(), 1.0, false},
-      {"missing file, data", missing, true, server.url(), 2.0, false},
-      {"missing file, no data: the URL", missing, false, server.url(), 3.0, true},
-      {"only the URL", "", false, server.url(), 3.0, true},
+      {"file first", file.string(), true, url, 1.0, false},
+      {"missing file, data", missing, true, url, 2.0, false},
+      {"missing file, no data: the URL", missing, false, url, 3.0, true},
+      {"only the URL", "", false, url, 3.0, true},
       {"missing file alone", missing, false, "", 0, false},
       {"nothing", "", false, "", 0, false},
       {"a file URL is refused", "", false, "file://" + file.string(), 0, false},
   };
   for (const Case& c : cases) {
-    const int asked_before = server.requests();
+    const int asked_before = requests();
     const audio::Stream stream =
         player.create_stream(c.path, c.with_data ? std::span<const std::uint8_t>(two_seconds)
                                                  : std::span<const std::uint8_t>(), c.url);
@@ -210,9 +112,10 @@ TEST_F(AudioPlayerTest, CreateStreamTakesTheFirstSourceGiven) {
       EXPECT_NEAR(player.bytes_to_seconds(stream, player.length_bytes(stream)), c.seconds, 0.01) << c.what;
       EXPECT_TRUE(player.free_stream(stream)) << c.what;
     }
-    EXPECT_EQ(server.requests() > asked_before, c.asks_server) << c.what;
+    EXPECT_EQ(requests() > asked_before, c.asks_server) << c.what;
   }
   std::filesystem::remove(file);
+  std::filesystem::remove(served);
 }
 
 // Play with restart 0 resumes where the stream was paused; the default restarts it.

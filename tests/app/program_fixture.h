@@ -10,46 +10,15 @@
 #include "platform/shell/shell.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "wav_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace app_test {
-
-// A WAV file's bytes: mono, 16-bit, 22,050 Hz, the given number of silent frames.
-inline std::vector<std::uint8_t> silent_wav(std::uint32_t frames) {
-  const std::uint32_t data_size = frames * 2;
-  std::vector<std::uint8_t> bytes;
-  auto text = [&](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  text("RIFF");
-  u32(36 + data_size);
-  text("WAVE");
-  text("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(22050);
-  u32(22050 * 2);
-  u16(2);
-  u16(16);
-  text("data");
-  u32(data_size);
-  bytes.resize(bytes.size() + data_size, 0);
-  return bytes;
-}
 
 class ProgramTest : public ::testing::Test {
  protected:

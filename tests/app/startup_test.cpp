@@ -167,6 +167,8 @@ TEST(GlobalVariables, StartAtTheValuesStartUpLeavesAndAreClearedAtExit) {
   app::g_downloaded_lrc.set("[00:01.00]歌词");
   app::free_global_variables();
   EXPECT_EQ(app::g_downloaded_lrc.get(), "");
+  EXPECT_EQ(app::g_lyrics_rendering, 0);
+  EXPECT_EQ(app::g_fast_lyrics_sync, 0);
 }
 
 // Without a usable audio engine the program says what is missing and ends before any
@@ -228,7 +230,7 @@ TEST_F(ProgramTest, ExitFromTheTrayEndsEveryWorkerThenReleasesEverythingInOrder)
   OrderLog log;
   app::set_global_object_observer(log.observer());
 
-  const audio::Stream stream = audio::create_memory_stream(app_test::silent_wav(22050));
+  const audio::Stream stream = audio::create_memory_stream(app_test::wav_bytes(1.0));
   ASSERT_NE(stream, 0u);
   app::g_stream = stream;
   ASSERT_TRUE(app::g_player->play(stream));

@@ -137,7 +137,7 @@ class TrayPlayPauseTest : public TrayHookTest, public ::testing::WithParamInterf
 
 TEST_P(TrayPlayPauseTest, ActsOnlyInItsState) {
   const PlayPauseCase& c = GetParam();
-  const audio::Stream stream = audio::create_memory_stream(app_test::silent_wav(22050 * 30));
+  const audio::Stream stream = audio::create_memory_stream(app_test::wav_bytes(30.0));
   ASSERT_NE(stream, 0u);
   app::g_stream = stream;
   // The state before, told by the buttons. Where the command must act, the rest agrees
@@ -186,7 +186,12 @@ TEST_F(TrayHookTest, PreviousAndNextBeforeAnySongChangeNothing) {
 }
 
 // "  音乐来源  " opens the source window once; a second time shows and raises that one.
+// Its created handler builds and shows it (here a stand-in attaching its host).
 TEST_F(TrayHookTest, SourceInfoOpensOneWindow) {
+  forms::set_created_handler("SourceInfoWindow", [](forms::Form& form) {
+    app::g_source_info_host->attach(form.handle(), ui::AttachOptions{});
+    form.visible(true);
+  });
   command(app::TRAY_COMMAND_SOURCE_INFO);
   forms::Form* first = forms::find("SourceInfoWindow");
   ASSERT_NE(first, nullptr);
@@ -201,12 +206,21 @@ TEST_F(TrayHookTest, SourceInfoOpensOneWindow) {
   EXPECT_EQ(second->handle(), window);
   EXPECT_TRUE(win::is_window_visible(window));
   EXPECT_EQ(win::get_active_window(), window);
+  forms::set_created_handler("SourceInfoWindow", {});
+}
+
+// Without a created handler to build it, the source window is never shown bare.
+TEST_F(TrayHookTest, SourceInfoWithoutItsBuilderStaysHidden) {
+  for (int i = 0; i < 2; ++i) command(app::TRAY_COMMAND_SOURCE_INFO);
+  forms::Form* form = forms::find("SourceInfoWindow");
+  ASSERT_NE(form, nullptr);
+  EXPECT_FALSE(win::is_window_visible(form->handle()));
 }
 
 // "  退出  " closes the window with its animation; its destruction frees the stream and
 // removes the icon, and ends the message loop with 0.
 TEST_F(TrayHookTest, ExitClosesTheWindowAndEndsTheLoop) {
-  const audio::Stream stream = audio::create_memory_stream(app_test::silent_wav(22050));
+  const audio::Stream stream = audio::create_memory_stream(app_test::wav_bytes(1.0));
   app::g_stream = stream;
   command(app::TRAY_COMMAND_EXIT);
   settle(2000);

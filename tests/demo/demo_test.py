@@ -140,9 +140,14 @@ class DemoService(unittest.TestCase):
             (f"bytes={size - 10}-{size + 1000}", 206, size - 10, size - 1),
             (f"bytes={size}-", 416, None, None),
             ("bytes=500-100", 416, None, None),
+            # Positions too long for any file, and for Python to read as a number.
+            ("bytes=" + "9" * 5000 + "-", 416, None, None),
+            ("bytes=10-" + "9" * 5000, 206, 10, size - 1),
+            ("bytes=-" + "9" * 5000, 206, 0, size - 1),
+            ("bytes=" + "0" * 30 + "7-8", 206, 7, 8),
         ]
         for header, want_status, first, last in cases:
-            with self.subTest(range=header):
+            with self.subTest(range=header[:40]):
                 status, headers, data = self.get(url, {"Range": header})
                 self.assertEqual(status, want_status)
                 if status == 206:
@@ -150,6 +155,21 @@ class DemoService(unittest.TestCase):
                     self.assertEqual(data, whole[first:last + 1])
                 else:
                     self.assertEqual(headers["Content-Range"], f"bytes */{size}")
+
+    def test_bad_query_values_fall_back_to_their_defaults(self):
+        everything = self.search("", 200, 1)[1]
+        cases = [  # query, expected songs
+            ("key=&limit=abc&page=1", everything),
+            ("key=&limit=0&page=-3", everything[:1]),
+            ("key=&limit=" + "9" * 5000 + "&page=" + "9" * 5000, everything),
+            ("key=%ff%zz&limit=2&page=x", everything[:2]),
+            ("limit=1&limit=2&page=2&page=9", everything[1:2]),
+        ]
+        for query, want in cases:
+            with self.subTest(query=query[:40]):
+                status, _, body = self.get(f"{self.catalogue}/web/search-songs?{query}")
+                self.assertEqual(status, 200)
+                self.assertEqual(json.loads(body), want)
 
     def lyrics_page(self, keyword):
         status, headers, body = self.get(f"http://{self.lyrics_host}/search.php?keyword="
@@ -195,7 +215,10 @@ class DemoService(unittest.TestCase):
 
     def test_unknown_paths_are_not_found(self):
         for url in [f"{self.catalogue}/media/99.mp3", f"{self.catalogue}/covers/99.png",
-                    f"http://{self.lyrics_host}/lrc/99.lrc", f"{self.catalogue}/nothing"]:
+                    f"http://{self.lyrics_host}/lrc/99.lrc", f"{self.catalogue}/nothing",
+                    # Names that reach for files beside the served ones.
+                    f"{self.catalogue}/media/..%2f..%2fsongs.py", f"{self.catalogue}/covers/01.png/../../media.py",
+                    f"http://{self.lyrics_host}/lrc/%2e%2e/zuvo_demo.py"]:
             with self.subTest(url=url):
                 self.assertEqual(self.get(url)[0], 404)
 

@@ -50,6 +50,7 @@ class ChildProcess {
     }
     if (rc != 0) {
       pid_ = -1;
+      if (output_fd_ >= 0) close(output_fd_);  // no destructor runs for a throwing constructor
       throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(rc));
     }
   }

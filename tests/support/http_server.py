@@ -140,6 +140,17 @@ def serve_file(h, query):
     h.respond(206, data[start:end + 1], headers)
 
 
+RECEIVED = {}  # path -> how many requests it has received
+RECEIVED_LOCK = threading.Lock()
+
+
+def received(h, query):
+    """How many requests the path "path" has received so far, as decimal text."""
+    with RECEIVED_LOCK:
+        count = RECEIVED.get(query.get("path", [""])[0], 0)
+    h.respond(200, str(count).encode("ascii"))
+
+
 ROUTES = {
     "/echo": echo,
     "/set-cookie": set_cookie,
@@ -153,6 +164,7 @@ ROUTES = {
     "/big5": big5,
     "/large": large,
     "/file": serve_file,
+    "/received": received,
 }
 
 
@@ -175,6 +187,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         self.request_body = self.rfile.read(length) if length > 0 else b""
         url = urllib.parse.urlsplit(self.path)
+        with RECEIVED_LOCK:
+            RECEIVED[url.path] = RECEIVED.get(url.path, 0) + 1
         handler = ROUTES.get(url.path)
         if handler is None:
             self.respond(404, b"no such endpoint")

@@ -31,6 +31,10 @@ struct Engine {
   double gain = 1.0;
 
   double shared_volume() const { return volume * gain; }
+  // Needs mutex: hands a changed output volume or gain to every stream.
+  void apply_shared_volume() {
+    for (auto& [handle, s] : streams) s->set_shared_volume(shared_volume());
+  }
 };
 
 // Never destroyed: streams may still be torn down by other threads while the process ends.
@@ -202,7 +206,7 @@ bool set_volume(float volume) {
   Engine& e = engine();
   std::lock_guard lock(e.mutex);
   e.volume = volume;
-  for (auto& [handle, s] : e.streams) s->set_shared_volume(e.shared_volume());
+  e.apply_shared_volume();
   return true;
 }
 
@@ -233,7 +237,7 @@ bool set_wave_volume(std::uint32_t left_low_right_high) {
   Engine& e = engine();
   std::lock_guard lock(e.mutex);
   e.gain = (left + right) / 2.0;
-  for (auto& [handle, s] : e.streams) s->set_shared_volume(e.shared_volume());
+  e.apply_shared_volume();
   return true;
 }
 

@@ -34,6 +34,12 @@ constexpr Requirement REQUIREMENTS[] = {
     {"spectrum", "the spectrum analyser", GOOD},
 };
 
+// The bin description ZUVO_AUDIO_SINK names, nullptr when it is unset or empty.
+const char* custom_sink() {
+  const char* description = std::getenv("ZUVO_AUDIO_SINK");
+  return description != nullptr && *description != '\0' ? description : nullptr;
+}
+
 bool element_exists(std::string_view name) {
   GstElementFactory* factory = gst_element_factory_find(std::string(name).c_str());
   if (factory == nullptr) return false;
@@ -57,8 +63,7 @@ bool start_gstreamer() {
 }
 
 GstElement* make_sink(bool silent, std::string* error) {
-  const char* description = std::getenv("ZUVO_AUDIO_SINK");
-  if (description != nullptr && *description != '\0') {
+  if (const char* description = custom_sink()) {
     GError* parse_error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(description, TRUE, &parse_error);
     if (parse_error != nullptr) {
@@ -90,18 +95,16 @@ std::string check_engine() {
       add("the GStreamer element \"" + std::string(r.element) + "\" (" + std::string(r.what) +
           ") is missing: install the Debian package " + std::string(r.package));
   }
-  const char* description = std::getenv("ZUVO_AUDIO_SINK");
-  const bool custom = description != nullptr && *description != '\0';
-  if (!custom && !element_exists("autoaudiosink")) {
-    add("the GStreamer element \"autoaudiosink\" (the audio output) is missing: install the Debian package " +
-        std::string(GOOD));
-  } else if (custom) {
+  if (const char* description = custom_sink()) {
     std::string error;
     GstElement* sink = make_sink(false, &error);
     if (sink == nullptr)
       add("the audio sink \"" + std::string(description) + "\" named by ZUVO_AUDIO_SINK cannot be made: " + error);
     else
       gst_object_unref(gst_object_ref_sink(sink));
+  } else if (!element_exists("autoaudiosink")) {
+    add("the GStreamer element \"autoaudiosink\" (the audio output) is missing: install the Debian package " +
+        std::string(GOOD));
   }
   return missing.empty() ? std::string() : "The audio engine cannot play: " + missing + ".";
 }

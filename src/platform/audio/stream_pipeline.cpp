@@ -171,7 +171,6 @@ std::unique_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   if (playbin == nullptr) return nullptr;
   stream->playbin_ = GST_ELEMENT(gst_object_ref_sink(playbin));
-  stream->memory_ = memory;
 
   GstElement* sink = make_sink(silent);
   GstElement* filter = gst_parse_bin_from_description(SPECTRUM_FILTER, TRUE, nullptr);

@@ -75,6 +75,7 @@ class StreamPipeline {
   std::int64_t query_length();
   std::int64_t query_position();
   bool ended_locked();
+  // Needs volume_mutex_.
   void apply_volume();
 
   // play, pause, stop and set_position one at a time; held while the pipeline settles.
@@ -84,7 +85,6 @@ class StreamPipeline {
   std::mutex mutex_;
   GstElement* playbin_ = nullptr;
   std::shared_ptr<BusState> bus_state_ = std::make_shared<BusState>();
-  std::shared_ptr<MemoryBytes> memory_;
   Wanted wanted_ = Wanted::stopped;
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
   bool end_seen_ = false;  // the end was noted: position and length are final

@@ -1,5 +1,7 @@
 #include "platform/audio/url.h"
 
+#include "platform/text/ascii.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -14,13 +16,8 @@ bool needs_escape(unsigned char c) {
 
 // The scheme's length including "://" when it is http or https, else 0.
 std::size_t scheme_length(std::string_view url) {
-  for (std::string_view scheme : {"http://", "https://"}) {
-    if (url.size() < scheme.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < scheme.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(url[i])) == scheme[i];
-    if (same) return scheme.size();
-  }
+  for (std::string_view scheme : {"http://", "https://"})
+    if (text::ascii_istarts_with(url, scheme)) return scheme.size();
   return 0;
 }
 
@@ -43,8 +40,7 @@ std::optional<std::string> network_url(std::string_view url) {
   if (host_of(rest.substr(0, rest.find_first_of("/?#"))).empty()) return std::nullopt;
 
   static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::size_t i = 0; i < prefix; ++i) out += static_cast<char>(std::tolower(static_cast<unsigned char>(url[i])));
+  std::string out = text::ascii_lowercase(url.substr(0, prefix));
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const auto c = static_cast<unsigned char>(rest[i]);
     const bool escape_start = c == '%' && i + 2 < rest.size() && is_hex(rest[i + 1]) && is_hex(rest[i + 2]);

@@ -7,6 +7,17 @@
 #include <algorithm>
 
 namespace forms {
+namespace {
+
+// The component of that name and type on the window's form, found afresh: null once the
+// form or the component is gone.
+template <class T>
+T* live_component(win::Hwnd window, std::string_view name) {
+  Form* f = form_of(window);
+  return f ? dynamic_cast<T*>(f->component(name)) : nullptr;
+}
+
+}  // namespace
 
 Component::Component(Form& form, const ComponentDescription& d)
     : form_(form), name_(d.name), kind_(d.kind), rect_(d.rect) {}
@@ -35,8 +46,7 @@ int Timer::interval(std::optional<int> ms) {
     const std::string name = this->name();
     int result = 0;
     win::run_on_ui_thread([&] {
-      if (Form* f = form_of(window))
-        if (auto* timer = dynamic_cast<Timer*>(f->component(name))) result = timer->interval(ms);
+      if (auto* timer = live_component<Timer>(window, name)) result = timer->interval(ms);
     });
     return result;
   }
@@ -52,8 +62,7 @@ int Timer::interval(std::optional<int> ms) {
   // window went away finds nothing.
   const std::string name = this->name();
   win::set_timer(window, id, static_cast<unsigned>(value), [window, name](win::Hwnd, win::Msg, win::TimerId, std::uint32_t) {
-    if (Form* f = form_of(window))
-      if (auto* timer = dynamic_cast<Timer*>(f->component(name))) timer->tick();
+    if (auto* timer = live_component<Timer>(window, name)) timer->tick();
   });
   return value;
 }
@@ -118,8 +127,7 @@ Button::Button(Form& form, const ComponentDescription& d) : WidgetComponent(form
 std::function<void()> Button::click_poster(win::Hwnd window, std::string name) {
   return [window, name] {
     win::post_task([window, name] {
-      if (Form* f = form_of(window))
-        if (auto* button = dynamic_cast<Button*>(f->component(name))) button->clicked();
+      if (auto* button = live_component<Button>(window, name)) button->clicked();
     });
   };
 }

@@ -193,29 +193,19 @@ win::Lresult Form::procedure(win::Msg message, win::Wparam w, win::Lparam l) {
   }
 }
 
-int Form::left(std::optional<int> value) {
-  gdi::Rect r = win::get_window_rect(hwnd_);
-  if (value) win::move_window(hwnd_, *value, r.top, r.width(), r.height());
-  return win::get_window_rect(hwnd_).left;
+gdi::Rect Form::place(std::optional<int> left, std::optional<int> top, std::optional<int> width,
+                      std::optional<int> height) {
+  const gdi::Rect r = win::get_window_rect(hwnd_);
+  if (left || top || width || height)
+    win::move_window(hwnd_, left.value_or(r.left), top.value_or(r.top), std::max(width.value_or(r.width()), 0),
+                     std::max(height.value_or(r.height()), 0));
+  return win::get_window_rect(hwnd_);
 }
 
-int Form::top(std::optional<int> value) {
-  gdi::Rect r = win::get_window_rect(hwnd_);
-  if (value) win::move_window(hwnd_, r.left, *value, r.width(), r.height());
-  return win::get_window_rect(hwnd_).top;
-}
-
-int Form::width(std::optional<int> value) {
-  gdi::Rect r = win::get_window_rect(hwnd_);
-  if (value) win::move_window(hwnd_, r.left, r.top, std::max(*value, 0), r.height());
-  return win::get_window_rect(hwnd_).width();
-}
-
-int Form::height(std::optional<int> value) {
-  gdi::Rect r = win::get_window_rect(hwnd_);
-  if (value) win::move_window(hwnd_, r.left, r.top, r.width(), std::max(*value, 0));
-  return win::get_window_rect(hwnd_).height();
-}
+int Form::left(std::optional<int> value) { return place(value, {}, {}, {}).left; }
+int Form::top(std::optional<int> value) { return place({}, value, {}, {}).top; }
+int Form::width(std::optional<int> value) { return place({}, {}, value, {}).width(); }
+int Form::height(std::optional<int> value) { return place({}, {}, {}, value).height(); }
 
 bool Form::visible(std::optional<bool> value) {
   if (value && *value != win::is_window_visible(hwnd_)) win::show_window(hwnd_, *value ? win::SW_SHOW : win::SW_HIDE);

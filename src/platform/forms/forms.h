@@ -99,6 +99,10 @@ class Form {
   T& component_as(std::string_view name, ComponentKind kind);
   win::Lresult procedure(win::Msg message, win::Wparam w, win::Lparam l);
   void build_components(const FormDescription& description);
+  // Moves the window to what is given (a size below 0 counts as 0) and returns its
+  // window rectangle.
+  gdi::Rect place(std::optional<int> left, std::optional<int> top, std::optional<int> width,
+                  std::optional<int> height);
 
   std::string name_;
   win::Hwnd hwnd_;

@@ -52,8 +52,8 @@ class GtkNativeWidget final : public NativeWidget {
   std::string text() const override {
     switch (kind_) {
       case ComponentKind::label: return gtk_label_get_text(GTK_LABEL(widget_));
-      case ComponentKind::edit: return gtk_entry_get_text(GTK_ENTRY(widget_));
-      case ComponentKind::combo_box: return gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget_))));
+      case ComponentKind::edit:
+      case ComponentKind::combo_box: return gtk_entry_get_text(GTK_ENTRY(focus_widget()));
       case ComponentKind::button: {
         const gchar* label = gtk_button_get_label(GTK_BUTTON(widget_));
         return label ? label : "";
@@ -65,10 +65,8 @@ class GtkNativeWidget final : public NativeWidget {
     const std::string t = valid(text);
     switch (kind_) {
       case ComponentKind::label: gtk_label_set_text(GTK_LABEL(widget_), t.c_str()); break;
-      case ComponentKind::edit: gtk_entry_set_text(GTK_ENTRY(widget_), t.c_str()); break;
-      case ComponentKind::combo_box:
-        gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widget_))), t.c_str());
-        break;
+      case ComponentKind::edit:
+      case ComponentKind::combo_box: gtk_entry_set_text(GTK_ENTRY(focus_widget()), t.c_str()); break;
       case ComponentKind::button: gtk_button_set_label(GTK_BUTTON(widget_), t.c_str()); break;
       default: break;
     }
@@ -101,6 +99,7 @@ class GtkNativeWidget final : public NativeWidget {
   }
 
  private:
+  // The widget taking the keys: the combo box's entry, else the widget itself.
   GtkWidget* focus_widget() const {
     return kind_ == ComponentKind::combo_box ? gtk_bin_get_child(GTK_BIN(widget_)) : widget_;
   }
@@ -152,7 +151,7 @@ GtkWidget* make_widget(const ComponentDescription& d) {
 }  // namespace
 
 void give_native_frame(win::Hwnd window) {
-  auto* gtk = dynamic_cast<win::GtkBackend*>(&win::backend());
+  win::GtkBackend* gtk = win::gtk_backend();
   GtkWidget* native = gtk ? gtk->native_window(window) : nullptr;
   if (!native) return;
   gtk_window_set_decorated(GTK_WINDOW(native), TRUE);
@@ -161,7 +160,7 @@ void give_native_frame(win::Hwnd window) {
 
 std::unique_ptr<NativeWidget> make_native_widget(win::Hwnd window, const ComponentDescription& d,
                                                  std::function<void()> on_click) {
-  auto* gtk = dynamic_cast<win::GtkBackend*>(&win::backend());
+  win::GtkBackend* gtk = win::gtk_backend();
   if (!gtk) return nullptr;
   GtkWidget* layer = gtk->widget_layer(window);
   GtkWidget* widget = layer ? make_widget(d) : nullptr;

@@ -290,8 +290,7 @@ double line_height_pixels(const Font& font) {
   int ascent = extents.ascender, descent = -extents.descender;
   FcMatrix* matrix = nullptr;
   if (PANGO_IS_FC_FONT(f.get()) &&
-      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(f.get())), FC_MATRIX, 0, &matrix) == FcResultMatch &&
-      (matrix->xx != 1 || matrix->xy != 0 || matrix->yx != 0 || matrix->yy != 1)) {
+      FcPatternGetMatrix(pango_fc_font_get_pattern(PANGO_FC_FONT(f.get())), FC_MATRIX, 0, &matrix) == FcResultMatch) {
     ascent = static_cast<int>(extents.ascender * matrix->yy);
     descent = static_cast<int>(-extents.descender * matrix->yy);
   }

@@ -2,6 +2,7 @@
 // records on the headless backend.
 #include "platform/shell/shell.h"
 #include "platform/shell/shell_internal.h"
+#include "platform/text/ascii.h"
 
 #include <gtk/gtk.h>
 
@@ -27,17 +28,13 @@ HeadlessDialogs& headless_dialogs() {
   return d;
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
+using text::trim_ascii_space;
 
 std::vector<std::string> split_patterns(std::string_view text) {
   std::vector<std::string> patterns;
   while (true) {
     const auto end = text.find(';');
-    const std::string_view one = trim(text.substr(0, end));
+    const std::string_view one = trim_ascii_space(text.substr(0, end));
     if (!one.empty()) patterns.emplace_back(one);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
@@ -70,7 +67,8 @@ std::optional<fs::path> headless_choice(headless::ChooserRequest request) {
 // Runs a chooser dialog; the file or folder chosen, nothing when cancelled.
 std::optional<fs::path> run_chooser(GtkWidget* dialog) {
   std::optional<fs::path> chosen;
-  const auto handler = g_signal_connect(
+  // The dialog and its handlers go together.
+  g_signal_connect(
       dialog, "response", G_CALLBACK(+[](GtkDialog* d, gint id, gpointer data) {
         if (id != GTK_RESPONSE_ACCEPT) return;
         if (gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
@@ -79,7 +77,6 @@ std::optional<fs::path> run_chooser(GtkWidget* dialog) {
         }
       }),
       &chosen);
-  (void)handler;  // the dialog and its handlers go together
   if (detail::run_dialog(dialog) != GTK_RESPONSE_ACCEPT) return std::nullopt;
   return chosen;
 }
@@ -103,7 +100,7 @@ std::vector<detail::FileFilter> detail::parse_filter(std::string_view filter) {
   }
   std::vector<FileFilter> filters;
   for (std::size_t i = 0; i < parts.size(); i += 2) {
-    FileFilter f{std::string(trim(parts[i])), {}};
+    FileFilter f{std::string(trim_ascii_space(parts[i])), {}};
     f.patterns = i + 1 < parts.size() ? split_patterns(parts[i + 1]) : patterns_in_name(parts[i]);
     if (f.patterns.empty()) f.patterns.push_back("*");
     if (f.name.empty()) f.name = f.patterns.front();

@@ -6,52 +6,35 @@
 #include <gtk/gtk.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace shell::detail {
 
-namespace {
-
-win::GtkBackend* gtk_backend() {
-  if (!win::is_initialised()) return nullptr;
-  return dynamic_cast<win::GtkBackend*>(&win::backend());
-}
-
-}  // namespace
-
-bool on_gtk() { return gtk_backend() != nullptr; }
+bool on_gtk() { return win::gtk_backend() != nullptr; }
 
 GtkWindow* gtk_parent(win::Hwnd owner) {
-  win::GtkBackend* gtk = gtk_backend();
+  win::GtkBackend* gtk = win::gtk_backend();
   if (!gtk || !owner) return nullptr;
   GtkWidget* widget = gtk->native_window(owner);
   return widget ? GTK_WINDOW(widget) : nullptr;
 }
 
 int run_dialog(GtkWidget* dialog) {
-  int response = GTK_RESPONSE_NONE;
-  bool answered = false;
-  struct Answer {
-    int* response;
-    bool* answered;
-  } answer{&response, &answered};
+  std::optional<int> answer;
   const gulong handler = g_signal_connect(
-      dialog, "response", G_CALLBACK(+[](GtkDialog*, gint id, gpointer data) {
-        auto* a = static_cast<Answer*>(data);
-        *a->response = id;
-        *a->answered = true;
-      }),
-      &answer);
+      dialog, "response",
+      G_CALLBACK(+[](GtkDialog*, gint id, gpointer data) { *static_cast<std::optional<int>*>(data) = id; }), &answer);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   gtk_widget_show(dialog);
   gtk_window_present(GTK_WINDOW(dialog));
   // The window system's loop runs GTK's events too, so the program's timers and posted
   // work go on while the dialog is open.
-  while (!answered && !win::quit_requested())
-    win::wait_pumping([&] { return answered; }, std::chrono::hours(1));
+  while (!answer && !win::quit_requested())
+    win::wait_pumping([&] { return answer.has_value(); }, std::chrono::hours(1));
   g_signal_handler_disconnect(dialog, handler);
   gtk_widget_destroy(dialog);
-  return answered ? response : GTK_RESPONSE_CANCEL;
+  return answer.value_or(GTK_RESPONSE_CANCEL);
 }
 
 bool tray_manager_running() {

@@ -94,18 +94,18 @@ std::span<const std::uint8_t> tray_sized_image(std::span<const std::uint8_t> ico
   return ico.subspan(offset, length);
 }
 
-// The picture the icon file shows at a tray's size; null when the bytes hold none.
-std::unique_ptr<GdkPixbuf, ObjectUnref> picture_of(std::span<const std::uint8_t> bytes) {
+// The image the icon file shows at a tray's size, decoded; null when the bytes hold none.
+std::unique_ptr<gdip::Bitmap> tray_bitmap(std::span<const std::uint8_t> bytes) {
   std::unique_ptr<gdip::Bitmap> bitmap;
   if (gdip::create_bitmap_from_memory(tray_sized_image(bytes), bitmap) != gdip::Status::Ok) return nullptr;
-  cairo_surface_t* surface = bitmap->surface();
-  return std::unique_ptr<GdkPixbuf, ObjectUnref>(
-      gdk_pixbuf_get_from_surface(surface, 0, 0, bitmap->width(), bitmap->height()));
+  return bitmap;
 }
 
-bool holds_picture(std::span<const std::uint8_t> bytes) {
-  std::unique_ptr<gdip::Bitmap> bitmap;
-  return gdip::create_bitmap_from_memory(bytes, bitmap) == gdip::Status::Ok;
+std::unique_ptr<GdkPixbuf, ObjectUnref> picture_of(std::span<const std::uint8_t> bytes) {
+  const auto bitmap = tray_bitmap(bytes);
+  if (!bitmap) return nullptr;
+  return std::unique_ptr<GdkPixbuf, ObjectUnref>(
+      gdk_pixbuf_get_from_surface(bitmap->surface(), 0, 0, bitmap->width(), bitmap->height()));
 }
 
 bool set_gtk_icon(win::Hwnd owner, std::span<const std::uint8_t> bytes, std::string_view tip) {
@@ -150,7 +150,7 @@ bool gtk_icon_embedded() {
 bool set_tray_icon(win::Hwnd owner, std::span<const std::uint8_t> ico_bytes, std::string_view tip) {
   if (detail::on_gtk()) return set_gtk_icon(owner, ico_bytes, tip);
   HeadlessTray& tray = headless_tray();
-  if (!ico_bytes.empty() && !holds_picture(ico_bytes)) return false;
+  if (!ico_bytes.empty() && !tray_bitmap(ico_bytes)) return false;
   std::lock_guard lock(tray.mutex);
   tray.state.owner = ico_bytes.empty() ? win::Hwnd{} : owner;
   tray.state.ico_bytes.assign(ico_bytes.begin(), ico_bytes.end());

@@ -1038,4 +1038,6 @@ std::unique_ptr<DisplayBackend> make_gtk_backend() {
   return std::make_unique<GtkBackend>();
 }
 
+GtkBackend* gtk_backend() { return is_initialised() ? dynamic_cast<GtkBackend*>(&backend()) : nullptr; }
+
 }  // namespace win

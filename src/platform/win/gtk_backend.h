@@ -92,6 +92,10 @@ class GtkBackend final : public DisplayBackend {
 // The GTK display, or null when no display can be opened (the program tells the user).
 std::unique_ptr<DisplayBackend> make_gtk_backend();
 
+// The window system's backend when it runs on GTK; null when it runs on another one or
+// has not started. UI thread.
+GtkBackend* gtk_backend();
+
 // The CLIPBOARD selection of the default GDK display.
 std::unique_ptr<ClipboardStore> make_gtk_clipboard();
 

@@ -383,7 +383,7 @@ namespace {
 // to WM_XBUTTONDBLCLK (the wheel included, the horizontal wheel 0x020E not).
 constexpr Msg INPUT_KEYBOARD_FIRST = 0x00FF;
 constexpr Msg INPUT_KEYBOARD_LAST = 0x0107;
-constexpr Msg INPUT_MOUSE_FIRST = 0x0200;
+constexpr Msg INPUT_MOUSE_FIRST = WM_MOUSEMOVE;
 constexpr Msg INPUT_MOUSE_LAST = 0x020D;
 
 bool is_user_input(Msg message) {

@@ -170,9 +170,9 @@ TEST_P(AudioSource, PauseHoldsThePositionAndPlayResumesOrRestarts) {
   EXPECT_EQ(position(s), held);
 
   ASSERT_TRUE(play(s, false));
+  EXPECT_GE(position(s), held) << "resumed, not restarted";
   EXPECT_TRUE(playing(s));
   ASSERT_TRUE(wait_until([&] { return position(s) > held; }));
-  EXPECT_GE(position(s), held) << "resumed, not restarted";
 
   ASSERT_TRUE(stop(s));
   EXPECT_EQ(is_active(s), ACTIVE_STOPPED);

@@ -26,7 +26,8 @@ class FormsHostTest : public ::testing::Test {
 };
 
 TEST_F(FormsHostTest, TheFormOutlivesNoHostAndHearsWhatTheHostPassesOn) {
-  // As the source-information window: attached when created, its hook swallowing WM_DESTROY.
+  // As the source-information window: attached and shown when created, its hook
+  // swallowing WM_DESTROY.
   forms::set_created_handler("SourceInfoWindow", [&](forms::Form& form) {
     ui::AttachOptions options;
     options.caption_flags = 0;
@@ -34,6 +35,7 @@ TEST_F(FormsHostTest, TheFormOutlivesNoHostAndHearsWhatTheHostPassesOn) {
     host.set_message_hook([](win::Hwnd, win::Msg m, win::Wparam, win::Lparam) -> win::Lresult {
       return m == win::WM_DESTROY ? 0 : -1;
     });
+    form.visible(true);
   });
   for (int round = 0; round < 2; ++round) {  // the host is reused by the next load
     SCOPED_TRACE(round);

@@ -40,14 +40,15 @@ TEST_F(FormsTest, EveryCarriedDescriptionReadsAndLoadsAtItsPlaceWithItsCaption) 
     const char* name;
     gdi::Rect rect;
     const char* caption;
+    bool visible;  // the side windows are shown by their created handlers, with an animation
   };
   const Case cases[] = {
-      {"MainWindow", {50, 50, 50 + 363, 50 + 470}, "Zuvo音乐"},
-      {"DesktopLyricsWindow", {50, 50, 50 + 922, 50 + 105}, "桌面歌词"},
-      {"SourceInfoWindow", {50, 50, 50 + 377, 50 + 237}, "关于本软件音乐搜索来源地址"},
-      {"SettingsWindow", {50, 50, 50 + 183, 50 + 164}, "效率设置"},
-      {"DownloaderWindow", {50, 50, 50 + 457, 50 + 262}, "Zuvo旋风"},
-      {"NewTaskWindow", {50, 50, 50 + 380, 50 + 99}, "新建音乐下载任务"},
+      {"MainWindow", {50, 50, 50 + 363, 50 + 470}, "Zuvo音乐", true},
+      {"DesktopLyricsWindow", {50, 50, 50 + 922, 50 + 105}, "桌面歌词", true},
+      {"SourceInfoWindow", {50, 50, 50 + 377, 50 + 237}, "关于本软件音乐搜索来源地址", false},
+      {"SettingsWindow", {50, 50, 50 + 183, 50 + 164}, "效率设置", false},
+      {"DownloaderWindow", {50, 50, 50 + 457, 50 + 262}, "Zuvo旋风", false},
+      {"NewTaskWindow", {50, 50, 50 + 380, 50 + 99}, "新建音乐下载任务", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -56,7 +57,7 @@ TEST_F(FormsTest, EveryCarriedDescriptionReadsAndLoadsAtItsPlaceWithItsCaption) 
     EXPECT_EQ(form->name(), c.name);
     EXPECT_EQ(win::get_window_rect(form->handle()), c.rect);
     EXPECT_EQ(form->caption(), c.caption);
-    EXPECT_TRUE(form->visible());
+    EXPECT_EQ(form->visible(), c.visible);
     EXPECT_EQ(win::get_class_name(form->handle()), forms::FORM_CLASS);
     EXPECT_TRUE(win::get_window_long(form->handle(), win::GWL_STYLE) & win::WS_POPUP);
     EXPECT_EQ(forms::find(c.name), form);
@@ -179,14 +180,14 @@ TEST_F(FormsTest, ABrokenDescriptionIsReportedAndOnlyItsWindowFailsToLoad) {
 
 TEST_F(FormsTest, CreatedHandlerRunsOnceWithTheWindowBuiltBeforeItIsShown) {
   int runs = 0;
-  forms::set_created_handler("SettingsWindow", [&](forms::Form& form) {
+  forms::set_created_handler("NewTaskWindow", [&](forms::Form& form) {
     ++runs;
     EXPECT_TRUE(win::is_window(form.handle()));
     EXPECT_FALSE(form.visible());
-    EXPECT_EQ(forms::find("SettingsWindow"), &form);
+    EXPECT_EQ(forms::find("NewTaskWindow"), &form);
     form.left(465);  // the handler may move it before it shows
   });
-  forms::Form* form = forms::load("SettingsWindow");
+  forms::Form* form = forms::load("NewTaskWindow");
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(form->visible());
@@ -239,6 +240,8 @@ TEST_F(FormsTest, PropertiesReadAndWriteTheLiveWindow) {
   EXPECT_EQ(form->width(300), 300);
   EXPECT_EQ(form->height(200), 200);
   EXPECT_EQ(win::get_window_rect(h), (gdi::Rect{120, 80, 420, 280}));
+  EXPECT_EQ(form->width(-5), 0) << "a negative size counts as 0";
+  EXPECT_EQ(win::get_window_rect(h), (gdi::Rect{120, 80, 120, 280}));
   win::move_window(h, 10, 20, 30, 40);  // moved behind the form's back
   EXPECT_EQ(form->left(), 10);
   EXPECT_EQ(form->top(), 20);
