@@ -10,6 +10,12 @@ class Composition : public UiFixture {
  protected:
   std::uint32_t shows(int x, int y) const { return win::headless::pixel(hwnd, x, y); }
   std::vector<gdi::Rect>& presents() { return win::headless::backend().presents; }
+  // A window without caption on the host, layered (fully opaque) or not.
+  win::Hwnd open_plain_or_layered(ui::HostWindow& host, bool layered) {
+    ui::AttachOptions options = with_caption(0);
+    if (layered) options.layered_alpha = 255;
+    return open_window(host, options);
+  }
 };
 
 // Areas asked for while a drain runs are rendered by that drain in arrival order; a
@@ -41,9 +47,7 @@ TEST_F(Composition, LayeredWindowPresentsOncePerDrain) {
   for (const bool layered : {false, true}) {
     SCOPED_TRACE(layered ? "layered" : "ordinary");
     ui::HostWindow other;
-    ui::AttachOptions options = with_caption(0);
-    if (layered) options.layered_alpha = 255;
-    const win::Hwnd h = open_window(other, options);
+    const win::Hwnd h = open_plain_or_layered(other, layered);
     ProbeControl& c = make_control(h, {10, 10, 20, 20});
     c.disabled(true);
     win::pump_messages();
@@ -69,9 +73,7 @@ TEST_F(Composition, AreasAskedForWhileBusyArePresentedAtOnce) {
   for (const bool layered : {false, true}) {
     SCOPED_TRACE(layered ? "layered" : "ordinary");
     ui::HostWindow other;
-    ui::AttachOptions options = with_caption(0);
-    if (layered) options.layered_alpha = 255;
-    const win::Hwnd h = open_window(other, options);
+    const win::Hwnd h = open_plain_or_layered(other, layered);
     ProbeControl& a = make_control(h, {10, 10, 20, 20}, "a");
     ProbeControl& b = make_control(h, {100, 50, 20, 20}, "b");
     win::pump_messages();
