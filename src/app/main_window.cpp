@@ -1,8 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/history.h"
+#include "app/lyrics_candidates.h"
+#include "app/lyrics_panel.h"
 #include "app/main_window_hook.h"
 #include "app/playback.h"
+#include "app/search.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
@@ -14,6 +18,7 @@
 #include "ui_core/window_animation.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,12 +73,14 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
   view.background_colour = ui::rgb_to_argb(0xFF8000, 50);
   view.font_size = 12;
   view.cursor = win::IDC_HAND;
+  view.seek_callback = seek_to_lyrics_time;
   g_lyrics_view->create(window, width + 5, 12, 280, 415, view);
   const int view_left = g_lyrics_view->left(), view_top = g_lyrics_view->top();
   const int view_width = g_lyrics_view->width(), view_height = g_lyrics_view->height();
 
   ui::ImageButton& back = *g_lyrics_back_button;
   back.create(window, view_left, view_top + view_height - 7, 30, 35);
+  back.bind_event(ui::UIM_CLICK, run(lyrics_offset_back));
   back.set_images(copy(resources::player_lyrics_back_normal()), copy(resources::player_lyrics_back_hover()),
                   copy(resources::player_lyrics_back_pressed()));
   g_lyrics_back_label->create(window, back.left() + back.width() + 2, back.top() + 10, 110, 24, "歌词后退5秒",
@@ -81,6 +88,7 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
 
   ui::ImageButton& forward = *g_lyrics_forward_button;
   forward.create(window, view_left + view_width - 30, view_top + view_height - 15, 30, 38);
+  forward.bind_event(ui::UIM_CLICK, run(lyrics_offset_forward));
   forward.set_images(copy(resources::player_lyrics_forward_normal()),
                      copy(resources::player_lyrics_forward_hover()),
                      copy(resources::player_lyrics_forward_pressed()));
@@ -106,6 +114,7 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
   g_time_label->create(window, 140, 6, 90, 24, NO_TIME_TEXT, time);
 
   g_lyrics_candidate_toggle->create(window, 426, 5, 160, 10);
+  g_lyrics_candidate_toggle->bind_event(ui::UIM_CLICK, run(toggle_lyrics_candidates));
   const Bytes toggle = copy(resources::player_candidate_toggle_normal());
   g_lyrics_candidate_toggle->set_images(toggle, copy(resources::player_candidate_toggle_hover()), toggle);
 
@@ -117,13 +126,16 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
   list.insert_column({}, "歌手", 63);
   // The link of each row's lyrics file, never shown.
   list.insert_column({}, "1", 0);
+  list.set_click_handler([](const ui::ListViewEvent&) { load_chosen_lyrics(); });
 }
 
 // The three popup menus: the lyrics-mode items, the tray menu's first item, the search
 // list's item, then the rest of the tray menu.
 void fill_menus() {
-  g_lyrics_mode_menu->add_item("  使用窗口歌词  ", resources::player_menu_window_lyrics());
-  g_lyrics_mode_menu->add_item("  使用桌面歌词  ", resources::player_menu_desktop_lyrics());
+  g_lyrics_mode_menu->add_item("  使用窗口歌词  ", resources::player_menu_window_lyrics(), ui::MENU_STATE_NORMAL,
+                               ui::MENU_TYPE_NORMAL, false, ui::MenuCommand(std::function<void()>(use_window_lyrics)));
+  g_lyrics_mode_menu->add_item("  使用桌面歌词  ", resources::player_menu_desktop_lyrics(), ui::MENU_STATE_NORMAL,
+                               ui::MENU_TYPE_NORMAL, false, ui::MenuCommand(std::function<void()>(use_desktop_lyrics)));
 
   ui::PopupMenu& tray = *g_tray_menu;
   const auto command = [&tray](const char* text, std::span<const std::uint8_t> icon, int id) {
@@ -162,6 +174,7 @@ void create_player_controls(win::Hwnd window, int width) {
   progress.secondary_value = 300;
   progress.orientation = ui::SLIDER_HORIZONTAL;
   g_progress_slider->create(window, 110, 160, 235, 20, progress);
+  g_progress_slider->set_change_handler([](ui::Slider*, int) { seek_by_slider(); });
 
   create_strip_button(*g_close_button, window, 318, 7, 38, 22, resources::player_close_strip());
   g_close_button->bind_event(ui::UIM_CLICK, run(hide_to_tray));
@@ -178,9 +191,11 @@ void create_player_controls(win::Hwnd window, int width) {
   volume.secondary_value = 100;
   volume.orientation = ui::SLIDER_HORIZONTAL;
   g_volume_slider->create(window, 270, 134, 60, 20, volume);
+  g_volume_slider->set_change_handler([](ui::Slider*, int) { apply_volume_slider(); });
   g_volume_slider->set_z_order(ui::Z_ORDER_TOP);
 
   create_strip_button(*g_lyrics_panel_button, window, 320, 100, 24, 24, resources::player_lyrics_panel_strip());
+  g_lyrics_panel_button->bind_event(ui::UIM_CLICK, run(toggle_lyrics_panel));
   const int close_left = g_close_button->left();
   create_strip_button(*g_background_button, window, close_left - 30, 7, 30, 22,
                       resources::player_background_strip());
@@ -188,11 +203,15 @@ void create_player_controls(win::Hwnd window, int width) {
                       resources::player_settings_strip());
 
   create_strip_button(*g_play_button, window, 163, 103, 48, 48, resources::player_play_strip());
+  g_play_button->bind_event(win::WM_MOUSEMOVE, run(raise_cover_picture));
   g_play_button->bind_event(ui::UIM_CLICK, run(on_play_clicked));
   create_strip_button(*g_pause_button, window, 163, 103, 48, 48, resources::player_pause_strip(), false);
+  g_pause_button->bind_event(win::WM_MOUSEMOVE, run(raise_cover_picture));
   g_pause_button->bind_event(ui::UIM_CLICK, run(on_pause_clicked));
   create_strip_button(*g_previous_button, window, 110, 110, 48, 48, resources::player_previous_strip());
+  g_previous_button->bind_event(ui::UIM_CLICK, run(play_previous));
   create_strip_button(*g_next_button, window, 216, 110, 48, 48, resources::player_next_strip());
+  g_next_button->bind_event(ui::UIM_CLICK, run(play_next));
 }
 
 // The three pages: search results, play history and the about text.
@@ -200,6 +219,7 @@ void create_pages(win::Hwnd window) {
   ui::SongListOptions songs;
   songs.row_height = 30;
   g_search_list->create(window, 10, 205, 340, 220, songs);
+  g_search_list->set_activate_handler([](ui::SongList*, int) { start_play_thread(); });
 
   ui::ListViewOptions history;
   history.text_colour = ui::rgb_to_argb(0xFF0090);
@@ -217,6 +237,8 @@ void create_pages(win::Hwnd window) {
   list.insert_column({}, "歌曲地址", 0);
   list.insert_column({}, "图片", 0);
   list.insert_column({}, "时间", 100);
+  list.set_click_handler([](const ui::ListViewEvent&) { start_history_play_thread(); });
+  load_history_list();
 
   ui::TextEditOptions about;
   about.text = std::string(ABOUT_TEXT);
@@ -235,6 +257,7 @@ void create_pages(win::Hwnd window) {
 // bottom row of labels and buttons.
 void create_lower_part(win::Hwnd window) {
   g_search_button->create(window, 85, 427, 31, 30);
+  g_search_button->bind_event(ui::UIM_CLICK, run(search_music));
   const Bytes search = copy(resources::player_search_normal());
   g_search_button->set_images(search, copy(resources::player_search_hover()), search);
 
@@ -248,6 +271,7 @@ void create_lower_part(win::Hwnd window) {
   g_background_picture->create(window, 8, 170, 350, 500, resources::player_background());
   g_background_picture->set_z_order(ui::Z_ORDER_BOTTOM);
   g_background_picture->alpha(80);
+  g_background_picture->bind_event(win::WM_MOUSEMOVE, run(raise_cover_picture));
 
   const char* const tab_captions[] = {" 网络音乐", " 本地历史", " 关于我们"};
   const std::span<const std::uint8_t> tab_icons[] = {resources::player_tab_search(), resources::player_tab_history(),
@@ -263,12 +287,14 @@ void create_lower_part(win::Hwnd window) {
   g_next_page_label->create(window, 285, 430, 60, 24, "下一页", white_label(YAHEI));
   g_clear_history_label->create(window, 210, 430, 80, 24, "清空历史", white_label(YAHEI));
   create_strip_button(*g_next_page_button, window, 328, 430, 24, 24, resources::player_next_page_strip());
+  g_next_page_button->bind_event(ui::UIM_CLICK, run(search_music_next_page));
   g_view_downloads_label->create(window, 136, 430, 80, 24, "查看下载", white_label(YAHEI));
   g_view_downloads_button->create(window, 183, 430, 24, 24);
   g_view_downloads_button->set_images(copy(resources::player_download_icon()),
                                       copy(resources::player_view_downloads_hover()),
                                       copy(resources::player_view_downloads_pressed()));
   create_strip_button(*g_clear_history_button, window, 260, 430, 24, 24, resources::player_clear_history_strip());
+  g_clear_history_button->bind_event(ui::UIM_CLICK, run(clear_history));
 }
 
 }  // namespace
@@ -285,6 +311,8 @@ void on_main_window_created(forms::Form& form) {
   g_colour_background = 0;
 
   g_main_hwnd = form.handle();
+  form.timer(PLAYBACK_TIMER).set_tick_handler(on_playback_timer);
+  form.timer(DESKTOP_LYRICS_TIMER).set_tick_handler(on_desktop_lyrics_timer);
   const win::Hwnd window = g_main_hwnd.load();
 
   // A layered glass window with square corners and no caption of its own: the window

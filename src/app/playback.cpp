@@ -52,10 +52,16 @@ void on_pause_clicked() {
   show_playing(false);
 }
 
-void play_previous() {}
-
-void play_next() {}
-
+void play_song(SongToPlay) {}
 void start_play_thread() {}
+void play_previous() {}
+void play_next() {}
+void seek_by_slider() {}
+void apply_volume_slider() {}
+std::uint32_t wave_volume_value(int, int) { return 0; }
+void set_wave_volume(int, int) {}
+void on_playback_timer() {}
+std::string format_mm_ss(int) { return {}; }
+void raise_cover_picture() {}
 
 }  // namespace app

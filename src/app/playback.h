@@ -6,6 +6,10 @@
 // commands): what they do to windows and controls runs on the UI thread.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 namespace app {
 
 // The name of the main window's playback timer, which ticks once a second while a song
@@ -25,10 +29,48 @@ void on_play_clicked();
 // and shows the play button in place of the pause button.
 void on_pause_clicked();
 
-// Plays the row above / below the current one of the search results, and plays the
-// selected row. They do nothing until the play thread exists.
+// The status text while a song plays: this + the song's title.
+inline constexpr std::string_view PLAYING_PREFIX = "正在播放 - ";
+
+// A song to start: what the play thread needs of a search-list row or a history entry.
+struct SongToPlay {
+  std::string title;        // shown after PLAYING_PREFIX
+  std::string lyrics_title; // the title the lyrics site is searched for ("author - title")
+  std::string media_url;
+  std::string cover_url;
+  int search_index = 0;     // the row of the search list g_current_index takes
+  bool apply_volume = true; // set the player's gain from the volume slider (not for history)
+};
+
+// Any thread (normally a worker). The common body of both play threads: stops the
+// lyrics synchronisation, clears the panel and the desktop lyrics, replaces the stream
+// and the device, plays, fetches the cover, shows the status and the pause button,
+// starts the playback timer and the lyrics search. Requests are numbered: a request
+// superseded by a later one frees what it opened and touches no control.
+void play_song(SongToPlay song);
+
+// Double click on a search-list row (and previous/next): plays the selected row on a
+// worker. A row that is not in the list is not played.
+void start_play_thread();
+// The row above / below the current one, when the list accepts it as the selection.
 void play_previous();
 void play_next();
-void start_play_thread();
+
+// The progress slider's change by the user: seeks to whole percents of the length,
+// only while a song plays.
+void seek_by_slider();
+// The volume slider's change by the user: the player's gain from the slider (0..100).
+void apply_volume_slider();
+// The gain value for left and right (0..100 each): left in the low 16 bits, right in
+// the high 16 bits; 100 gives 65535, 0 gives 255.
+std::uint32_t wave_volume_value(int left, int right);
+// Sets the player's gain from left and right (0..100 each).
+void set_wave_volume(int left, int right);
+// Timer "时钟1": the progress slider, the time label, and the end of the song.
+void on_playback_timer();
+// Whole seconds as "mm:ss" (hours dropped); 0 as "--:--".
+std::string format_mm_ss(int seconds);
+// Mouse over the play/pause buttons or the background: the cover repainted on top.
+void raise_cover_picture();
 
 }  // namespace app

@@ -1,0 +1,53 @@
+// The play history: the file "dizhi.txt" in the private temporary folder, one record per
+// song started from the search results, and the history page's list built from it.
+//
+// A record is five fields joined by "|" (title, artist, media URL, cover URL, the date as
+// year.month.day); records are joined by CR LF, oldest first, no CR LF after the last.
+// The file is GB18030 (GBK-compatible). A "|", CR or LF inside a field is written as a
+// blank, so a record always reads back as the five fields it was written with.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+inline constexpr std::string_view HISTORY_FILE_NAME = "dizhi.txt";
+inline constexpr std::string_view HISTORY_EXPIRED_MESSAGE =
+    "额，链接过期了额！(PS：历史音乐一天之后就会失效，因为网站的更新，和软件无关！)";
+inline constexpr std::string_view HISTORY_EXPIRED_TITLE = "完了= =";
+inline constexpr std::string_view CLEAR_HISTORY_QUESTION = "您确定要清空你听过的历史吗？删除后将不可恢复！";
+inline constexpr std::string_view CLEAR_HISTORY_TITLE = "确定";
+
+struct HistoryRecord {
+  std::string title;      // "author - title" as the song list shows it
+  std::string artist;
+  std::string media_url;
+  std::string cover_url;
+  std::string date;       // "2015.11.3"
+  bool operator==(const HistoryRecord&) const = default;
+};
+
+// The history file's path: the private temporary folder + HISTORY_FILE_NAME.
+std::string history_file_path();
+// Today's local date as the file writes it: year.month.day without leading zeros.
+std::string history_date_today();
+
+// Any thread. Appends one record (under a lock; the new file is written beside the old
+// one and renamed over it). False when it could not be written.
+bool append_history_record(const HistoryRecord& record);
+// Any thread. The records of the file, oldest first; a missing file gives none. A
+// record with missing fields reads them as empty texts.
+std::vector<HistoryRecord> read_history_records();
+
+// Any thread. Reads the file on a worker and replaces the rows of the history list with
+// its records in one step on the UI thread; the newest load wins.
+void load_history_list();
+// The history list's row click: plays the selected entry on a worker when it was
+// recorded today, else shows the expiry message.
+void start_history_play_thread();
+// The clear button: asks, then deletes the file and empties the list.
+void clear_history();
+
+}  // namespace app

@@ -1,0 +1,25 @@
+// The lyrics candidates: the lyrics site searched for the playing song, the candidate
+// list in the panel with its toggle bar, and the chosen lyrics file loaded into the panel
+// or the desktop lyrics.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view LYRICS_SEARCH_FAILED_TEXT = "搜索歌词失败！";
+inline constexpr std::string_view LYRICS_SEARCH_RETRY_TEXT = "你可以尝试重启软件";
+
+// Any thread. Searches the lyrics site for a song title ("author - title") on a worker
+// and fills the candidate list on the UI thread; a later search supersedes an earlier
+// one, whose result is dropped.
+void start_lyrics_search(std::string song_title);
+// The toggle bar: shows or hides the candidate list, swapping its pictures.
+void toggle_lyrics_candidates();
+// A click on a candidate: downloads its lyrics file and loads it into the panel (window
+// mode) or the desktop lyrics (otherwise). A failed download loads nothing and keeps the
+// lyrics shown. A click while a download is under way is ignored.
+void load_chosen_lyrics();
+
+}  // namespace app

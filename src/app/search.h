@@ -1,0 +1,21 @@
+// The search button and the next-page button: the catalogue's songs for the keyword of
+// the search box, filled into the song list (a new search replaces the rows, a next page
+// appends them).
+//
+// Both run inside the click on the UI thread; the request waits while the UI thread goes
+// on dispatching messages, so the windows stay responsive. A click while a search is
+// under way is ignored.
+#pragma once
+
+#include <string_view>
+
+namespace app {
+
+inline constexpr std::string_view SEARCH_MESSAGE_TITLE = "出错啦~";
+inline constexpr std::string_view BLANK_KEYWORD_MESSAGE = "请输入要搜索的歌曲哦~";
+inline constexpr std::string_view NO_SEARCH_YET_MESSAGE = "你还没有搜索呢= =";
+
+void search_music();
+void search_music_next_page();
+
+}  // namespace app
