@@ -40,6 +40,10 @@ struct SongToPlay {
   std::string cover_url;
   int search_index = 0;     // the row of the search list g_current_index takes
   bool apply_volume = true; // set the player's gain from the volume slider (not for history)
+  // A song of the search results is recorded in the play history (with this artist) and
+  // the history list reloaded; a history entry is not recorded again.
+  bool record_history = false;
+  std::string artist;
 };
 
 // Any thread (normally a worker). The common body of both play threads: stops the
