@@ -1,6 +1,7 @@
 // Reading a catalogue page of 200 songs: parsed with JsonDocument and its four members
 // of every song read through get_value paths ("[17].title"), as the music search does,
 // next to a bare nlohmann parse and iteration of the same body, the floor.
+#include "catalogue_page.h"
 #include "online/json_document.h"
 
 #include <benchmark/benchmark.h>
@@ -12,35 +13,7 @@
 
 namespace {
 
-constexpr int SONG_COUNT = 200;
-
-// A page as the catalogue answers it: an array of songs with Chinese titles and artists,
-// media and cover URLs with query strings, and a few members nobody reads.
-std::string make_catalogue_page() {
-  constexpr std::array<std::string_view, 8> AUTHORS = {"周杰伦", "陈奕迅", "林俊杰", "王菲",
-                                                       "邓紫棋", "五月天", "张学友", "Beyond"};
-  constexpr std::array<std::string_view, 8> TITLES = {"晴天", "十年", "江南", "红豆",
-                                                      "光年之外", "倔强", "吻别", "海阔天空"};
-  nlohmann::ordered_json page = nlohmann::ordered_json::array();
-  for (int i = 0; i < SONG_COUNT; ++i) {
-    const std::string id = std::to_string(100000 + i * 37);
-    page.push_back({
-        {"id", 100000 + i * 37},
-        {"author", std::string(AUTHORS[i % AUTHORS.size()]) + (i % 5 == 0 ? "、群星" : "")},
-        {"title", std::string(TITLES[i % TITLES.size()]) + "（第" + std::to_string(i + 1) + "版 Live）"},
-        {"src", "https://music.example.com/stream/" + id + ".mp3?vkey=9F3A" + id + "&guid=5150825362&fromtag=66"},
-        {"cover", "https://img.example.com/cover/T002R300x300M000" + id + ".jpg?max_age=2592000"},
-        {"duration", 180 + i % 120},
-        {"lrc", i % 3 == 0},
-    });
-  }
-  return page.dump();
-}
-
-const std::string& catalogue_page() {
-  static const std::string page = make_catalogue_page();
-  return page;
-}
+using bench::catalogue_page;
 
 // "[k].member" in a caller's buffer.
 std::string_view song_path(std::array<char, 32>& buffer, int k, std::string_view member) {
@@ -90,4 +63,7 @@ BENCHMARK(BM_BareOrderedJsonCataloguePage);
 
 }  // namespace
 
+// The search benchmark runs these next to its own, in one binary with its own main.
+#ifndef ZUVO_BENCH_NO_MAIN
 BENCHMARK_MAIN();
+#endif

@@ -21,7 +21,8 @@ The songs, covers and lyrics are made at the first start and kept in the data fo
 
 Once both servers answer, the service prints "catalogue http://127.0.0.1:PORT" and
 "lyrics 127.0.0.1:PORT" on standard output. A port that is taken ends it with exit
-status 3 and a message on standard error.
+status 3 and a message on standard error. With --log FILE each answered request is
+appended to FILE as a line "PATH STATUS" (tests follow what the player asked for).
 """
 
 import argparse
@@ -195,6 +196,24 @@ def byte_range(header, size):
 
 # ---------------------------------------------------------------- HTTP
 
+class RequestLog:
+    """The requests answered, one line each ("PATH STATUS"), for whoever watches the
+    service (tests follow what the player asked for). Lines are written whole, at once."""
+
+    def __init__(self, path):
+        self.file = open(path, "a", encoding="utf-8")
+        self.lock = threading.Lock()
+
+    def write(self, path, code):
+        status = code.value if isinstance(code, http.HTTPStatus) else code
+        with self.lock:
+            self.file.write(f"{path} {status}\n")
+            self.file.flush()
+
+
+request_log = None
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "ZuvoDemo/1"
@@ -202,6 +221,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+    def log_request(self, code="-", size="-"):
+        """Called once the status line is sent: appends "PATH STATUS" to the request log
+        (--log), when there is one."""
+        if request_log:
+            request_log.write(self.path, code)
 
     def send_head(self, code, content_type, length, extra=()):
         """The status line and headers; whether a body follows (not for HEAD)."""
@@ -323,6 +348,12 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
+    def handle_error(self, request, client_address):
+        """A client that hangs up early (a player dropping a stream) is no error to print."""
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
 
 def bind(port, handler, what, variable):
     try:
@@ -345,7 +376,10 @@ def main():
     parser.add_argument("--catalogue-port", type=int, default=8080, help="0 picks a free port")
     parser.add_argument("--lyrics-port", type=int, default=8081, help="0 picks a free port")
     parser.add_argument("--data-dir", default=default_data_dir(), help="where the made songs are kept")
+    parser.add_argument("--log", help="a file to which each answered request is appended as \"PATH STATUS\"")
     args = parser.parse_args()
+    global request_log
+    request_log = RequestLog(args.log) if args.log else None
 
     for song in SONGS:  # every lyrics file must be servable in its encoding
         media.lrc_text(song).encode(song["encoding"])

@@ -435,8 +435,9 @@ SurfacePtr tab_icon(int w, int h, Glyph glyph, double s) {
 
 // ---- Lyrics candidate toggle -------------------------------------------------------------
 
-// A pull tab: a faint line across the panel's top and a short handle in its middle.
-SurfacePtr candidate_toggle(State state) {
+// A pull tab: a faint line across the panel's top and a short handle in its middle,
+// its chevron telling what a click does: fold the open list up, or pull it down.
+SurfacePtr candidate_toggle(State state, bool open) {
   constexpr int W = 160, H = 10;
   SurfacePtr surface = new_surface(W, H);
   ContextPtr owner(cairo_create(surface.get()));
@@ -455,10 +456,10 @@ SurfacePtr candidate_toggle(State state) {
   set_colour(cr, state == State::Hover ? DARK_TEAL : rgb(0x1C2529, 0.35));
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
-  // A small chevron: the list opens downwards.
-  cairo_move_to(cr, W / 2.0 - 3, 3.5);
-  cairo_line_to(cr, W / 2.0, 5.8);
-  cairo_line_to(cr, W / 2.0 + 3, 3.5);
+  const double tip = open ? 3.5 : 5.8, ends = open ? 5.8 : 3.5;
+  cairo_move_to(cr, W / 2.0 - 3, ends);
+  cairo_line_to(cr, W / 2.0, tip);
+  cairo_line_to(cr, W / 2.0 + 3, ends);
   set_colour(cr, state == State::Hover ? SNOW : mix(TEAL, DEEP_TEAL, 0.25));
   cairo_set_line_width(cr, 1.2);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -633,8 +634,10 @@ bool draw_player_pictures(const std::filesystem::path& folder) {
                  disc_picture(34, 50, 15, 16.5, 12.8, button.glyph, 7, 1.9, STATES[i]));
     }
   }
-  ok &= save(folder, "candidate_toggle_normal", candidate_toggle(State::Normal));
-  ok &= save(folder, "candidate_toggle_hover", candidate_toggle(State::Hover));
+  ok &= save(folder, "candidate_toggle_normal", candidate_toggle(State::Normal, true));
+  ok &= save(folder, "candidate_toggle_hover", candidate_toggle(State::Hover, true));
+  ok &= save(folder, "candidate_toggle_closed_normal", candidate_toggle(State::Normal, false));
+  ok &= save(folder, "candidate_toggle_closed_hover", candidate_toggle(State::Hover, false));
 
   // Menu icons, centred on the 20 x 20 box the menu shows them in.
   const Rgba ink = mix(TEAL, DEEP_TEAL, 0.25);

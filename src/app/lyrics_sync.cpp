@@ -1,11 +1,16 @@
 #include "app/lyrics_sync.h"
 
+#include "app/audio_player.h"
 #include "app/globals.h"
 #include "app/workers.h"
+#include "platform/audio/audio.h"
+#include "platform/win/win.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace app {
 namespace {
@@ -14,6 +19,37 @@ namespace {
 // its worker.
 std::mutex g_mutex;
 std::shared_ptr<std::stop_source> g_current;
+
+std::mutex g_observer_mutex;
+LyricsSyncObserver g_observer;
+
+// One turn of the loop: the panel at the play position moved by the offset buttons.
+// The position is read here (the player may be asked from any thread); the panel is
+// moved on the UI thread, and not at all once the loop was stopped meanwhile, so a
+// stopped loop never moves the panel of the next song.
+void sync_step(const std::stop_token& stop) {
+  if (!g_player) return;
+  const audio::Stream stream = g_stream;
+  const std::int64_t position = g_player->position_bytes(stream);
+  // No stream, or one that failed: the panel stays where it is, whatever the offset.
+  if (position < 0) return;
+  const auto shifted = static_cast<std::int64_t>(static_cast<double>(position) +
+                                                 g_lyrics_offset * static_cast<double>(audio::BYTES_PER_SECOND));
+  const double seconds = g_player->bytes_to_seconds(stream, shifted);
+  win::run_on_ui_thread([&] {
+    if (stop.stop_requested() || !g_lyrics_view) return;
+    g_lyrics_view->set_position(seconds);
+  });
+}
+
+void tell_observer(std::chrono::milliseconds pause) {
+  LyricsSyncObserver observer;
+  {
+    std::lock_guard lock(g_observer_mutex);
+    observer = g_observer;
+  }
+  if (observer) observer(pause);
+}
 
 }  // namespace
 
@@ -24,10 +60,21 @@ std::chrono::milliseconds lyrics_sync_interval() {
 void lyrics_sync_loop(std::stop_token stop) {
   std::mutex mutex;
   std::condition_variable_any wake;
-  std::unique_lock lock(mutex);
   while (!stop.stop_requested()) {
-    wake.wait_for(lock, stop, lyrics_sync_interval(), [] { return false; });
+    sync_step(stop);
+    // The pause between two turns. This thread has no window and no message queue of
+    // its own, so waiting "while dispatching the thread's messages" is a plain wait that
+    // a stop ends at once; the switch is read afresh before every pause.
+    const std::chrono::milliseconds pause = lyrics_sync_interval();
+    tell_observer(pause);
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, pause, [] { return false; });
   }
+}
+
+void set_lyrics_sync_observer(LyricsSyncObserver observer) {
+  std::lock_guard lock(g_observer_mutex);
+  g_observer = std::move(observer);
 }
 
 void start_lyrics_sync() {

@@ -2,13 +2,49 @@
 
 #include "app/audio_player.h"
 #include "app/globals.h"
+#include "app/history.h"
+#include "app/lyrics_candidates.h"
 #include "app/lyrics_sync.h"
+#include "app/main_window.h"
+#include "app/workers.h"
 #include "platform/forms/forms.h"
+#include "platform/net/http.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
+#include "resources/embedded.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace app {
 namespace {
+
+// The number of the latest play request. A request acts only while its number is the
+// latest: on the stream under g_swap_mutex, on controls inside a closure on the UI
+// thread that checks it there, so a later request's steps always come after.
+std::atomic<std::uint64_t> g_play_generation{0};
+// Held while the stream and the device are swapped; never while waiting for the UI
+// thread.
+std::mutex g_swap_mutex;
+// The title of the song started last, for the status text when its stream breaks off.
+SharedText g_playing_title;
+
+bool is_latest(std::uint64_t generation) { return g_play_generation.load() == generation; }
+
+// The seek waiting for the seek worker: the stream and its target in bytes.
+struct PendingSeek {
+  audio::Stream stream = 0;
+  std::int64_t bytes = 0;
+};
+std::mutex g_seek_mutex;
+std::optional<PendingSeek> g_pending_seek;
+bool g_seek_worker_running = false;  // under g_seek_mutex
 
 void set_playback_timer(int interval) {
   win::run_on_ui_thread([interval] {
@@ -25,6 +61,50 @@ void show_playing(bool playing) {
     g_pause_button->visible(playing);
     g_play_button->visible(!playing);
   });
+}
+
+// The cover picture's bytes: the body of a 2xx answer, else the default cover (an
+// error page or nothing at all is no picture).
+std::vector<std::uint8_t> fetch_cover(const std::string& url, std::stop_token stop) {
+  if (!url.empty()) {
+    net::Response response = net::plain_get(url, stop);
+    if (response.success() && !response.body.empty()) return {response.body.begin(), response.body.end()};
+  }
+  const std::span<const std::uint8_t> fallback = resources::player_default_cover();
+  return {fallback.begin(), fallback.end()};
+}
+
+// Repaints the cover, has its area recomposed and puts it on top of its siblings. UI
+// thread.
+void raise_cover_now() {
+  if (!g_cover_picture || !g_cover_picture->handle()) return;
+  g_cover_picture->paint();
+  g_cover_picture->invalidate();
+  g_cover_picture->set_z_order(ui::Z_ORDER_TOP);
+  g_cover_picture->paint();
+}
+
+// Runs the queued seeks one after another until none is left.
+void run_seeks(std::stop_token stop) {
+  for (;;) {
+    PendingSeek seek;
+    {
+      std::lock_guard lock(g_seek_mutex);
+      if (!g_pending_seek || stop.stop_requested()) {
+        g_pending_seek.reset();
+        g_seek_worker_running = false;
+        return;
+      }
+      seek = *g_pending_seek;
+      g_pending_seek.reset();
+    }
+    if (!g_player) continue;
+    // A stream that ended just before the seek counts as stopped afterwards; the buttons
+    // still say it plays, so it goes on playing from the new place.
+    const bool was_ended = g_player->is_active(seek.stream) == audio::ACTIVE_STOPPED;
+    if (g_player->seek_bytes(seek.stream, seek.bytes) && was_ended && g_stream == seek.stream)
+      g_player->play(seek.stream, 0);
+  }
 }
 
 }  // namespace
@@ -52,16 +132,196 @@ void on_pause_clicked() {
   show_playing(false);
 }
 
-void play_song(SongToPlay) {}
-void start_play_thread() {}
-void play_previous() {}
-void play_next() {}
-void seek_by_slider() {}
-void apply_volume_slider() {}
-std::uint32_t wave_volume_value(int, int) { return 0; }
-void set_wave_volume(int, int) {}
-void on_playback_timer() {}
-std::string format_mm_ss(int) { return {}; }
-void raise_cover_picture() {}
+void play_song(SongToPlay song, std::stop_token stop) {
+  if (song.title.empty() || !g_player) return;
+  const std::uint64_t generation = ++g_play_generation;
+
+  stop_lyrics_sync();
+  g_lyrics_offset = 0;
+  win::run_on_ui_thread([&] {
+    if (!is_latest(generation)) return;
+    if (g_lyrics_view) g_lyrics_view->set_lyrics({});
+    if (g_desktop_lyrics) g_desktop_lyrics->reset();
+    g_current_index = song.search_index;
+  });
+
+  {
+    std::lock_guard lock(g_swap_mutex);
+    if (!is_latest(generation)) return;
+    g_player->free_stream(g_stream.exchange(0));
+    g_player->free_device();
+  }
+
+  if (song.record_history && is_latest(generation)) {
+    append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
+    load_history_list();
+  }
+
+  g_player->init_device();
+  const audio::Stream stream = g_player->create_stream({}, {}, song.media_url);
+  {
+    std::lock_guard lock(g_swap_mutex);
+    if (!is_latest(generation)) {
+      g_player->free_stream(stream);
+      return;
+    }
+    // Played before it is published: the playback timer never sees it not yet started.
+    g_player->play(stream);
+    g_playing_title.set(song.title);
+    g_stream = stream;
+  }
+
+  win::run_on_ui_thread([&] {
+    if (is_latest(generation) && g_progress_slider) g_progress_slider->value(0);
+  });
+  if (song.apply_volume && is_latest(generation)) apply_volume_slider();
+
+  std::vector<std::uint8_t> cover;
+  if (is_latest(generation)) cover = fetch_cover(song.cover_url, stop);
+
+  bool shown = false;
+  win::run_on_ui_thread([&] {
+    if (!is_latest(generation)) return;
+    shown = true;
+    if (g_cover_picture) g_cover_picture->image(std::span<const std::uint8_t>(cover), true);
+    const bool opened = stream != 0;
+    if (g_status_label)
+      g_status_label->text(std::string(opened ? PLAYING_PREFIX : CANNOT_PLAY_PREFIX) + song.title);
+    if (!opened && g_time_label) g_time_label->text(UNKNOWN_TIME_TEXT);
+    set_playback_timer(opened ? PLAYBACK_TIMER_INTERVAL : 0);
+    show_playing(opened);
+    raise_cover_now();
+  });
+  if (shown && !stop.stop_requested()) start_lyrics_search(song.lyrics_title);
+}
+
+void start_play_thread() {
+  std::optional<SongToPlay> song;
+  win::run_on_ui_thread([&song] {
+    if (!g_search_list) return;
+    const int row = g_search_list->selected_index();
+    if (row < 1 || row > g_search_list->count()) return;
+    SongToPlay s;
+    if (!g_search_list->item_fields(row, &s.title, &s.artist, &s.media_url, &s.cover_url)) return;
+    if (s.title.empty()) return;
+    s.lyrics_title = s.title;
+    s.search_index = row;
+    s.apply_volume = true;
+    s.record_history = true;
+    song = std::move(s);
+  });
+  if (!song) return;
+  g_lyrics_offset = 0;
+  start_worker("play", [song = std::move(*song)](std::stop_token stop) mutable { play_song(std::move(song), stop); });
+}
+
+namespace {
+
+// Selects the row `step` away from the playing one and plays it, when there is one and
+// the list accepts it as its selection.
+void play_neighbour(int step) {
+  bool accepted = false;
+  win::run_on_ui_thread([step, &accepted] {
+    if (!g_search_list) return;
+    const int current = g_current_index;
+    if (current == 0) return;
+    const int wanted = current + step;
+    if (wanted < 1 || wanted > g_search_list->count()) return;
+    if (g_search_list->selected_index(wanted) != wanted) return;
+    g_current_index = wanted;
+    accepted = true;
+  });
+  if (accepted) start_play_thread();
+}
+
+}  // namespace
+
+void play_previous() { play_neighbour(-1); }
+void play_next() { play_neighbour(1); }
+
+void seek_by_slider() {
+  if (!g_player || !g_progress_slider || !g_pause_button) return;
+  std::optional<PendingSeek> seek;
+  win::run_on_ui_thread([&seek] {
+    if (!g_pause_button->visible()) return;
+    const std::int64_t maximum = g_progress_slider->maximum();
+    if (maximum <= 0) return;
+    const std::int64_t percent =
+        std::clamp<std::int64_t>(g_progress_slider->value() * std::int64_t{100} / maximum, 0, 100);
+    const audio::Stream stream = g_stream;
+    const std::int64_t length = g_player->length_bytes(stream);
+    if (stream == 0 || length < 0) return;
+    seek = PendingSeek{stream, length * percent / 100};
+  });
+  if (!seek) return;
+  std::lock_guard lock(g_seek_mutex);
+  g_pending_seek = seek;
+  if (g_seek_worker_running) return;
+  g_seek_worker_running = start_worker("seek", run_seeks);
+  if (!g_seek_worker_running) g_pending_seek.reset();
+}
+
+void apply_volume_slider() {
+  if (!g_volume_slider) return;
+  const int value = g_volume_slider->value();
+  set_wave_volume(value, value);
+}
+
+std::uint32_t wave_volume_value(int left, int right) {
+  // Each channel: a word from 255 (0) to 65535 (100), in steps of 255.
+  const auto word = [](int level) {
+    const std::uint32_t cut = static_cast<std::uint32_t>(100 - std::clamp(level, 0, 100)) * 256 / 100;
+    return (257 - cut) * 255;
+  };
+  return word(left) | (word(right) << 16);
+}
+
+void set_wave_volume(int left, int right) { audio::set_wave_volume(wave_volume_value(left, right)); }
+
+void on_playback_timer() {
+  if (!g_player) return;
+  const audio::Stream stream = g_stream;
+  // Asked before the position: a stream that ends in between is then never taken for one
+  // that broke off.
+  const int activity = stream ? g_player->is_active(stream) : audio::ACTIVE_STOPPED;
+  const std::int64_t length_bytes = stream ? g_player->length_bytes(stream) : -1;
+  const std::int64_t position_bytes = stream ? g_player->position_bytes(stream) : -1;
+  const auto whole_seconds = [stream](std::int64_t bytes) {
+    return bytes > 0 ? static_cast<int>(g_player->bytes_to_seconds(stream, bytes)) : 0;
+  };
+  const int length = whole_seconds(length_bytes);
+  const int position = whole_seconds(position_bytes);
+  if (g_progress_slider) {
+    g_progress_slider->maximum(length);
+    g_progress_slider->value(position);
+  }
+  if (g_time_label) {
+    g_time_label->text(stream == 0 ? std::string(UNKNOWN_TIME_TEXT)
+                                   : format_mm_ss(position) + "/" + format_mm_ss(length));
+  }
+  if (stream == 0) return;
+
+  // The end: the engine reports the position at the length once the stream has ended.
+  const bool ended = length_bytes > 0 && position_bytes >= length_bytes;
+  // Broken off: the engine stopped the stream before its end (a network or decoder
+  // error, or a handle freed under us) while the buttons still say it plays.
+  const bool broken = !ended && activity == audio::ACTIVE_STOPPED && g_pause_button && g_pause_button->visible();
+  if (!ended && !broken) return;
+  on_pause_clicked();
+  if (forms::Form* form = forms::find("MainWindow")) form->timer(PLAYBACK_TIMER).interval(0);
+  if (broken && g_status_label) g_status_label->text(std::string(PLAYBACK_BROKEN_PREFIX) + g_playing_title.get());
+}
+
+std::string format_mm_ss(int seconds) {
+  if (seconds <= 0) return "--:--";
+  const auto two_digits = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  return two_digits((seconds / 60) % 60) + ":" + two_digits(seconds % 60);
+}
+
+void raise_cover_picture() {
+  if (!g_cover_picture) return;
+  g_cover_picture->paint();
+  g_cover_picture->set_z_order(ui::Z_ORDER_TOP);
+}
 
 }  // namespace app

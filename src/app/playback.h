@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,13 @@ void on_pause_clicked();
 
 // The status text while a song plays: this + the song's title.
 inline constexpr std::string_view PLAYING_PREFIX = "正在播放 - ";
+// The status text when a song's stream cannot be opened: this + the song's title.
+inline constexpr std::string_view CANNOT_PLAY_PREFIX = "无法播放 - ";
+// The status text when a playing stream breaks off (the network or the decoder failed):
+// this + the song's title.
+inline constexpr std::string_view PLAYBACK_BROKEN_PREFIX = "播放中断 - ";
+// The time label while no stream is open.
+inline constexpr std::string_view UNKNOWN_TIME_TEXT = "--:--/--:--";
 
 // A song to start: what the play thread needs of a search-list row or a history entry.
 struct SongToPlay {
@@ -50,8 +58,10 @@ struct SongToPlay {
 // lyrics synchronisation, clears the panel and the desktop lyrics, replaces the stream
 // and the device, plays, fetches the cover, shows the status and the pause button,
 // starts the playback timer and the lyrics search. Requests are numbered: a request
-// superseded by a later one frees what it opened and touches no control.
-void play_song(SongToPlay song);
+// superseded by a later one frees what it opened and touches no control. A stream that
+// cannot be opened leaves the play button shown, the timer stopped and a status text
+// saying so. stop abandons the cover's download (the worker's token).
+void play_song(SongToPlay song, std::stop_token stop = {});
 
 // Double click on a search-list row (and previous/next): plays the selected row on a
 // worker. A row that is not in the list is not played.
@@ -61,7 +71,8 @@ void play_previous();
 void play_next();
 
 // The progress slider's change by the user: seeks to whole percents of the length,
-// only while a song plays.
+// only while a song plays. The seek runs on a worker (a network stream may take a while
+// to get there); quick changes are coalesced into the latest.
 void seek_by_slider();
 // The volume slider's change by the user: the player's gain from the slider (0..100).
 void apply_volume_slider();
@@ -70,7 +81,9 @@ void apply_volume_slider();
 std::uint32_t wave_volume_value(int left, int right);
 // Sets the player's gain from left and right (0..100 each).
 void set_wave_volume(int left, int right);
-// Timer "时钟1": the progress slider, the time label, and the end of the song.
+// Timer "时钟1": the progress slider, the time label, and the end of the song (its
+// position reached its length). A stream that broke off is stopped like an ended one,
+// with a status text saying so. With no stream the label shows UNKNOWN_TIME_TEXT.
 void on_playback_timer();
 // Whole seconds as "mm:ss" (hours dropped); 0 as "--:--".
 std::string format_mm_ss(int seconds);

@@ -1,9 +1,137 @@
 #include "app/search.h"
 
+#include "app/globals.h"
+#include "online/music_search.h"
+#include "online/web_request.h"
+#include "platform/text/ascii.h"
+#include "platform/text/utf8.h"
+#include "resources/embedded.h"
+#include "ui_controls/message_box.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace app {
 
-void search_music() {}
+namespace {
 
-void search_music_next_page() {}
+// True while a search's request is under way: the wait keeps dispatching messages, so a
+// second click could otherwise start another search over the first one's rows.
+bool g_search_running = false;
+
+// The picture every row of the list shows: the program's icon, one buffer for all rows.
+const ui::SongIcon& song_icon() {
+  static const ui::SongIcon icon = [] {
+    const auto bytes = resources::program_icon_ico();
+    std::vector<std::uint8_t> copy(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.begin());
+    return ui::SongIcon(std::move(copy));
+  }();
+  return icon;
+}
+
+void show_search_message(std::string_view text) {
+  ui::MessageBoxOptions options;
+  options.title = std::string(SEARCH_MESSAGE_TITLE);
+  options.icon = 1;
+  ui::show_message_box(g_main_hwnd, text, options);
+}
+
+// Whether the answer's Content-Type names UTF-8 as its character set.
+bool declares_utf8(std::string_view headers) {
+  for (std::size_t pos = text::ascii_ifind(headers, "\nContent-Type:"); pos != std::string_view::npos;
+       pos = text::ascii_ifind(headers, "\nContent-Type:", pos + 1)) {
+    const std::string_view line = headers.substr(pos + 1, headers.find('\n', pos + 1) - pos - 1);
+    if (text::ascii_icontains(line, "charset=utf-8") || text::ascii_icontains(line, "charset=\"utf-8\"")) return true;
+  }
+  return false;
+}
+
+enum class PageResult { songs, failed, abandoned };
+
+// Asks the catalogue for a page of the search box's keyword and reads the answer.
+// abandoned: the program is ending (the wait was cut short, or the list is gone).
+PageResult fetch_page(int page, std::vector<FoundSong>& songs) {
+  std::string url = music_search_url(g_search_box->text(), page);
+  std::string headers;
+  WebResult result;
+  std::string body = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, SEARCH_TIMEOUT_S, &headers, BODY_RAW,
+                                 nullptr, true, &result);
+  if (result.outcome == net::Outcome::cancelled || win::quit_requested() || !g_search_list) {
+    return PageResult::abandoned;
+  }
+  if (!result.ok()) return PageResult::failed;
+  // A page that says it is UTF-8 is read as UTF-8 even where a byte is broken.
+  if (declares_utf8(headers)) body = text::sanitize_utf8(body);
+  std::optional<std::vector<FoundSong>> found = parse_song_page(body);
+  if (!found) return PageResult::failed;
+  songs = std::move(*found);
+  return PageResult::songs;
+}
+
+// Appends the songs to the list, every row with the shared icon, and repaints it once.
+void append_songs(const std::vector<FoundSong>& songs) {
+  for (const FoundSong& song : songs) {
+    g_search_list->insert_item({}, {song.title, song.subtitle, song_icon(), song.media_url, song.cover_url}, false);
+  }
+  g_search_list->repaint();
+}
+
+// Fetches the page and fills the list; on a failure the user is told and false returned.
+bool load_page(int page) {
+  std::vector<FoundSong> songs;
+  switch (fetch_page(page, songs)) {
+    case PageResult::songs:
+      append_songs(songs);
+      return true;
+    case PageResult::failed:
+      show_search_message(SEARCH_FAILED_MESSAGE);
+      return false;
+    case PageResult::abandoned:
+      return false;
+  }
+  return false;
+}
+
+class RunningSearch {
+ public:
+  RunningSearch() { g_search_running = true; }
+  ~RunningSearch() { g_search_running = false; }
+  RunningSearch(const RunningSearch&) = delete;
+  RunningSearch& operator=(const RunningSearch&) = delete;
+};
+
+}  // namespace
+
+void search_music() {
+  if (g_search_running || !g_search_list || !g_search_box) return;
+  const RunningSearch running;
+  if (is_blank_keyword(g_search_box->text())) {
+    show_search_message(BLANK_KEYWORD_MESSAGE);
+    return;
+  }
+  g_search_page = 1;
+  g_search_list->clear();
+  load_page(1);
+}
+
+void search_music_next_page() {
+  if (g_search_running || !g_search_list || !g_search_box) return;
+  const RunningSearch running;
+  if (g_search_list->count() == 0) {
+    show_search_message(NO_SEARCH_YET_MESSAGE);
+    return;
+  }
+  if (is_blank_keyword(g_search_box->text())) {
+    show_search_message(BLANK_KEYWORD_MESSAGE);
+    return;
+  }
+  const int page = ++g_search_page;
+  // A page that did not arrive is asked for again by the next click.
+  if (!load_page(page)) g_search_page = page - 1;
+}
 
 }  // namespace app

@@ -14,6 +14,12 @@ namespace app {
 inline constexpr std::string_view SEARCH_MESSAGE_TITLE = "出错啦~";
 inline constexpr std::string_view BLANK_KEYWORD_MESSAGE = "请输入要搜索的歌曲哦~";
 inline constexpr std::string_view NO_SEARCH_YET_MESSAGE = "你还没有搜索呢= =";
+// A page that could not be had: no answer in time, an error status, or not a list of
+// songs. After a failed search the list is empty; after a failed next page it keeps its
+// rows and the next click asks for the same page again.
+inline constexpr std::string_view SEARCH_FAILED_MESSAGE = "搜索失败了，请稍后再试~";
+// How long a search waits for the catalogue's answer, in seconds.
+inline constexpr int SEARCH_TIMEOUT_S = 15;
 
 void search_music();
 void search_music_next_page();

@@ -1,13 +1,11 @@
 #include "online/json_document.h"
 
+#include "online/json_text.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/text/ascii.h"
@@ -20,130 +18,8 @@ using Object = Json::object_t;  // a vector of (key, value) pairs in their order
 using Members = Object::Container;  // that vector
 using Array = Json::array_t;
 
-// ---------------------------------------------------------------------------------
-// Parsing
-
-// Builds the value from the parser's events, like nlohmann's own builder, with two
-// differences: nesting deeper than JSON_MAX_NESTING_DEPTH stops the parse, and a large
-// object finds repeated keys through a hash index instead of a scan of its members (the
-// plain ordered map makes an object of n keys cost n * n / 2 comparisons). A repeated
-// key keeps its first place and takes the last value, as JavaScript has it.
-class BoundedDomBuilder {
- public:
-  explicit BoundedDomBuilder(Json& result) : result_(result) {}
-
-  bool null() { return put(nullptr); }
-  bool boolean(bool value) { return put(value); }
-  bool number_integer(Json::number_integer_t value) { return put(value); }
-  bool number_unsigned(Json::number_unsigned_t value) { return put(value); }
-  bool number_float(Json::number_float_t value, const std::string&) { return put(value); }
-  bool string(std::string& value) { return put(std::move(value)); }
-  bool binary(Json::binary_t&) { return false; }  // JSON text has none
-  bool start_object(std::size_t) { return open(Json::value_t::object); }
-  bool start_array(std::size_t) { return open(Json::value_t::array); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-  bool key(std::string& key);
-  template <class Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception&) {
-    return false;
-  }
-
- private:
-  // Objects with this many members get a hash index of their keys.
-  static constexpr std::size_t INDEXED_OBJECT_SIZE = 16;
-
-  struct KeyHash {
-    const Members* members;
-    std::size_t operator()(std::size_t i) const { return std::hash<std::string_view>{}((*members)[i].first); }
-  };
-  struct KeyEqual {
-    const Members* members;
-    bool operator()(std::size_t a, std::size_t b) const { return (*members)[a].first == (*members)[b].first; }
-  };
-  using KeyIndex = std::unordered_set<std::size_t, KeyHash, KeyEqual>;
-
-  struct Frame {
-    Json* node;                       // the open array or object
-    std::unique_ptr<KeyIndex> index;  // positions of an object's members, once it is large
-  };
-
-  // Places a value where the next one goes; remembers where it went in last_.
-  template <class V>
-  bool put(V&& value) {
-    if (frames_.empty()) {
-      result_ = Json(std::forward<V>(value));
-      last_ = &result_;
-    } else if (Json& top = *frames_.back().node; top.is_array()) {
-      auto& elements = top.get_ref<Array&>();
-      elements.emplace_back(std::forward<V>(value));
-      last_ = &elements.back();
-    } else {
-      *member_ = Json(std::forward<V>(value));
-      last_ = member_;
-    }
-    return true;
-  }
-
-  bool open(Json::value_t type) {
-    if (frames_.size() >= static_cast<std::size_t>(JSON_MAX_NESTING_DEPTH)) return false;
-    put(type);
-    frames_.push_back(Frame{last_, nullptr});
-    return true;
-  }
-
-  bool close() {
-    frames_.pop_back();
-    return true;
-  }
-
-  Json& result_;
-  std::vector<Frame> frames_;
-  Json* member_ = nullptr;  // the value slot of the object member whose key came last
-  Json* last_ = nullptr;
-};
-
-bool BoundedDomBuilder::key(std::string& key) {
-  Frame& frame = frames_.back();
-  Members& members = frame.node->get_ref<Object&>();
-  if (!frame.index) {
-    for (auto& member : members) {
-      if (member.first == key) {
-        member_ = &member.second;
-        return true;
-      }
-    }
-    if (members.size() < INDEXED_OBJECT_SIZE) {
-      members.emplace_back(std::move(key), nullptr);
-      member_ = &members.back().second;
-      return true;
-    }
-    frame.index = std::make_unique<KeyIndex>(members.size() * 2, KeyHash{&members}, KeyEqual{&members});
-    for (std::size_t i = 0; i < members.size(); ++i) frame.index->insert(i);
-  }
-  members.emplace_back(std::move(key), nullptr);
-  const auto [it, inserted] = frame.index->insert(members.size() - 1);
-  if (!inserted) {
-    members.pop_back();
-    member_ = &members[*it].second;
-  } else {
-    member_ = &members.back().second;
-  }
-  return true;
-}
-
 // The JSON text's value; nothing when it is not JSON or nested too deep.
-std::optional<Json> parse_json(std::string_view text) {
-  std::string repaired;
-  if (!text::is_utf8(text)) {
-    repaired = text::sanitize_utf8(text);
-    text = repaired;
-  }
-  Json result;
-  BoundedDomBuilder builder(result);
-  if (!Json::sax_parse(text.data(), text.data() + text.size(), &builder)) return std::nullopt;
-  return result;
-}
+std::optional<Json> parse_json(std::string_view text) { return json_text::parse(text, JSON_MAX_NESTING_DEPTH); }
 
 // A value handed to a setter: the text itself as a string, or parsed as JSON text.
 std::optional<Json> value_of(std::string_view value, bool is_json_text) {
@@ -151,7 +27,7 @@ std::optional<Json> value_of(std::string_view value, bool is_json_text) {
   return parse_json(value);
 }
 
-std::string to_json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string to_json_text(const Json& value) { return json_text::write(value); }
 
 // ---------------------------------------------------------------------------------
 // Paths
@@ -386,6 +262,8 @@ PathCursor cursor_for(std::string_view path, Form form) {
 // The value a segment names inside `node`; null when there is none.
 const Json* step(const Json& node, const Segment& segment) {
   if (node.is_object()) {
+    // An index too large for 64 bits has no decimal text to name a member by.
+    if (segment.kind == Segment::Kind::INDEX && segment.overflow) return nullptr;
     char buffer[24];
     const std::string_view key = key_text(segment, buffer);
     for (const auto& member : node.get_ref<const Object&>()) {
@@ -473,49 +351,6 @@ Segment index_segment(long long index) {
 // ---------------------------------------------------------------------------------
 // Values as text
 
-// A number as JavaScript's Number.prototype.toString writes it: the shortest digits
-// that read back to the same number, plain from 1e-6 to below 1e21, else "1.5e+21".
-std::string js_number_text(double number) {
-  if (std::isnan(number)) return "NaN";
-  if (std::isinf(number)) return number < 0 ? "-Infinity" : "Infinity";
-  if (number == 0) return "0";
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::scientific);
-  std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::string out;
-  if (scientific.front() == '-') {
-    out += '-';
-    scientific.remove_prefix(1);
-  }
-  const std::size_t e = scientific.find('e');
-  std::string digits(1, scientific[0]);
-  if (e > 2) digits.append(scientific.substr(2, e - 2));
-  const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
-  const int k = static_cast<int>(digits.size());
-  const int n = exponent + 1;  // the decimal point's place after the first digit
-  if (k <= n && n <= 21) {
-    out += digits;
-    out.append(static_cast<std::size_t>(n - k), '0');
-  } else if (0 < n && n <= 21) {
-    out.append(digits, 0, static_cast<std::size_t>(n));
-    out += '.';
-    out.append(digits, static_cast<std::size_t>(n));
-  } else if (-6 < n && n <= 0) {
-    out += "0.";
-    out.append(static_cast<std::size_t>(-n), '0');
-    out += digits;
-  } else {
-    out += digits[0];
-    if (k > 1) {
-      out += '.';
-      out.append(digits, 1);
-    }
-    out += n - 1 < 0 ? "e-" : "e+";
-    out += std::to_string(std::abs(n - 1));
-  }
-  return out;
-}
-
 // A value converted to text as a script's String(value) does, except that null gives
 // the empty text as the elements of an array do.
 void append_text(std::string& out, const Json& value) {
@@ -524,7 +359,7 @@ void append_text(std::string& out, const Json& value) {
     case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
     case Json::value_t::number_integer: out += std::to_string(value.get<Json::number_integer_t>()); break;
     case Json::value_t::number_unsigned: out += std::to_string(value.get<Json::number_unsigned_t>()); break;
-    case Json::value_t::number_float: out += js_number_text(value.get<double>()); break;
+    case Json::value_t::number_float: out += json_text::number_text(value.get<double>()); break;
     case Json::value_t::object: out += "[object Object]"; break;
     case Json::value_t::array: {
       bool first = true;

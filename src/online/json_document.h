@@ -3,14 +3,19 @@
 //
 // Server text is only ever parsed as JSON (strictly, nesting bounded); nothing is
 // evaluated. Values handed to the setters are stored as given: a plain value is a JSON
-// string, a "raw" or "JSON" value is parsed as JSON text.
+// string, a "raw" or "JSON" value is parsed as JSON text. Where a plain JSON parser and
+// a script engine's JSON.parse differ, the engine's reading is kept, so that one odd
+// value does not lose a whole catalogue page (see online/json_text.h). Numbers are
+// written as JSON.stringify writes them: 3, not 3.0; NaN and infinity, which JSON
+// cannot hold, as null.
 //
 // Paths:
 //   - a member is named by `.name` (ASCII letters, digits, "_", "$" and any non-ASCII
 //     bytes, not starting with a digit) or by a quoted key `["name"]` / `['name']`
 //     (backslash escapes as in JavaScript strings);
 //   - an array element by `[index]`; `[index]` on an object names the member whose key
-//     is the index's decimal text, and a quoted key that is an index names an element;
+//     is the index's decimal text (an index too large for 64 bits names nothing), and a
+//     quoted key that is an index names an element;
 //   - whitespace between the parts is allowed.
 // Each operation places the caller's path in one of these forms, as the operation's
 // comment says:
@@ -52,11 +57,15 @@ class JsonDocument {
   JsonDocument clone() const;
 
   // Replaces the value by the JSON text (a leading byte-order mark is skipped, invalid
-  // UTF-8 inside strings becomes U+FFFD). True when the text is JSON nested at most
-  // JSON_MAX_NESTING_DEPTH deep and not null; a text that is not leaves null.
+  // UTF-8 inside strings and an escaped lone surrogate become U+FFFD, a number beyond
+  // the double range becomes plus or minus infinity, one too small for it 0). True
+  // when the text is JSON nested at most JSON_MAX_NESTING_DEPTH deep and not null; a
+  // text that is not (anything after the value but blanks, a zero byte included, makes
+  // it not JSON) leaves null.
   bool parse(std::string_view text);
 
-  // The value as compact JSON text ("null" for null).
+  // The value as compact JSON text ("null" for null), numbers as JSON.stringify writes
+  // them.
   std::string to_text() const;
 
   // Replaces the value by an empty object.
@@ -83,9 +92,10 @@ class JsonDocument {
   std::string get_member_json(std::string_view key) const;
 
   // The value at `path` (value form) as text: a string as it is, a number as JavaScript
-  // writes it (but an integer in all its digits), "true"/"false"; empty for null and for nothing there; an array as its
-  // elements' texts joined by ","; an object as "[object Object]". With as_json, the
-  // value as JSON text (a string in double quotes with JSON escapes), empty when
+  // writes it (but an integer in all its digits; "Infinity", "NaN"), "true"/"false";
+  // empty for null and for nothing there; an array as its elements' texts joined by
+  // ","; an object as "[object Object]". With as_json, the value as JSON text as
+  // to_text writes it (a string in double quotes with JSON escapes), empty when
   // nothing is there.
   std::string get_value(std::string_view path, bool as_json = false) const;
 

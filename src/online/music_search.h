@@ -26,7 +26,8 @@ struct FoundSong {
 
 // Decodes a text of the catalogue: "\u" escapes read as "%u" escapes, string-literal
 // backslash escapes, then unescape ("%uXXXX" a UTF-16 unit, "%XX" a byte's character).
-// Never fails: what cannot be decoded stays as it stands.
+// Never fails: what cannot be decoded stays as it stands (a lone CR at the very start
+// is dropped).
 std::string unescape_json_text(std::string_view text);
 
 // Whether a keyword is empty once blanks (ASCII and full-width) around it are removed.
@@ -36,7 +37,8 @@ bool is_blank_keyword(std::string_view keyword);
 // (catalogue_base_url()): the keyword's UTF-8 bytes each "%" + two upper-case digits.
 std::string music_search_url(std::string_view keyword, int page);
 
-// The songs of a page body (bytes as they arrived). Nullopt when the body is not a JSON
-// array; an empty array gives no songs. A member missing from an element reads as the
-// empty text.
+// The songs of a page body (bytes as they arrived): the text up to its first zero byte,
+// read as UTF-8 when it is UTF-8, else as GBK (GB18030). Nullopt when the body is not a
+// JSON array; an empty array gives no songs. Every element gives a song, in order: a
+// member missing from it (or an element that is no object) reads as the empty text.
 std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body);

@@ -11,12 +11,13 @@ namespace {
 constexpr std::string_view QUOTE_PLACEHOLDER = "#引号";
 
 // 0-based position of the first match of `marker` at or after byte `from` that starts on
-// a character boundary of `text`. An empty marker matches at `from` when something is
-// left to search.
-std::optional<std::size_t> find_forward(std::string_view text, std::string_view marker, std::size_t from,
-                                        bool ignore_case) {
+// a character boundary of `text`, searching the part of the text that begins at byte
+// `base` (at or before `from`). An empty marker matches at the first byte of that part,
+// never inside a character, when something is left to search.
+std::optional<std::size_t> find_forward(std::string_view text, std::string_view marker, std::size_t base,
+                                        std::size_t from, bool ignore_case) {
   if (from >= text.size()) return std::nullopt;
-  if (marker.empty()) return from;
+  if (marker.empty()) return base;
   for (std::size_t pos = from;; ++pos) {
     pos = ignore_case ? text::ascii_ifind(text, marker, pos) : text.find(marker, pos);
     if (pos == std::string_view::npos) return std::nullopt;
@@ -72,20 +73,20 @@ std::string text_between(std::string_view text, std::string_view left, std::stri
   const bool ignore_case = !case_sensitive;
   const std::string left_marker = with_quotes(left);
   const std::string right_marker = with_quotes(right);
-  const auto left_pos = find_forward(text, left_marker, start_offset(start), ignore_case);
+  const auto left_pos = find_forward(text, left_marker, 0, start_offset(start), ignore_case);
   if (!left_pos) return {};
   // The right marker is searched in the same text (so boundaries are judged on the whole
   // of it), from the start position counted inside the remainder.
   const std::size_t remainder = *left_pos + left_marker.size();
   const std::size_t from = remainder + start_offset(start);
   if (from < remainder) return {};  // overflow of an absurd start position
-  const auto right_pos = find_forward(text, right_marker, from, ignore_case);
+  const auto right_pos = find_forward(text, right_marker, remainder, from, ignore_case);
   if (!right_pos) return {};
   return std::string(text.substr(remainder, *right_pos - remainder));
 }
 
 std::string text_before(std::string_view text, std::string_view marker, std::ptrdiff_t start, bool ignore_case) {
-  const auto pos = find_forward(text, marker, start_offset(start), ignore_case);
+  const auto pos = find_forward(text, marker, 0, start_offset(start), ignore_case);
   if (!pos) return {};
   return std::string(text.substr(0, *pos));
 }

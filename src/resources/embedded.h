@@ -71,9 +71,12 @@ std::span<const std::uint8_t> player_lyrics_back_pressed();
 std::span<const std::uint8_t> player_lyrics_forward_normal();
 std::span<const std::uint8_t> player_lyrics_forward_hover();
 std::span<const std::uint8_t> player_lyrics_forward_pressed();
-// The lyrics candidate toggle, 160 x 10 (normal, also shown pressed; hover).
+// The lyrics candidate toggle, 160 x 10 (normal, also shown pressed; hover): the pair
+// shown while the candidate list is open, and the pair while it is closed.
 std::span<const std::uint8_t> player_candidate_toggle_normal();
 std::span<const std::uint8_t> player_candidate_toggle_hover();
+std::span<const std::uint8_t> player_candidate_toggle_closed_normal();
+std::span<const std::uint8_t> player_candidate_toggle_closed_hover();
 // Menu icons: the lyrics-mode menu's 29 x 26, the tray menu's 23 x 23 (art in the middle
 // 20 x 20 a menu shows).
 std::span<const std::uint8_t> player_menu_window_lyrics();

@@ -180,7 +180,7 @@ bool SongList::item_fields(int index, std::string* title, std::string* subtitle,
     if (subtitle) *subtitle = it.subtitle;
     if (media_url) *media_url = it.media_url;
     if (cover_url) *cover_url = it.cover_url;
-    if (icon) *icon = it.icon;
+    if (icon) icon->assign(it.icon.bytes().begin(), it.icon.bytes().end());
     return true;
   });
 }
@@ -304,7 +304,7 @@ Lresult SongList::handle_message(Msg message, Wparam w, Lparam l) {
       pictures_kept_ = 0;
       selected_index_ = hovered_index_ = 0;
       last_icon_.reset();
-      last_icon_bytes_.clear();
+      last_icon_bytes_ = {};
       string_format_.delete_format();
       break;
     case win::WM_PAINT:

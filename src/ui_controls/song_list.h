@@ -5,7 +5,7 @@
 // the rows overflow the list.
 //
 // Rows count from 1. The list owns its rows; every operation that takes or gives a row
-// copies it whole. Every operation runs on the UI thread (a worker's call waits for
+// copies it whole (a copy shares the icon's bytes, see SongIcon). Every operation runs on the UI thread (a worker's call waits for
 // it), so the play thread may read rows while a search fills the list.
 #pragma once
 
@@ -14,10 +14,12 @@
 #include "ui_controls/string_format_holder.h"
 #include "ui_core/control_base.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,11 +37,37 @@ constexpr gdip::Argb SONG_LIST_TITLE_COLOUR = 0xFEFF5080;
 constexpr gdip::Argb SONG_LIST_TITLE_GLOW = 0xFEFFFFFF;
 constexpr gdip::Argb SONG_LIST_SUBTITLE_COLOUR = 0xFE808080;
 
-// One row: texts are UTF-8; the icon is a picture file's bytes (any decodable format).
+// A row's icon: a picture file's bytes (any decodable format), held read-only and
+// shared by every row and every copy made from the same icon, so a page of rows with
+// one picture keeps its bytes once. Equal when the bytes are equal.
+class SongIcon {
+ public:
+  SongIcon() = default;
+  // Copies the bytes into a new shared buffer.
+  SongIcon(std::vector<std::uint8_t> bytes)
+      : bytes_(bytes.empty() ? nullptr : std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
+  SongIcon(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+      : bytes_(bytes && !bytes->empty() ? std::move(bytes) : nullptr) {}
+
+  std::span<const std::uint8_t> bytes() const {
+    return bytes_ ? std::span<const std::uint8_t>(*bytes_) : std::span<const std::uint8_t>();
+  }
+  bool empty() const { return !bytes_; }
+  // Whether both hold the very same buffer.
+  bool shares_buffer_with(const SongIcon& other) const { return bytes_ == other.bytes_; }
+  friend bool operator==(const SongIcon& a, const SongIcon& b) {
+    return a.bytes_ == b.bytes_ || std::ranges::equal(a.bytes(), b.bytes());
+  }
+
+ private:
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+};
+
+// One row: texts are UTF-8.
 struct SongListItem {
   std::string title;
   std::string subtitle;
-  std::vector<std::uint8_t> icon;
+  SongIcon icon;
   std::string media_url;
   std::string cover_url;
   bool operator==(const SongListItem&) const = default;
@@ -49,7 +77,7 @@ struct SongListItem {
 struct SongListFields {
   std::optional<std::string> title{};
   std::optional<std::string> subtitle{};
-  std::optional<std::vector<std::uint8_t>> icon{};
+  std::optional<SongIcon> icon{};
   std::optional<std::string> media_url{};
   std::optional<std::string> cover_url{};
 };
@@ -203,7 +231,7 @@ class SongList : public ControlBase {
   SongListHandler select_handler_;
   SongListHandler activate_handler_;
   // The last icon decoded, shared by the rows carrying the same bytes.
-  std::vector<std::uint8_t> last_icon_bytes_;
+  SongIcon last_icon_bytes_;
   std::shared_ptr<const gdip::Bitmap> last_icon_;
   int pictures_kept_ = 0;
 };

@@ -97,7 +97,7 @@ const gdip::Bitmap* SongList::icon_of(Row& row) {
     if (!row.item.icon.empty()) {
       if (!last_icon_ || row.item.icon != last_icon_bytes_) {
         last_icon_bytes_ = row.item.icon;
-        last_icon_ = image_from_bytes(row.item.icon);
+        last_icon_ = image_from_bytes(row.item.icon.bytes());
       }
       row.icon = last_icon_;
     }

@@ -9,6 +9,7 @@
 #include "app/playback.h"
 #include "program_fixture.h"
 #include "resources/embedded.h"
+#include "support/message_box_answer.h"
 #include "ui_core/frame.h"
 #include "ui_core/framework.h"
 #include "ui_core/image_helpers.h"
@@ -267,12 +268,19 @@ TEST_F(MainWindowTest, PlayPauseAndCloseButtonsRunTheirHandlers) {
   EXPECT_FALSE(g_pause_button->visible());
   EXPECT_EQ(form.timer("时钟1").interval(), 0);
 
-  for (const auto& [x, y] : {std::pair{134, 134}, {240, 134}, {332, 112}, {273, 18}, {100, 441}, {140, 189}}) {
-    SCOPED_TRACE(testing::Message() << x << ", " << y);
-    win::headless::click(main, x, y);
-    settle(100);
-    EXPECT_TRUE(win::is_window_visible(main));
-    EXPECT_EQ(form.width(), 363);
+  {
+    // The search button searches the catalogue; a message box it may show is answered.
+    test_support::MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
+    // The lyrics panel button offers the lyrics-mode menu: it is closed without a choice.
+    g_lyrics_mode_menu->set_popup_handler([](win::Hwnd popup, bool) { win::destroy_window(popup); });
+    for (const auto& [x, y] : {std::pair{134, 134}, {240, 134}, {332, 112}, {273, 18}, {100, 441}, {140, 189}}) {
+      SCOPED_TRACE(testing::Message() << x << ", " << y);
+      win::headless::click(main, x, y);
+      settle(100);
+      EXPECT_TRUE(win::is_window_visible(main));
+      EXPECT_EQ(form.width(), 363);
+    }
+    g_lyrics_mode_menu->set_popup_handler({});
   }
 
   win::headless::click(main, 337, 18);

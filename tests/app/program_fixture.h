@@ -16,7 +16,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
 
 namespace app_test {
 
@@ -24,6 +28,7 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ZUVO_AUDIO_SINK", "fakesink sync=true", 1);
+    use_own_temp_folder();
     shell::headless::reset();
     shell::headless::set_tray_host(true);
     ASSERT_EQ(app::start_program(std::make_unique<win::HeadlessBackend>()), 0);
@@ -38,6 +43,7 @@ class ProgramTest : public ::testing::Test {
     app::set_global_object_observer({});  // a test's observer may be gone
     app::shut_down();
     shell::headless::reset();
+    drop_own_temp_folder();
   }
 
   // Lets the program run for ms of the manual clock (animations, timers), 10 ms a step;
@@ -73,6 +79,31 @@ class ProgramTest : public ::testing::Test {
   }
 
   win::Hwnd main;
+
+ private:
+  // ctest runs test processes side by side: each test gets a fresh folder of its own as
+  // $TMPDIR, so what the program keeps in shell::temp_folder() (the play history, ...)
+  // is never shared with another test or left for the next one.
+  void use_own_temp_folder() {
+    if (const char* old = std::getenv("TMPDIR")) saved_tmpdir_ = old;
+    std::string pattern = (std::filesystem::temp_directory_path() / "zuvo-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    own_tmpdir_ = pattern;
+    setenv("TMPDIR", own_tmpdir_.c_str(), 1);
+  }
+
+  void drop_own_temp_folder() {
+    if (saved_tmpdir_) {
+      setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    std::error_code error;
+    if (!own_tmpdir_.empty()) std::filesystem::remove_all(own_tmpdir_, error);
+  }
+
+  std::optional<std::string> saved_tmpdir_;
+  std::filesystem::path own_tmpdir_;
 };
 
 }  // namespace app_test

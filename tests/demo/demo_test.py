@@ -223,6 +223,30 @@ class DemoService(unittest.TestCase):
                 self.assertEqual(self.get(url)[0], 404)
 
 
+class RequestLog(unittest.TestCase):
+    def test_each_answered_request_is_one_line_of_path_and_status(self):
+        with tempfile.TemporaryDirectory(prefix="zuvo-demo-log-") as folder:
+            log = os.path.join(folder, "requests.txt")
+            demo = start_demo("--catalogue-port", "0", "--lyrics-port", "0", "--log", log)
+            try:
+                catalogue = demo.stdout.readline().split()[1]
+                lyrics_host = demo.stdout.readline().split()[1]
+                paths = [(f"{catalogue}/web/search-songs?key=%E6%99%9A&limit=200&page=1", 200),
+                         (f"http://{lyrics_host}/lrc/01.lrc", 200), (f"{catalogue}/media/99.mp3", 404)]
+                for url, _ in paths:
+                    try:
+                        urllib.request.urlopen(url, timeout=30).close()
+                    except urllib.error.HTTPError as e:
+                        e.close()
+            finally:
+                demo.terminate()
+                demo.communicate(timeout=30)
+            with open(log, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+            self.assertEqual(lines, [f"{urllib.parse.urlsplit(url)._replace(scheme='', netloc='').geturl()} {status}"
+                                     for url, status in paths])
+
+
 class PortInUse(unittest.TestCase):
     def test_taken_port_ends_the_service_with_a_message(self):
         with socket.socket() as taken:

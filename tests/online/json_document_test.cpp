@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +48,28 @@ TEST(JsonDocumentParse, AcceptsJsonOnlyAndLeavesNullOnFailure) {
       {"text after the value", "[1] [2]", false, "null"},
       {"script is not evaluated", "(function(){return [1]})()", false, "null"},
       {"single-quoted string", "['a']", false, "null"},
-      {"number out of range", "[1e999999]", false, "null"},
-      {"lone surrogate escape", R"(["\ud800"])", false, "null"},
+      {"number above the double range: infinity, which JSON writes as null", "[1e999999]", true, "[null]"},
+      {"number below the double range: 0", "[1e-999999,-1e-400]", true, "[0,0]"},
+      {"lone high surrogate escape", R"(["a\ud800b"])", true, "[\"a\xEF\xBF\xBD" "b\"]"},
+      {"lone low surrogate escape", R"(["\udc00"])", true, "[\"\xEF\xBF\xBD\"]"},
+      {"high surrogate, then an escape that is no low one", R"(["\ud800\u0041"])", true, "[\"\xEF\xBF\xBD" "A\"]"},
+      {"surrogate pair", R"(["\ud83d\ude00"])", true, "[\"\xF0\x9F\x98\x80\"]"},
+      {"a zero byte, then more", std::string_view("[1]\0[2]", 7), false, "null"},
+      {"a zero byte at the end", std::string_view("[1]\0", 4), false, "null"},
+      {"a zero byte inside the value", std::string_view("[1,\0 2]", 7), false, "null"},
+      {"control byte in a string", "[\"a\tb\"]", false, "null"},
+      {"bad escape", R"(["\x41"])", false, "null"},
+      {"cut escape", R"(["\u12"])", false, "null"},
+      {"leading zero", "[01]", false, "null"},
+      {"point without digits", "[1.]", false, "null"},
+      {"exponent without digits", "[1e+]", false, "null"},
+      {"plus sign", "[+1]", false, "null"},
+      {"bare minus", "[-]", false, "null"},
+      {"cut literal", "[tru]", false, "null"},
+      {"unclosed array", "[1,2", false, "null"},
+      {"member without a colon", R"({"a" 1})", false, "null"},
+      {"numbers kept as written", "[0,-0,-12,1.5e3,18446744073709551615,-9223372036854775808]", true,
+       "[0,0,-12,1500,18446744073709551615,-9223372036854775808]"},
       {"repeated key: first place, last value", R"({"a":1,"b":2,"a":3})", true, R"({"a":3,"b":2})"},
       {"invalid UTF-8 in a string", "[\"a\xFF" "b\"]", true, "[\"a\xEF\xBF\xBD" "b\"]"},
   };
@@ -94,6 +116,67 @@ TEST(JsonDocumentParse, HostileInputIsRefusedOrContained) {
 
   ASSERT_TRUE(document.parse("[123456789012345678901234567890]"));
   EXPECT_EQ(document.get_value("[0]"), "1.2345678901234568e+29");
+}
+
+TEST(JsonDocumentParse, OneOddSongDoesNotLoseThePage) {
+  // A page of 200 songs where one title holds a lone surrogate escape and one song a
+  // number no double holds: a script engine reads both, and so do we.
+  std::string page = "[";
+  for (int i = 0; i < 200; ++i) {
+    const std::string title = i == 17 ? R"(Bad \ud834 title)" : "t" + std::to_string(i);
+    const std::string plays = i == 42 ? "-4e400" : std::to_string(i);
+    page += R"({"author":"a","title":")" + title + R"(","src":"s","cover":"c","plays":)" + plays + "},";
+  }
+  page.back() = ']';
+  const JsonDocument document = parsed(page);
+  EXPECT_EQ(document.count(), 200);
+  EXPECT_EQ(document.get_value("[17].title"), "Bad \xEF\xBF\xBD title");
+  EXPECT_EQ(document.get_value("[42].plays"), "-Infinity");
+  EXPECT_EQ(document.get_value("[42].plays", true), "null");
+  EXPECT_EQ(document.get_value("[199].title"), "t199");
+}
+
+TEST(JsonDocumentWrite, NumbersAsAScriptEngineWritesThem) {
+  struct Case {
+    double number;
+    std::string_view json;  // as to_text and get_value(as_json) write it
+    std::string_view text;  // as get_value writes it
+  };
+  const std::vector<Case> cases = {
+      {3.0, "3", "3"},
+      {-3.0, "-3", "-3"},
+      {0.1, "0.1", "0.1"},
+      {2.5, "2.5", "2.5"},
+      {-0.0, "0", "0"},
+      {1e21, "1e+21", "1e+21"},
+      {1e20, "100000000000000000000", "100000000000000000000"},
+      {1.5e-7, "1.5e-7", "1.5e-7"},
+      {123456.789, "123456.789", "123456.789"},
+      {std::numeric_limits<double>::quiet_NaN(), "null", "NaN"},
+      {std::numeric_limits<double>::infinity(), "null", "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "null", "-Infinity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonDocument document;
+    ASSERT_TRUE(document.set_member_number("n", c.number));
+    EXPECT_EQ(document.to_text(), "{\"n\":" + std::string(c.json) + "}");
+    EXPECT_EQ(document.get_value("n", true), c.json);
+    EXPECT_EQ(document.get_member_json("n"), c.json);
+    EXPECT_EQ(document.get_value("n"), c.text);
+  }
+  // Read back, the written text is the same JSON again.
+  EXPECT_EQ(parsed("[3.0,1E2,-0.0,1e21,0.000001]").to_text(), "[3,100,0,1e+21,0.000001]");
+}
+
+TEST(JsonDocumentWrite, StringsEscapedAsJsonWritesThem) {
+  JsonDocument document;
+  document.reset(JSON_TYPE_ARRAY);
+  ASSERT_TRUE(document.append(std::string_view("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f\0z", 16)));
+  ASSERT_TRUE(document.append("bad \xC0 byte 中"));
+  EXPECT_EQ(document.to_text(), R"(["q\"b\\s/\b\f\n\r\t\u0001\u001f)" "\x7f" R"(\u0000z","bad )" "\xEF\xBF\xBD" R"( byte 中"])");
+  // What is written reads back to the same value.
+  EXPECT_EQ(parsed(document.to_text()).get_item(0), std::string_view("q\"b\\s/\b\f\n\r\t\x01\x1f\x7f\0z", 16));
 }
 
 TEST(JsonDocumentCount, CountsArraysAndObjectsOnly) {
@@ -161,7 +244,7 @@ TEST(JsonDocumentGetValue, ReadsSongMembersByIndexPaths) {
 
 TEST(JsonDocumentGetValue, ReadsDottedPathsAndWritesValuesAsText) {
   const JsonDocument document = parsed(R"({
-    "data":{"list":[{"name":"a","歌名":"晴天","a b":"spaced","0":"zero"}]},
+    "data":{"list":[{"name":"a","歌名":"晴天","a b":"spaced","0":"zero","":"empty key"}]},
     "i":42,"f":1.5,"whole":3.0,"big":12345678901234567890,"neg":-7,"e21":1e21,"small":1e-7,"milli":-0.000001,
     "arr":[1,null,"x",[2,3],{}],"t":true,"f2":false,"o":{}
   })");
@@ -170,6 +253,9 @@ TEST(JsonDocumentGetValue, ReadsDottedPathsAndWritesValuesAsText) {
       {"data.list[0].歌名", false, "晴天"},
       {"data.list[0][\"a b\"]", false, "spaced"},
       {"data.list[0][0]", false, "zero"},  // an index on an object names the member "0"
+      {"data.list[0][18446744073709551616]", false, ""},  // no decimal text: no member, not the key ""
+      {"data.list[0][99999999999999999999999]", true, ""},
+      {"data.list[0][\"\"]", false, "empty key"},
       {"data['list'][\"0\"].name", false, "a"},  // a quoted index on an array names the element
       {"data.list[0][\"\\u6b4c\\u540d\"]", false, "晴天"},
       {"data.list", false, "[object Object]"},

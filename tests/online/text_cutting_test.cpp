@@ -57,6 +57,9 @@ TEST(TextBefore, CutsBeforeTheFirstMatch) {
       {"absent marker gives nothing, not the text", "12", ".", 1, false, ""},
       {"marker at the very start", ".5", ".", 1, false, ""},
       {"empty marker", "abc", "", 1, false, ""},
+      {"empty marker, start above 1", "abc", "", 3, false, ""},
+      {"empty marker, start inside a character", ZHONG_WEN, "", 2, false, ""},
+      {"empty marker, start beyond the text", "abc", "", 9, false, ""},
       {"empty text", "", "", 1, false, ""},
       {"artist keeps the blank before the dash", "Artist - Song", "-", 1, false, "Artist "},
       {"first of two", "a-b-c", "-", 1, false, "a"},
@@ -104,6 +107,9 @@ TEST(TextBetween, CutsBetweenTheMarkers) {
       {"Chinese markers", "【歌词】晴天【完】", "【歌词】", "【", 1, false, "晴天"},
       {"left marker inside a character is not found", "中x]", "\xB8\xAD", "]", 1, false, ""},
       {"empty text", "", "[", "]", 1, false, ""},
+      {"empty left marker is found at byte 1 whatever the start", "中文]", "", "]", 2, false, "中文"},
+      {"empty right marker: nothing between", "[中文", "[", "", 1, false, ""},
+      {"empty right marker never cuts inside a character", "中[中文", "[", "", 2, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);

@@ -9,14 +9,19 @@ Endpoints live in ROUTES, a table of path -> handler; a handler takes the reques
 handler.respond(...). Add an endpoint by writing a function and listing it there.
 """
 
+import array
 import http.server
+import json
+import math
 import os
 import signal
 import socketserver
+import struct
 import sys
 import threading
 import time
 import urllib.parse
+import zlib
 
 
 CHINESE_TEXT = "歌词：月亮代表我的心\n"
@@ -106,8 +111,10 @@ def serve_file(h, query):
 
     With "hold" naming a latch file, a Range request that starts past the first byte is
     answered only once that file is gone (at most 60 s later): a test holds a seek in
-    flight for as long as it keeps the file.
+    flight for as long as it keeps the file. With "delay", every answer waits that many
+    seconds first (a slow source).
     """
+    time.sleep(float(query.get("delay", ["0"])[0]))
     try:
         with open(query.get("path", [""])[0], "rb") as f:
             data = f.read()
@@ -140,8 +147,20 @@ def serve_file(h, query):
     h.respond(206, data[start:end + 1], headers)
 
 
+def raw(h, query):
+    """The "reply" parameter's bytes as the whole answer, then the connection closes:
+    replies that break the protocol (a bad status line, an HTTP/0.9 body)."""
+    try:
+        h.wfile.write(query.get("reply", [""])[0].encode("latin-1"))
+        h.wfile.flush()
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    h.close_connection = True
+
+
 RECEIVED = {}  # path -> how many requests it has received
 RECEIVED_LOCK = threading.Lock()
+LAST_QUERY = {}  # path -> the query string of its latest request, as received
 
 
 def received(h, query):
@@ -149,6 +168,237 @@ def received(h, query):
     with RECEIVED_LOCK:
         count = RECEIVED.get(query.get("path", [""])[0], 0)
     h.respond(200, str(count).encode("ascii"))
+
+
+
+# ---------------------------------------------------------------- a player's services
+# The catalogue, songs, covers, lyrics search page and lyrics files the player's
+# scenario tests play against, each of which can be told to fail in one way. The test
+# chooses with /service-setup (catalogue=, media=, cover=, lyrics=, lrc= name a FAULT,
+# total= the songs in the catalogue, seconds= the length of every song); the settings
+# last until the next setup. Song n (from 1) is "歌手n - 歌n"; its lyrics file is
+# UTF-8 for odd n and GBK for even n, one line every LRC_STEP seconds.
+
+SERVICE = {"catalogue": "ok", "media": "ok", "cover": "ok", "lyrics": "ok", "lrc": "ok",
+           "total": "450", "seconds": "20"}
+SERVICE_LOCK = threading.Lock()
+LRC_STEP = 2
+HUGE_BYTES = 40 * 1024 * 1024  # above the player's body cap
+SLOW_SECONDS = 12
+STALL_SECONDS = 45  # longer than the player's stall time-out
+
+
+def service_setup(h, query):
+    with SERVICE_LOCK:
+        for name in SERVICE:
+            if name in query:
+                SERVICE[name] = query[name][0]
+    h.respond(200, b"ok")
+
+
+def service(name):
+    with SERVICE_LOCK:
+        return SERVICE[name]
+
+
+def send_fault(h, fault, body, content_type):
+    """Answers the request the way the fault says, with body as the real answer
+    ("slow" answers it late). False when the fault leaves the answer to the caller."""
+    if fault == "slow":
+        time.sleep(SLOW_SECONDS)
+        return False
+    if fault == "stall":
+        h.close_connection = True
+        time.sleep(STALL_SECONDS)
+        return True
+    if fault in ("404", "500"):
+        h.respond(int(fault), f"<html><body>error {fault}</body></html>".encode(), [("Content-Type", "text/html")])
+        return True
+    if fault == "truncated":
+        h.close_connection = True
+        try:
+            h.send_response(200)
+            h.send_header("Content-Type", content_type)
+            h.send_header("Content-Length", str(len(body) + 4096))
+            h.end_headers()
+            h.wfile.write(body[:len(body) // 2])
+            h.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return True
+    if fault == "huge":
+        h.close_connection = True
+        try:
+            h.send_response(200)
+            h.send_header("Content-Type", content_type)
+            h.send_header("Content-Length", str(HUGE_BYTES))
+            h.end_headers()
+            block = b" " * 65536
+            for _ in range(HUGE_BYTES // len(block)):
+                h.wfile.write(block)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        return True
+    return False
+
+
+def song_titles(n):
+    return f"歌手{n}", f"歌{n}"
+
+
+def catalogue(h, query):
+    base = f"http://{h.headers.get('Host')}"
+    total, page = int(service("total")), int(query.get("page", ["1"])[0])
+    limit = int(query.get("limit", ["200"])[0])
+    first = (page - 1) * limit + 1
+    songs = []
+    for n in range(first, min(total, first + limit - 1) + 1):
+        author, title = song_titles(n)
+        songs.append({"author": author, "title": title, "src": f"{base}/service/song?id={n}",
+                      "cover": f"{base}/service/cover?id={n}", "id": n})
+    fault = service("catalogue")
+    if fault == "garbage":
+        body = b"<html><body>Service unavailable</body></html>"
+    elif fault == "empty":
+        body = b"[]"
+    else:
+        body = json.dumps(songs, ensure_ascii=True).replace("/", "\\/").encode("ascii")
+    if not send_fault(h, fault, body, "application/json"):
+        h.respond(200, body, [("Content-Type", "application/json")])
+
+
+def wav_tone(seconds, rate=22050):
+    frames = int(seconds * rate)
+    samples = array.array("h", (int(8000 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(frames)))
+    if sys.byteorder != "little":
+        samples.byteswap()
+    data = samples.tobytes()
+    header = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVEfmt " + struct.pack(
+        "<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" + struct.pack("<I", len(data))
+    return header + data
+
+
+WAV_CACHE = {}
+
+
+def song(h, query):
+    """Song "id" as a WAV, with byte ranges. With media=midway the server gives out
+    half-way: an answer announces its whole range but comes at the pace of playing and
+    breaks off at the middle of the file, and a range starting past the middle fails."""
+    seconds = float(service("seconds"))
+    with SERVICE_LOCK:
+        data = WAV_CACHE.get(seconds) or WAV_CACHE.setdefault(seconds, wav_tone(seconds))
+    fault = service("media")
+    wanted = h.headers.get("Range") or ""
+    start = 0
+    if wanted.startswith("bytes="):
+        try:
+            start = int(wanted[len("bytes="):].split("-")[0] or "0")
+        except ValueError:
+            start = 0
+    if send_fault(h, fault, data, "audio/wav"):
+        return
+    headers = [("Content-Type", "audio/wav"), ("Accept-Ranges", "bytes")]
+    middle = len(data) // 2
+    if fault == "midway" and start >= middle:
+        h.respond(500, b"gone")
+    elif start >= len(data):
+        h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
+    elif fault == "midway":
+        h.close_connection = True
+        try:
+            h.send_response(206 if wanted.startswith("bytes=") else 200)
+            if wanted.startswith("bytes="):
+                headers.append(("Content-Range", f"bytes {start}-{len(data) - 1}/{len(data)}"))
+            for name, value in headers + [("Content-Length", str(len(data) - start))]:
+                h.send_header(name, value)
+            h.end_headers()
+            # At about the pace of playing (44,100 bytes a second), so the break comes
+            # while the song plays.
+            for at in range(start, middle, 4410):
+                h.wfile.write(data[at:min(at + 4410, middle)])
+                h.wfile.flush()
+                time.sleep(0.1)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+    elif wanted.startswith("bytes="):
+        headers.append(("Content-Range", f"bytes {start}-{len(data) - 1}/{len(data)}"))
+        h.respond(206, data[start:], headers)
+    else:
+        h.respond(200, data, headers)
+
+
+def png_solid(width, height, rgb):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = b"".join(b"\0" + bytes(rgb) * width for _ in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+COVER_COLOURS = [(220, 30, 30), (30, 200, 40), (40, 60, 230)]
+
+
+def cover(h, query):
+    """A 90 x 90 picture of one colour: red, green, blue for songs 1, 2, 3, ..."""
+    n = int(query.get("id", ["1"])[0])
+    body = png_solid(90, 90, COVER_COLOURS[(n - 1) % len(COVER_COLOURS)])
+    if not send_fault(h, service("cover"), body, "image/png"):
+        h.respond(200, body, [("Content-Type", "image/png")])
+
+
+def lyrics_search_page(h, query):
+    """The lyrics site's search page for "keyword" ("歌n"): one row for song n and one
+    for song n + 1. With lyrics=nomatch the rows have no download link."""
+    keyword = query.get("keyword", [""])[0]
+    n = int(keyword[1:]) if keyword.startswith("歌") and keyword[1:].isdigit() else 1
+    fault = service("lyrics")
+    rows = []
+    for k in (n, n + 1):
+        author, title = song_titles(k)
+        link = "" if fault == "nomatch" else f'<td><a class="adw" href="service/lrc?id={k}">下载</a></td>\n'
+        rows.append(f'<tr>\n<td class="gm"><a title="{title}" target="_blank" href="/song/{k}">{title}</a></td>\n'
+                    f'<td><a title="{author}" href="/singer/{k}">{author}</a></td>\n{link}</tr>')
+    body = ("<html><head><meta charset=\"utf-8\"></head><body><table>\n" + "\n".join(rows)
+            + "\n</table></body></html>\n").encode("utf-8")
+    if not send_fault(h, "ok" if fault == "nomatch" else fault, body, "text/html"):
+        h.respond(200, body, [("Content-Type", "text/html; charset=utf-8")])
+
+
+def lrc_text(n):
+    seconds = float(service("seconds"))
+    author, title = song_titles(n)
+    lines = [f"[ti:{title}]", f"[ar:{author}]"]
+    t = 0
+    while t < seconds:
+        lines.append(f"[{t // 60:02d}:{t % 60:02d}.00]歌{n}第{t // LRC_STEP + 1}行")
+        t += LRC_STEP
+    return "\r\n".join(lines) + "\r\n"
+
+
+def lrc(h, query):
+    """Lyrics file "id": UTF-8 for odd ids, GBK for even ones. The lrc fault spares
+    song 1, so a test can load good lyrics before a failing file."""
+    n = int(query.get("id", ["1"])[0])
+    encoding = "utf-8" if n % 2 else "gbk"
+    body = lrc_text(n).encode(encoding)
+    if n == 1 or not send_fault(h, service("lrc"), body, "text/plain"):
+        h.respond(200, body, [("Content-Type", f"text/plain; charset={encoding}")])
+
+def canned(h, query):
+    """Answers 200 with the bytes of "body" (percent-encoded, each %XX one byte) and the
+    Content-Type "type"; other parameters are ignored, so a test can put this page in
+    front of a path and query the program appends."""
+    raw = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query, keep_blank_values=True, encoding="latin-1")
+    body = raw.get("body", [""])[0].encode("latin-1")
+    h.respond(200, body, [("Content-Type", raw.get("type", ["application/octet-stream"])[0])])
+
+
+def last_query(h, query):
+    """The query string of the latest request to the path "path", as it arrived ("" for none)."""
+    with RECEIVED_LOCK:
+        text = LAST_QUERY.get(query.get("path", [""])[0], "")
+    h.respond(200, text.encode("ascii", "replace"))
 
 
 ROUTES = {
@@ -165,6 +415,15 @@ ROUTES = {
     "/large": large,
     "/file": serve_file,
     "/received": received,
+    "/raw": raw,
+    "/last-query": last_query,
+    "/canned": canned,
+    "/service-setup": service_setup,
+    "/web/search-songs": catalogue,
+    "/service/song": song,
+    "/service/cover": cover,
+    "/search.php": lyrics_search_page,
+    "/service/lrc": lrc,
 }
 
 
@@ -189,6 +448,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         with RECEIVED_LOCK:
             RECEIVED[url.path] = RECEIVED.get(url.path, 0) + 1
+            LAST_QUERY[url.path] = url.query
         handler = ROUTES.get(url.path)
         if handler is None:
             self.respond(404, b"no such endpoint")
@@ -206,6 +466,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A client that hangs up (a media player dropping a connection) is no error.
+        if isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            return
+        super().handle_error(request, client_address)
 
 
 def main():

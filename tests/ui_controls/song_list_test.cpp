@@ -132,6 +132,25 @@ TEST_F(SongListTest, SetItemFieldsCopiesEveryFieldGivenAndKeepsTheOthers) {
   EXPECT_EQ(list.item_title(1), "one");
 }
 
+// A page of rows made with one icon keeps its bytes once: inserting, setting and
+// reading rows share the buffer, and every row still shows the picture.
+TEST_F(SongListTest, RowsMadeWithOneIconShareItsBytes) {
+  ASSERT_TRUE(make(0, 40));
+  const SongIcon icon(zuvo_test::png_bytes(8, 8, {0xFF2040C0}));
+  list.insert_item({}, {"1", "a", icon, "", ""});
+  list.insert_item({}, song("2"));
+  EXPECT_TRUE(list.set_item_fields(2, {.icon = icon}));
+  EXPECT_TRUE(list.set_item(1, {"one", "a", icon, "", ""}));
+  list.repaint();
+  for (int row = 1; row <= 2; ++row) {
+    EXPECT_TRUE(list.item(row)->icon.shares_buffer_with(icon)) << row;
+    EXPECT_TRUE(near_colour(win::headless::pixel(wide, X + 20, Y + (row - 1) * 40 + 18), 0xFF2040C0, 4)) << row;
+  }
+  // Equal bytes in another buffer are still the same icon.
+  EXPECT_EQ(list.item(1)->icon, SongIcon(zuvo_test::png_bytes(8, 8, {0xFF2040C0})));
+  EXPECT_NE(list.item(1)->icon, SongIcon(zuvo_test::png_bytes(8, 8, {0xFF000000})));
+}
+
 TEST_F(SongListTest, FieldsOfABadRowAreTheEmptyText) {
   ASSERT_TRUE(make(3));
   for (const int bad : {0, -1, 4, 1000}) {

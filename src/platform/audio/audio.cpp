@@ -246,6 +246,12 @@ double applied_volume(Stream stream) {
   return s ? s->applied_volume() : -1.0;
 }
 
+std::size_t stream_count() {
+  Engine& e = engine();
+  std::lock_guard lock(e.mutex);
+  return e.streams.size();
+}
+
 double bytes_to_seconds(Stream stream, std::int64_t bytes) {
   if (!find(stream)) return -1.0;
   return static_cast<double>(bytes) / static_cast<double>(BYTES_PER_SECOND);

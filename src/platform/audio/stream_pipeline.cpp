@@ -251,11 +251,13 @@ std::int64_t StreamPipeline::query_position() {
 }
 
 // Notes the end once: the length becomes final (the last position when the source never
-// told its duration), and the position stays equal to it.
+// told its duration), and the position stays equal to it. A stream whose source failed
+// has not reached its end, even when an end of stream followed the error: it keeps the
+// position where it broke off.
 bool StreamPipeline::ended_locked() {
   {
     std::lock_guard lock(bus_state_->mutex);
-    if (!bus_state_->ended) return false;
+    if (!bus_state_->ended || bus_state_->failed) return false;
   }
   if (!end_seen_) {
     const std::int64_t known = query_length();

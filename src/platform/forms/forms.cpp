@@ -45,6 +45,7 @@ bool register_form_class() {
   if (win::is_class_registered(FORM_CLASS)) return true;
   win::WindowClass c;
   c.name = FORM_CLASS;
+  c.style = win::CS_DBLCLKS;  // the controls on a form take double clicks (a song list row)
   return win::register_class(c);
 }
 

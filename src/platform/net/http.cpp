@@ -337,6 +337,12 @@ Response perform(const Request& request) {
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
+  // The URL's scheme was checked above, so an unsupported protocol without any status
+  // line is the server's reply breaking HTTP (HTTP/0.9, a bad status line or version),
+  // not the caller's request; after a status line it is a redirect to a refused scheme.
+  if (code == CURLE_UNSUPPORTED_PROTOCOL && status == 0 && response.outcome == Outcome::invalid_request) {
+    response.outcome = Outcome::failed;
+  }
   if (char* effective = nullptr; curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
     response.effective_url = effective;
   }

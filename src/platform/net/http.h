@@ -45,7 +45,8 @@ enum class Outcome {
   timed_out,        // the connect, stall or total time-out passed
   too_large,        // the body or the header block was over its cap
   cancelled,        // the request's stop token asked to stop
-  failed,           // the transfer broke off midway, or another error
+  failed,           // the transfer broke off midway, the reply broke the protocol (a bad
+                    // status line, HTTP/0.9), or another error
 };
 
 // A short English name of the outcome ("answered", "timed out", ...), for messages.

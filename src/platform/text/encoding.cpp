@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <system_error>
 
 #include "platform/text/utf8.h"
@@ -32,18 +33,59 @@ std::string_view unmappable_replacement(Encoding encoding) {
   return encoding == Encoding::UTF16LE ? "?\0"sv : "?"sv;
 }
 
-// One iconv conversion descriptor. Descriptors keep state, so each conversion opens
-// its own and no two threads share one.
-class Converter {
+// One iconv conversion descriptor, kept open for the thread that opened it.
+class Descriptor {
  public:
-  Converter(Encoding to, Encoding from) : cd_(iconv_open(iconv_name(to), iconv_name(from))) {
+  Descriptor(Encoding to, Encoding from) : cd_(iconv_open(iconv_name(to), iconv_name(from))) {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) {
       throw std::system_error(errno, std::generic_category(),
                               std::string("iconv_open ") + iconv_name(from) + " to " +
                                   iconv_name(to));
     }
   }
-  ~Converter() { iconv_close(cd_); }
+  ~Descriptor() { iconv_close(cd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+constexpr std::size_t ENCODING_COUNT = 4;
+static_assert(static_cast<std::size_t>(Encoding::UTF16LE) + 1 == ENCODING_COUNT);
+
+// The descriptors a thread has opened, one per pair of encodings, closed when the
+// thread ends. Opening one costs about as much as converting a short title, so they
+// are kept; descriptors keep state, so no two threads share one.
+struct ThreadDescriptors {
+  std::unique_ptr<Descriptor> slots[ENCODING_COUNT][ENCODING_COUNT];
+  bool busy[ENCODING_COUNT][ENCODING_COUNT] = {};
+};
+
+thread_local ThreadDescriptors t_descriptors;
+
+// A conversion from one encoding to another: borrows the thread's descriptor for the
+// pair (a fresh one when that is already in use further up this thread's stack).
+class Converter {
+ public:
+  Converter(Encoding to, Encoding from)
+      : to_(static_cast<std::size_t>(to)), from_(static_cast<std::size_t>(from)) {
+    auto& slot = t_descriptors.slots[to_][from_];
+    if (t_descriptors.busy[to_][from_]) {
+      own_ = std::make_unique<Descriptor>(to, from);
+      cd_ = own_->get();
+      return;
+    }
+    if (!slot) slot = std::make_unique<Descriptor>(to, from);
+    cd_ = slot->get();
+    t_descriptors.busy[to_][from_] = true;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // the initial state
+  }
+  ~Converter() {
+    if (!own_) t_descriptors.busy[to_][from_] = false;
+  }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
@@ -78,7 +120,10 @@ class Converter {
   }
 
  private:
-  iconv_t cd_;
+  std::size_t to_;
+  std::size_t from_;
+  std::unique_ptr<Descriptor> own_;
+  iconv_t cd_ = nullptr;
 };
 
 }  // namespace

@@ -5,7 +5,8 @@
 // Nothing is dropped: an invalid or cut-off byte sequence in the input becomes one
 // U+FFFD per bad lead byte (decoding resumes at the next byte, so a bad GBK pair
 // loses only its lead byte), and a character the target encoding lacks becomes "?".
-// Zero bytes are converted like any other character. Safe to call from any thread.
+// Zero bytes are converted like any other character. Safe to call from any thread; each
+// thread keeps its own converters open between calls.
 #pragma once
 
 #include <string>

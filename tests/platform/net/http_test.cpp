@@ -82,6 +82,36 @@ TEST_F(HttpTest, PlainReadGivesNothingWithoutAnAnswer) {
   }
 }
 
+// A reply that is not HTTP is the server's failure, not a fault of the caller's request.
+TEST_F(HttpTest, RepliesThatBreakTheProtocolAreFailedAnswers) {
+  struct Case {
+    std::string what;
+    std::string reply;
+    Outcome outcome;
+  };
+  const std::vector<Case> cases = {
+      {"bad status line", "HTTP/1.1 abc%0D%0A%0D%0Abody", Outcome::failed},
+      {"not HTTP at all", "FOO 200 OK%0D%0A%0D%0Abody", Outcome::failed},
+      {"HTTP/0.9: a body without a head", "just a body", Outcome::failed},
+      {"unknown version", "HTTP/9.9 200 OK%0D%0AContent-Length: 2%0D%0A%0D%0Aok", Outcome::failed},
+      {"header line without a colon", "HTTP/1.1 200 OK%0D%0Abad header%0D%0A%0D%0Ax", Outcome::failed},
+      {"body cut short", "HTTP/1.1 200 OK%0D%0AContent-Length: 10%0D%0A%0D%0Ashort", Outcome::failed},
+      {"nothing at all", "", Outcome::failed},
+      {"a well-formed reply", "HTTP/1.0 200 OK%0D%0A%0D%0Awhole", Outcome::answered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request request;
+    request.url = server.url("/raw?reply=" + c.reply);
+    const Response r = perform(request);
+    EXPECT_EQ(r.outcome, c.outcome) << r.error;
+    EXPECT_EQ(plain_get(request.url).outcome, c.outcome);
+    if (c.outcome == Outcome::failed) {
+      EXPECT_FALSE(r.error.empty());
+    }
+  }
+}
+
 TEST_F(HttpTest, UpperCaseSchemeAndUnsafeUrlBytesAreAccepted) {
   const std::string url = "HTTP://" + server.host() + "/echo?q=a b歌";
   const auto lines = zuvo_test::echoed_lines(read_url(url));

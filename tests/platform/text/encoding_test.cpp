@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,41 @@ TEST(TextEncoding, InvalidInputBecomesReplacementCharacters) {
   for (const Case& c : cases) {
     EXPECT_EQ(text::to_utf8(c.bytes, c.encoding), c.utf8) << testing::PrintToString(c.bytes);
   }
+}
+
+// Each thread keeps its converters between calls: a call that ended on a cut-off or
+// bad sequence leaves nothing behind for the next one, and threads converting at once
+// do not disturb each other.
+TEST(TextEncoding, ThreadsConvertAtOnceAndEachCallStartsClean) {
+  struct Step {
+    Encoding encoding;
+    std::string bytes;
+    std::string utf8;
+  };
+  const Step steps[] = {
+      {Encoding::GB18030, "\xD6\xD0\x81", "\xE4\xB8\xAD" + FFFD},  // ends inside a pair
+      {Encoding::GB18030, "\xCE\xC4", "\xE6\x96\x87"},
+      {Encoding::GB18030, "\x81\x30", FFFD + "0"},                 // ends inside a 4-byte form
+      {Encoding::GB18030, "\x30", "0"},
+      {Encoding::UTF16LE, "\x41\x00\x3D\xD8"s, "A" + FFFD},      // ends on a high surrogate
+      {Encoding::UTF16LE, "\x00\xDE\x42\x00"s, FFFD + "B"},      // a low one starts no pair
+      {Encoding::BIG5, "\xBA", FFFD},
+      {Encoding::BIG5, "\x71", "q"},
+  };
+  const auto run = [&] {
+    int wrong = 0;
+    for (int round = 0; round < 200; ++round) {
+      for (const Step& s : steps) {
+        wrong += text::to_utf8(s.bytes, s.encoding) != s.utf8;
+      }
+      wrong += text::from_utf8("a\xE4\xB8\xAD", Encoding::GB18030) != "a\xD6\xD0";
+    }
+    return wrong;
+  };
+  EXPECT_EQ(run(), 0);
+  std::vector<std::future<int>> threads;
+  for (int i = 0; i < 8; ++i) threads.push_back(std::async(std::launch::async, run));
+  for (auto& t : threads) EXPECT_EQ(t.get(), 0);
 }
 
 TEST(TextEncoding, UnmappableCharacterBecomesOneQuestionMark) {

@@ -1,0 +1,208 @@
+// The processor time of a minute of playback, on the display DISPLAY names (an X server,
+// e.g. under xvfb-run), next to its floor measured in the same run:
+// - Floor: gst-play-1.0 playing the same song from the same demo service to the same
+//   sink (fakesink sync=true: in real time, nothing heard); its user + system time over
+//   60 s of playback, read from /proc. A second floor puts the spectrum analyser of the
+//   program's pipeline before the sink.
+// - Zuvo: the program in this process on the GTK display, driven through its handlers as
+//   the user's clicks drive them: the song searched and played, its lyrics loaded into the
+//   desktop lyrics (timer "时钟2") and then into the window's lyrics panel (the
+//   synchronisation loop), so both run; then the program's own message loop for 60 s, its
+//   user + system time (every thread of the process: GStreamer's, the workers') taken
+//   from getrusage around it. Setting up is not counted.
+// The time column is processor seconds for 60 s of playback; "share" is that as a share
+// of one core.
+#include "app/globals.h"
+#include "app/lyrics_candidates.h"
+#include "app/lyrics_panel.h"
+#include "app/playback.h"
+#include "app/search.h"
+#include "app/startup.h"
+#include "platform/audio/audio.h"
+#include "platform/win/gtk_backend.h"
+#include "platform/win/win.h"
+#include "support/child_process.h"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr auto PLAYBACK = 60s;
+constexpr auto PATIENCE = 120s;
+// The demo's longest song (63 s), so that a minute of it plays after setting up.
+constexpr const char* KEYWORD = "星河渡口";
+constexpr const char* SONG_PATH = "/media/02.mp3";
+
+struct Demo {
+  std::optional<test_support::ChildProcess> process;
+  std::string catalogue, lyrics_host;
+};
+
+// The demo service on free ports, started once for both measurements.
+Demo& demo() {
+  static Demo d;
+  if (!d.process) {
+    d.process.emplace(std::vector<std::string>{"python3", ZUVO_DEMO_SCRIPT, "--catalogue-port", "0", "--lyrics-port",
+                                               "0", "--data-dir", ZUVO_DEMO_DATA_DIR},
+                      std::vector<std::string>{}, true);
+    const auto catalogue = d.process->read_line(PATIENCE), lyrics = d.process->read_line(PATIENCE);
+    if (catalogue && catalogue->starts_with("catalogue ")) d.catalogue = catalogue->substr(10);
+    if (lyrics && lyrics->starts_with("lyrics ")) d.lyrics_host = lyrics->substr(7);
+  }
+  return d;
+}
+
+double seconds_of(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+double own_cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+}
+
+// User + system time of another process, from /proc; none once it has ended.
+std::optional<double> cpu_seconds_of(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat)) return std::nullopt;
+  // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  double utime = 0, stime = 0;
+  for (int n = 3; n <= 15 && rest >> field; ++n) {
+    if (n == 3 && field == "Z") return std::nullopt;
+    if (n == 14) utime = std::stod(field);
+    if (n == 15) stime = std::stod(field);
+  }
+  return (utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+void report(benchmark::State& state, double cpu) {
+  state.SetIterationTime(cpu);
+  state.counters["share"] = cpu / std::chrono::duration<double>(PLAYBACK).count();
+}
+
+void gst_play_floor(benchmark::State& state, const char* sink) {
+  if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
+  for (auto _ : state) {
+    test_support::ChildProcess player({"gst-play-1.0", "--no-interactive", "-q", std::string("--audiosink=") + sink,
+                                       demo().catalogue + SONG_PATH},
+                                      {}, false);
+    std::this_thread::sleep_for(1s);  // its start, not counted: the program's setting up is not either
+    const std::optional<double> start = cpu_seconds_of(player.pid());
+    std::this_thread::sleep_for(PLAYBACK);
+    const std::optional<double> end = cpu_seconds_of(player.pid());
+    if (!start || !end || !player.running()) return state.SkipWithError("gst-play-1.0 ended before the minute did");
+    report(state, *end - *start);
+  }
+}
+
+// Waits, running the program's messages, for a state of the program.
+bool reach(const std::function<bool()>& done) { return win::wait_pumping(done, PATIENCE); }
+
+// The first lyrics candidate clicked (after the lyrics search has listed it).
+bool load_first_candidate() {
+  if (!reach([] { return app::g_lyrics_candidate_list->row_count() >= 1 &&
+                         !app::g_lyrics_candidate_list->cell_text(1, 3).empty(); }))
+    return false;
+  app::g_downloaded_lrc.set({});
+  app::g_lyrics_candidate_list->selected_row(1);
+  app::load_chosen_lyrics();
+  return reach([] { return !app::g_downloaded_lrc.get().empty(); });
+}
+
+const char* set_up_playback() {
+  using namespace app;
+  g_search_box->text(std::string_view(KEYWORD));
+  search_music();
+  if (!reach([] { return g_search_list->count() >= 1; })) return "the search found nothing";
+  g_search_list->selected_index(1);
+  start_play_thread();
+  if (!reach([] { return g_stream.load() != 0; })) return "the song did not start";
+  use_desktop_lyrics();
+  if (!load_first_candidate()) return "no lyrics for the desktop lyrics";
+  use_window_lyrics();
+  if (!load_first_candidate()) return "no lyrics for the panel";
+  return nullptr;
+}
+
+void zuvo_playback(benchmark::State& state) {
+  if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
+  std::string temp = (fs::temp_directory_path() / "zuvo-bench-XXXXXX").string();
+  if (!mkdtemp(temp.data())) return state.SkipWithError("no temporary folder");
+  setenv("TMPDIR", temp.c_str(), 1);
+  setenv("ZUVO_AUDIO_SINK", "fakesink sync=true", 1);
+  setenv("ZUVO_CATALOGUE_URL", demo().catalogue.c_str(), 1);
+  setenv("ZUVO_LYRICS_HOST", demo().lyrics_host.c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);
+  if (!gtk_init_check(nullptr, nullptr)) return state.SkipWithError("no X display: run under xvfb-run");
+  const char* error = nullptr;
+  for (auto _ : state) {
+    if (app::start_program(win::make_gtk_backend()) != 0) {
+      error = "the program did not start";
+    } else if ((error = set_up_playback()) == nullptr) {
+      // The program's own loop for the minute; a thread of the bench reads the clock
+      // around it and then closes the main window, which ends the loop.
+      double start = 0, end = 0;
+      bool played_through = false;
+      const win::Hwnd main = app::g_main_hwnd;
+      std::thread clock([&] {
+        start = own_cpu_seconds();
+        std::this_thread::sleep_for(PLAYBACK);
+        end = own_cpu_seconds();
+        win::run_on_ui_thread([&] {
+          played_through = audio::is_active(app::g_stream) == audio::ACTIVE_PLAYING &&
+                           app::g_lyrics_view->line_count() > 0;
+        });
+        win::post_message(main, win::WM_CLOSE, 0, 0);
+      });
+      app::run_program();
+      clock.join();
+      if (!played_through) error = "the song or its lyrics ended before the minute did";
+      report(state, end - start);
+    }
+    app::shut_down();
+    if (error) break;
+  }
+  fs::remove_all(temp);
+  if (error) state.SkipWithError(error);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(gst_play_floor, sink, "fakesink sync=true")
+    ->Name("PlaybackCpuFloor/GstPlay60s")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// The same with the spectrum analyser the program's pipeline runs before its sink: the
+// audio work alone, so that the rest of the difference is the program's own.
+BENCHMARK_CAPTURE(gst_play_floor, spectrum,
+                  "audioconvert ! spectrum bands=128 interval=50000000 post-messages=true threshold=-80 ! "
+                  "fakesink sync=true")
+    ->Name("PlaybackCpuFloor/GstPlayWithSpectrum60s")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(zuvo_playback)
+    ->Name("PlaybackCpu/ZuvoPanelAndDesktopLyrics60s")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

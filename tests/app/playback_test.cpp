@@ -1,0 +1,407 @@
+// Playing songs of the search list on the whole program started in-process: the play
+// thread (stream, cover, status, buttons, timer), pause and play, previous and next,
+// seeking with the progress slider, the volume slider, the playback timer with its time
+// label and the end of a song, and play requests that overtake each other. The songs
+// are WAV files the test writes, served by the loopback test server; the lyrics site is
+// pointed at the same server, which has no lyrics.
+
+#include "app/audio_player.h"
+#include "app/globals.h"
+#include "app/history.h"
+#include "app/main_window.h"
+#include "app/main_window_hook.h"
+#include "app/playback.h"
+#include "app/workers.h"
+#include "platform/audio/audio_inspect.h"
+#include "platform/net/http.h"
+#include "program_fixture.h"
+#include "resources/embedded.h"
+#include "support/http_server.h"
+#include "support/pictures.h"
+#include "ui_core/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using app_test::ProgramTest;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int64_t SECOND = audio::BYTES_PER_SECOND;
+constexpr std::uint32_t COVER_COLOUR = 0xFFE03030;
+
+struct PngSaver : zuvo_test::UiFixture {
+  using UiFixture::save_window_png;
+};
+
+// Waits, in real time and boundedly, until the condition holds (the sink plays in real
+// time); the UI thread is served meanwhile.
+bool eventually(const std::function<bool()>& condition) {
+  return win::wait_pumping(condition, std::chrono::seconds(20));
+}
+
+struct Song {
+  double seconds;
+  std::string query;  // added to the media URL's query ("&delay=1", ...)
+};
+
+class PlaybackTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    setenv("ZUVO_LYRICS_HOST", server.host().c_str(), 1);
+    ProgramTest::SetUp();
+    folder = std::filesystem::temp_directory_path();
+    cover = zuvo_test::png_bytes(8, 8, {COVER_COLOUR});
+    write("cover.png", cover);
+  }
+
+  void TearDown() override {
+    EXPECT_TRUE(workers_ended_but_lyrics_sync());
+    ProgramTest::TearDown();
+    unsetenv("ZUVO_LYRICS_HOST");
+  }
+
+  void write(const std::string& name, const Bytes& bytes) {
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string served(const std::string& name, const std::string& query = {}) {
+    return server.url("/file?path=" + (folder / name).string() + query);
+  }
+  static std::string title(int row) { return "歌手" + std::to_string(row) + " - 歌" + std::to_string(row); }
+
+  // Replaces the search list's rows by one row per song (a new search does the same).
+  void fill_list(const std::vector<Song>& songs) {
+    app::g_search_list->clear();
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+      const int row = static_cast<int>(i) + 1;
+      const std::string file = "song" + std::to_string(row) + ".wav";
+      write(file, app_test::wav_bytes(songs[i].seconds));
+      app::g_search_list->insert_item({}, {title(row), "歌手" + std::to_string(row), {}, served(file, songs[i].query),
+                                           served("cover.png")});
+    }
+    settle(100);
+  }
+
+  static void double_click_row(int row) {
+    const ui::RectF r = app::g_search_list->row_rect(row);
+    win::headless::double_click(app::g_main_hwnd, 100,
+                                static_cast<int>(app::g_search_list->current_rect().y + r.y + r.height / 2));
+  }
+  static void click_play_pause() { win::headless::click(app::g_main_hwnd, 187, 127); }
+
+  // Waits until every play request has ended, then lets the window catch up.
+  static void wait_played() {
+    ASSERT_TRUE(workers_ended_but_lyrics_sync());
+    settle(700);
+  }
+  // Double clicks the row and waits until its request has ended with that status text.
+  void play_row(int row, std::string_view prefix = app::PLAYING_PREFIX) {
+    double_click_row(row);
+    wait_played();
+    ASSERT_EQ(app::g_status_label->text(), std::string(prefix) + title(row));
+  }
+
+  static bool playing() {
+    EXPECT_NE(app::g_play_button->visible(), app::g_pause_button->visible());
+    return app::g_pause_button->visible();
+  }
+  int playback_timer() { return main_form().timer(app::PLAYBACK_TIMER).interval(); }
+  static double length_seconds() {
+    return app::g_player->bytes_to_seconds(app::g_stream, app::g_player->length_bytes(app::g_stream));
+  }
+  static std::int64_t position() { return app::g_player->position_bytes(app::g_stream); }
+
+  zuvo_test::HttpServer server;
+  std::filesystem::path folder;
+  Bytes cover;
+};
+
+// A double click plays the row: the stream, the status text, the pause button, the
+// timer, the cover (drawn on the window), the history record and the gain of the volume
+// slider (60 at start); the last song's lyrics and offset are gone from the panel and
+// the desktop.
+TEST_F(PlaybackTest, DoubleClickPlaysTheRow) {
+  fill_list({{3, ""}, {5, ""}});
+  const std::string lrc = "[00:01.00]一\r\n[00:02.00]二\r\n";
+  app::g_lyrics_view->set_lyrics(lrc);
+  app::g_desktop_lyrics->load(lrc, 20, "微软雅黑", 0xFF00, 0xFFFFFF);
+  app::g_lyrics_offset = 4;
+  ASSERT_GT(app::g_lyrics_view->line_count(), 0);
+  const int empty_timeline = lyrics::LrcTimeline().size();  // its lead-in line only
+  ASSERT_GT(app::g_desktop_lyrics->timeline().size(), empty_timeline);
+  play_row(2);
+  EXPECT_EQ(app::g_lyrics_view->line_count(), 0);
+  EXPECT_EQ(app::g_desktop_lyrics->timeline().size(), empty_timeline);
+  EXPECT_EQ(app::g_lyrics_offset.load(), 0);
+
+  ASSERT_NE(app::g_stream.load(), 0u);
+  EXPECT_NEAR(length_seconds(), 5.0, 0.05);
+  EXPECT_EQ(app::g_player->is_active(app::g_stream), audio::ACTIVE_PLAYING);
+  EXPECT_EQ(app::g_current_index.load(), 2);
+  EXPECT_TRUE(playing());
+  EXPECT_EQ(playback_timer(), app::PLAYBACK_TIMER_INTERVAL);
+  EXPECT_EQ(app::g_cover_picture->image(), cover);
+  EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(main, 63, 150), COVER_COLOUR, 40));
+  PngSaver::save_window_png(main, "playback_playing.png");
+
+  const auto records = app::read_history_records();
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().title, title(2));
+  EXPECT_EQ(records.back().media_url, app::g_search_list->item_media_url(2));
+
+  EXPECT_NEAR(audio::applied_volume(app::g_stream), 155.0 * 255 / 65535, 0.01);
+  app::g_volume_slider->value(100, true);
+  EXPECT_NEAR(audio::applied_volume(app::g_stream), 1.0, 0.01);
+  app::g_volume_slider->value(0, true);
+  EXPECT_NEAR(audio::applied_volume(app::g_stream), 255.0 / 65535, 0.001);
+}
+
+// What a song shows when its stream or its cover cannot be had: a stream that cannot be
+// opened leaves the play button, no timer and a status saying so; a cover that is not a
+// 2xx answer shows the default cover, never the error page.
+TEST_F(PlaybackTest, FailuresShowAClearState) {
+  struct Case {
+    const char* what;
+    bool media_found, cover_found;
+    std::string status_prefix;
+    bool plays;
+  };
+  const Case cases[] = {
+      {"missing media", false, true, std::string(app::CANNOT_PLAY_PREFIX), false},
+      {"missing cover", true, false, std::string(app::PLAYING_PREFIX), true},
+  };
+  const Bytes default_cover(resources::player_default_cover().begin(), resources::player_default_cover().end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("song1.wav", app_test::wav_bytes(3));
+    app::g_search_list->clear();
+    app::g_search_list->insert_item({}, {title(1), "歌手1", {}, served(c.media_found ? "song1.wav" : "none.wav"),
+                                         served(c.cover_found ? "cover.png" : "none.png")});
+    play_row(1, c.status_prefix);
+    EXPECT_EQ(playing(), c.plays);
+    EXPECT_EQ(playback_timer(), c.plays ? app::PLAYBACK_TIMER_INTERVAL : 0);
+    EXPECT_EQ(app::g_stream.load() != 0, c.plays);
+    EXPECT_EQ(app::g_cover_picture->image(), c.cover_found ? cover : default_cover);
+    if (!c.plays) {
+      EXPECT_EQ(app::g_time_label->text(), app::UNKNOWN_TIME_TEXT);
+    }
+  }
+}
+
+// Pause and play through the buttons: the stream, the buttons and the timer follow; a
+// paused stream keeps its place, and the slider does not seek while paused.
+TEST_F(PlaybackTest, PauseAndPlay) {
+  fill_list({{20, ""}});
+  play_row(1);
+  ASSERT_TRUE(eventually([] { return position() >= SECOND / 4; }));
+
+  click_play_pause();
+  settle(100);
+  EXPECT_FALSE(playing());
+  EXPECT_EQ(playback_timer(), 0);
+  EXPECT_EQ(app::g_player->is_active(app::g_stream), audio::ACTIVE_PAUSED);
+  const std::int64_t paused_at = position();
+  app::g_progress_slider->maximum(100);
+  app::g_progress_slider->value(75, true);
+  ASSERT_TRUE(workers_ended_but_lyrics_sync());
+  EXPECT_LT(position(), paused_at + SECOND / 10);
+
+  click_play_pause();
+  settle(100);
+  EXPECT_TRUE(playing());
+  EXPECT_EQ(playback_timer(), app::PLAYBACK_TIMER_INTERVAL);
+  EXPECT_EQ(app::g_player->is_active(app::g_stream), audio::ACTIVE_PLAYING);
+  EXPECT_GE(position(), paused_at - SECOND / 10);
+  EXPECT_LT(position(), 5 * SECOND);
+}
+
+// The timer on the manual clock: the slider and the time label follow the stream (held
+// still at exact positions). Within the last second the label already reads
+// length/length, yet the song plays on to its real end, where it pauses.
+TEST_F(PlaybackTest, TimerShowsTheTimeAndEndsTheSong) {
+  fill_list({{20.5, ""}});
+  play_row(1);
+  ASSERT_TRUE(app::g_player->pause(app::g_stream));  // the buttons still say it plays
+  struct Case {
+    std::int64_t position;
+    const char* label;
+  };
+  const Case cases[] = {{12 * SECOND, "00:12/00:20"}, {20 * SECOND + SECOND / 5, "00:20/00:20"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app::g_player->seek_bytes(app::g_stream, c.position));
+    settle(1100);
+    EXPECT_EQ(app::g_time_label->text(), c.label);
+    EXPECT_EQ(app::g_progress_slider->value(), static_cast<int>(c.position / SECOND));
+    EXPECT_EQ(app::g_progress_slider->maximum(), 20);
+    EXPECT_TRUE(playing()) << c.label;
+  }
+
+  ASSERT_TRUE(app::g_player->play(app::g_stream, 0));
+  ASSERT_TRUE(eventually([] { return app::g_player->is_active(app::g_stream) == audio::ACTIVE_STOPPED; }));
+  settle(1100);
+  EXPECT_EQ(app::g_time_label->text(), "00:20/00:20");
+  EXPECT_FALSE(playing());
+  EXPECT_EQ(playback_timer(), 0);
+  EXPECT_EQ(position(), app::g_player->length_bytes(app::g_stream));
+  EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(1));
+}
+
+// A stream that breaks off while it plays (the network gives out half-way, or its handle
+// is freed under the player) ends like a song: play button, no timer, and a status text
+// saying what happened. The position stays where it broke off.
+TEST_F(PlaybackTest, BrokenStreamStops) {
+  struct Case {
+    const char* what;
+    bool network;
+  };
+  for (const Case& c : {Case{"network gives out", true}, Case{"handle freed", false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.network) {
+      net::read_url(server.url("/service-setup?media=midway&seconds=8"));
+      app::g_search_list->clear();
+      const std::string media = server.url("/service/song?id=1");
+      app::g_search_list->insert_item({}, {title(1), "歌手1", {}, media, served("cover.png")});
+      play_row(1);
+      ASSERT_TRUE(eventually([] { return app::g_player->is_active(app::g_stream) == audio::ACTIVE_STOPPED; }));
+      EXPECT_LT(position(), app::g_player->length_bytes(app::g_stream) - SECOND);
+    } else {
+      fill_list({{20, ""}});
+      play_row(1);
+      ASSERT_TRUE(app::g_player->free_stream(app::g_stream));
+    }
+    settle(1100);
+    EXPECT_FALSE(playing());
+    EXPECT_EQ(playback_timer(), 0);
+    EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYBACK_BROKEN_PREFIX) + title(1));
+  }
+}
+
+// The progress slider seeks to whole percents of the length while the song plays.
+TEST_F(PlaybackTest, SliderSeeksToWholePercents) {
+  fill_list({{20, ""}});
+  play_row(1);
+  struct Case {
+    int value, maximum;
+    std::int64_t target;
+  };
+  const Case cases[] = {{75, 100, 15 * SECOND}, {1, 3, 20 * SECOND * 33 / 100}, {20, 20, 20 * SECOND}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.maximum));
+    ASSERT_TRUE(app::g_player->pause(app::g_stream));  // still "playing" for the buttons
+    app::g_progress_slider->maximum(c.maximum);
+    app::g_progress_slider->value(0);
+    app::g_progress_slider->value(c.value, true);
+    ASSERT_TRUE(workers_ended_but_lyrics_sync());
+    EXPECT_NEAR(static_cast<double>(position()), static_cast<double>(c.target), SECOND / 100.0);
+    app::g_player->play(app::g_stream, 0);
+  }
+}
+
+// The buttons' handlers run on the UI thread, the tray menu's on a worker of their own.
+void previous_button() { win::headless::click(app::g_main_hwnd, 134, 134); }
+void next_button() { win::headless::click(app::g_main_hwnd, 240, 134); }
+void tray_next() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_NEXT, 0); }
+void tray_previous() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_PREVIOUS, 0); }
+
+// Previous and next move along the list from the playing row, never past either end and
+// never before a song was played; the buttons and the tray menu alike.
+TEST_F(PlaybackTest, PreviousAndNextStopAtTheEnds) {
+  fill_list({{3, ""}, {4, ""}, {5, ""}});
+  struct Step {
+    void (*action)();
+    int expected_row;  // the row playing afterwards (0: none yet)
+  };
+  const Step steps[] = {{previous_button, 0}, {tray_next, 0}};
+  for (const Step& s : steps) {
+    s.action();
+    wait_played();
+    EXPECT_EQ(app::g_current_index.load(), s.expected_row);
+    EXPECT_EQ(app::g_status_label->text(), app::NO_SONG_TEXT);
+  }
+  play_row(1);
+  const Step moves[] = {{previous_button, 1}, {next_button, 2}, {tray_next, 3},
+                        {next_button, 3},     {tray_previous, 2}, {app::play_previous, 1}};
+  for (const Step& s : moves) {
+    s.action();
+    wait_played();
+    EXPECT_EQ(app::g_current_index.load(), s.expected_row);
+    EXPECT_EQ(app::g_search_list->selected_index(), s.expected_row);
+    EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(s.expected_row));
+    EXPECT_NEAR(length_seconds(), 2.0 + s.expected_row, 0.05);
+  }
+}
+
+// A new search replaces the rows while a song plays: next asks for a row the new list
+// does not have and nothing happens; previous plays the new list's row.
+TEST_F(PlaybackTest, NewSearchWhilePlayingThenNext) {
+  fill_list({{3, ""}, {4, ""}, {5, ""}});
+  play_row(3);
+  fill_list({{6, ""}, {7, ""}});
+  app::play_next();
+  wait_played();
+  EXPECT_EQ(app::g_current_index.load(), 3);
+  EXPECT_NEAR(length_seconds(), 5.0, 0.05);
+  app::play_previous();
+  wait_played();
+  EXPECT_EQ(app::g_current_index.load(), 2);
+  EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
+  EXPECT_NEAR(length_seconds(), 7.0, 0.05);
+}
+
+// Two quick double clicks on different rows: only the second song plays, whichever
+// request finishes first, and no stream is left behind.
+TEST_F(PlaybackTest, LatestRequestWins) {
+  struct Case {
+    const char* what;
+    std::string first_query;
+  };
+  const Case cases[] = {{"both fast", ""}, {"the first slow", "&delay=1.5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_list({{3, c.first_query}, {7, ""}});
+    double_click_row(1);
+    double_click_row(2);
+    wait_played();
+    EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
+    EXPECT_EQ(app::g_current_index.load(), 2);
+    EXPECT_NEAR(length_seconds(), 7.0, 0.05);
+    EXPECT_EQ(audio::stream_count(), 1u);
+    EXPECT_TRUE(playing());
+  }
+}
+
+TEST(PlaybackFormat, MinutesAndSeconds) {
+  struct Case {
+    int seconds;
+    const char* text;
+  };
+  const Case cases[] = {{0, "--:--"}, {-5, "--:--"}, {9, "00:09"},  {59, "00:59"},
+                        {60, "01:00"}, {612, "10:12"}, {3600, "00:00"}, {3725, "02:05"}};
+  for (const Case& c : cases) EXPECT_EQ(app::format_mm_ss(c.seconds), c.text) << c.seconds;
+}
+
+TEST(PlaybackVolume, GainWords) {
+  struct Case {
+    int left, right;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {100, 100, 0xFFFFFFFFu},           {0, 0, 255u | (255u << 16)},  {60, 60, 155u * 255 | (155u * 255 << 16)},
+      {100, 0, 65535u | (255u << 16)},   {0, 100, 255u | (65535u << 16)}, {75, 25, 193u * 255 | (65u * 255 << 16)},
+      {150, -20, 65535u | (255u << 16)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::wave_volume_value(c.left, c.right), c.value) << c.left << " " << c.right;
+}
+
+}  // namespace

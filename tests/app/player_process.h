@@ -1,0 +1,152 @@
+// The real program as a process of its own on the X display, with the demo service
+// (demo/) as its catalogue and lyrics site and an audio sink that plays nothing: starting
+// both, finding the program's windows on the X server, waiting for the main window's
+// picture to settle, and asking the program to close.
+#pragma once
+
+#include "support/child_process.h"
+#include "support/gtk_display.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+inline constexpr int MAIN_LEFT = 50, MAIN_TOP = 50, MAIN_WIDTH = 363, MAIN_HEIGHT = 470;
+// Bounds of the waits: a sanitizer build starts slowly, and the demo service makes its
+// songs at its first start.
+inline constexpr std::chrono::seconds START_PATIENCE{60};
+inline constexpr std::chrono::seconds DEMO_PATIENCE{120};
+
+inline Display* x_display() { return GDK_DISPLAY_XDISPLAY(gdk_display_get_default()); }
+
+inline std::optional<long> window_pid(Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom pid_atom = XInternAtom(x_display(), "_NET_WM_PID", False);
+  std::optional<long> pid;
+  if (XGetWindowProperty(x_display(), w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 32 && count == 1)
+    pid = *reinterpret_cast<long*>(data);
+  if (data) XFree(data);
+  return pid;
+}
+
+struct Found {
+  Window window;
+  XWindowAttributes attributes;
+};
+
+// The process's viewable top-level windows, bottom-most first.
+inline std::vector<Found> windows_of(pid_t pid) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Found> found;
+  if (!XQueryTree(x_display(), DefaultRootWindow(x_display()), &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x_display(), children[i], &a) || a.map_state != IsViewable) continue;
+    if (window_pid(children[i]) == pid) found.push_back(Found{children[i], a});
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// The process's viewable top-level window of the main window's height and that width.
+inline std::optional<Found> main_window_of(pid_t pid, int width = MAIN_WIDTH) {
+  for (const Found& f : windows_of(pid))
+    if (f.attributes.width == width && f.attributes.height == MAIN_HEIGHT) return f;
+  return std::nullopt;
+}
+
+inline bool same_pixels(const Pixbuf& a, const Pixbuf& b) {
+  return a && b && gdk_pixbuf_get_byte_length(a.get()) == gdk_pixbuf_get_byte_length(b.get()) &&
+         std::equal(gdk_pixbuf_read_pixels(a.get()), gdk_pixbuf_read_pixels(a.get()) + gdk_pixbuf_get_byte_length(a.get()),
+                    gdk_pixbuf_read_pixels(b.get()));
+}
+
+// What the screen shows of an area of the main window (window coordinates, the window at
+// its place), once its picture has settled: most of it not the black that stands for a
+// window without a picture, and unchanged between two looks.
+inline Pixbuf settled_picture(ChildProcess& player, int x = 0, int y = 0, int width = MAIN_WIDTH,
+                              int height = MAIN_HEIGHT) {
+  Pixbuf previous;
+  const auto deadline = std::chrono::steady_clock::now() + START_PATIENCE;
+  while (std::chrono::steady_clock::now() < deadline && player.running()) {
+    Pixbuf shot = screenshot(MAIN_LEFT + x, MAIN_TOP + y, width, height);
+    int black = 0;
+    for (int py = 0; py < height; py += 5)
+      for (int px = 0; px < width; px += 5) black += rgb(shot, px, py) == 0;
+    const bool painted = black * 25 * 2 < width * height;
+    if (painted && same_pixels(shot, previous)) return shot;
+    previous = painted ? std::move(shot) : nullptr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  return nullptr;
+}
+
+// Asks a window to close, as a window manager's close button does.
+inline void ask_to_close(Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x_display(), "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_display(), "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x_display(), w, False, NoEventMask, &e);
+  XFlush(x_display());
+}
+
+#if defined(ZUVO_DEMO_SCRIPT) && defined(ZUVO_DEMO_DATA_DIR)
+// The demo service on free ports, its songs kept in the build folder; `arguments` are
+// added to its command line (e.g. "--log", FILE).
+class DemoService {
+ public:
+  explicit DemoService(const std::vector<std::string>& arguments = {})
+      : process_(command(arguments), {}, true) {
+    const std::optional<std::string> catalogue = process_.read_line(DEMO_PATIENCE);
+    const std::optional<std::string> lyrics = process_.read_line(DEMO_PATIENCE);
+    if (catalogue && catalogue->starts_with("catalogue http://") && lyrics && lyrics->starts_with("lyrics ")) {
+      catalogue_url_ = catalogue->substr(std::string("catalogue ").size());
+      lyrics_host_ = lyrics->substr(std::string("lyrics ").size());
+    } else {
+      failure_ = catalogue.value_or("(nothing)") + " / " + lyrics.value_or("(nothing)");
+    }
+  }
+
+  ::testing::AssertionResult started() const {
+    if (failure_.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the demo service did not report its ports: " << failure_;
+  }
+
+  // The player's environment for this service, with the sink that plays nothing.
+  std::vector<std::string> player_environment() const {
+    return {"ZUVO_CATALOGUE_URL=" + catalogue_url_, "ZUVO_LYRICS_HOST=" + lyrics_host_,
+            "ZUVO_AUDIO_SINK=fakesink sync=true", "NO_AT_BRIDGE=1"};
+  }
+
+ private:
+  static std::vector<std::string> command(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"python3",       ZUVO_DEMO_SCRIPT, "--catalogue-port", "0", "--lyrics-port", "0",
+                                  "--data-dir", ZUVO_DEMO_DATA_DIR};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+  }
+
+  ChildProcess process_;
+  std::string catalogue_url_, lyrics_host_, failure_;
+};
+#endif
+
+}  // namespace test_support

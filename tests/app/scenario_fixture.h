@@ -1,0 +1,326 @@
+// The whole program in-process (ProgramTest) played by a user through the main window's
+// controls: clicks on buttons, rows and sliders, a keyword typed into the search box.
+// Beside it run two helper threads: one that answers the program's message boxes and
+// notes what they said, and a watchdog that keeps sending the main window a message and
+// notes the longest wait for an answer (the UI thread must keep answering while the
+// program waits for the network).
+//
+// Waits for what happens in real time (the network, the audio engine) pump the UI thread
+// and move the manual clock along with the real one, so the program's timers tick.
+#pragma once
+
+#include "app/globals.h"
+#include "app/lyrics_panel.h"
+#include "app/playback.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_inspect.h"
+#include "platform/net/http.h"
+#include "program_fixture.h"
+#include "support/http_server.h"
+#include "support/popup_act.h"
+#include "ui_controls/button_base.h"
+#include "ui_controls/message_box.h"
+#include "ui_controls/popup_menu.h"
+#include "ui_controls/text_label.h"
+#include "ui_core/host_window.h"
+#include "ui_core/ui_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace app_test {
+
+using namespace std::chrono_literals;
+
+// Saves a window's picture under ZUVO_TEST_PNG_DIR, when it is set, to look at.
+struct WindowPictures : zuvo_test::UiFixture {
+  using UiFixture::save_window_png;
+};
+
+// Answers every message box the program shows over its main window with the button of a
+// chosen code (MSGBOX_RESULT_OK unless told otherwise) and notes title and text of each.
+class MessageBoxAnswerer {
+ public:
+  struct Shown {
+    std::string title;
+    std::string text;
+  };
+
+  MessageBoxAnswerer() : state_(std::make_shared<State>()) {
+    thread_ = std::thread([state = state_] {
+      while (!state->stop) {
+        // One scan at a time in the queue: the scan runs inside whatever loop the UI
+        // thread is in, also a message box's own.
+        if (!state->scan_queued.exchange(true)) win::post_task([state] {
+            scan(*state);
+            state->scan_queued = false;
+          });
+        std::this_thread::sleep_for(20ms);
+      }
+    });
+  }
+  ~MessageBoxAnswerer() {
+    state_->stop = true;
+    thread_.join();
+  }
+  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
+  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
+
+  void answer_with(int code) { state_->answer = code; }
+  std::vector<Shown> shown() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->shown;
+  }
+  void forget() {
+    std::lock_guard lock(state_->mutex);
+    state_->shown.clear();
+  }
+  // The texts shown so far, for failure messages.
+  std::string describe() const {
+    std::string out;
+    for (const Shown& s : shown()) out += "[" + s.title + "] " + s.text + "\n";
+    return out.empty() ? "no message box" : out;
+  }
+
+ private:
+  struct State {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> scan_queued{false};
+    std::atomic<int> answer{ui::MSGBOX_RESULT_OK};
+    std::mutex mutex;
+    std::vector<Shown> shown;
+    int saved = 0;  // pictures saved
+  };
+
+  // The box's buttons carry the tag "code|number".
+  static int button_code(ui::ControlBase* c) {
+    const std::string tag = c->tag();
+    return tag.find('|') == std::string::npos ? -1 : std::atoi(tag.c_str());
+  }
+
+  static void scan(State& state) {
+    const win::Hwnd box = win::get_active_window();
+    if (!box || box == app::g_main_hwnd.load() || !win::is_window(box)) return;
+    const ui::HostWindow* host = ui::host_of_window(box);
+    if (!host) return;
+    std::vector<ui::ControlBase*> buttons;
+    for (const int type : {ui::TYPE_PLAIN_BUTTON, ui::TYPE_GLOW_BUTTON})
+      for (ui::ControlBase* c = ui::find_control_of_type(box, nullptr, nullptr, type); c;
+           c = ui::find_control_of_type(box, nullptr, c, type))
+        if (button_code(c) >= 0) buttons.push_back(c);
+    if (buttons.empty()) return;  // not a message box (a menu, ...)
+    Shown shown;
+    if (auto* title = dynamic_cast<ui::TextLabel*>(host->title_label.get())) shown.title = title->text();
+    for (ui::ControlBase* c = ui::find_control_of_type(box, nullptr, nullptr, ui::TYPE_TEXT_LABEL); c;
+         c = ui::find_control_of_type(box, nullptr, c, ui::TYPE_TEXT_LABEL))
+      if (c != host->title_label.get()) shown.text = dynamic_cast<ui::TextLabel*>(c)->text();
+    {
+      std::lock_guard lock(state.mutex);
+      state.shown.push_back(shown);
+      // With ZUVO_TEST_PNG_DIR set, each box is kept there as the user saw it.
+      if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        std::string name = std::string(test->name()) + "_box" + std::to_string(++state.saved) + ".png";
+        std::replace(name.begin(), name.end(), '/', '_');
+        WindowPictures::save_window_png(box, name);
+      }
+    }
+    ui::ControlBase* chosen = buttons.front();
+    for (ui::ControlBase* c : buttons)
+      if (button_code(c) == state.answer) chosen = c;
+    const ui::RectF r = chosen->current_rect();
+    win::headless::click(box, int(r.x + r.width / 2), int(r.y + r.height / 2));
+  }
+
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+};
+
+// Sends the main window WM_NULL from its own thread again and again and keeps the longest
+// time the UI thread took to answer.
+class UiWatchdog {
+ public:
+  explicit UiWatchdog(win::Hwnd window) {
+    thread_ = std::thread([this, window] {
+      while (!stop_) {
+        const auto sent = std::chrono::steady_clock::now();
+        win::send_message(window, win::WM_NULL, 0, 0);
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        longest_ = std::max<long long>(longest_, waited.count());
+        std::this_thread::sleep_for(50ms);
+      }
+      ended_ = true;
+    });
+  }
+  ~UiWatchdog() { stop(); }
+  UiWatchdog(const UiWatchdog&) = delete;
+  UiWatchdog& operator=(const UiWatchdog&) = delete;
+
+  // UI thread: ends the watchdog (serving its last message) and returns the longest wait.
+  std::chrono::milliseconds stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      win::wait_pumping([this] { return ended_.load(); }, 120s);
+      thread_.join();
+    }
+    return std::chrono::milliseconds(longest_.load());
+  }
+  std::chrono::milliseconds longest() const { return std::chrono::milliseconds(longest_.load()); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> ended_{false};
+  std::atomic<long long> longest_{0};
+  std::thread thread_;
+};
+
+// How long the UI thread may take to answer a message while the program works: far above
+// anything a responsive program needs, far below the network's time-outs.
+inline constexpr std::chrono::milliseconds UI_ANSWER_BOUND = 10s;
+
+class ScenarioTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (HasFatalFailure()) return;
+    boxes = std::make_unique<MessageBoxAnswerer>();
+    watchdog = std::make_unique<UiWatchdog>(main);
+  }
+
+  void TearDown() override {
+    stop_helpers();
+    ProgramTest::TearDown();
+  }
+
+  // Ends the watchdog (checking how long the UI thread kept it waiting) and the box
+  // answerer, before the program ends.
+  void stop_helpers() {
+    if (watchdog) {
+      const auto longest = watchdog->stop();
+      EXPECT_LT(longest, UI_ANSWER_BOUND) << "the UI thread stopped answering for " << longest.count() << " ms";
+    }
+    watchdog.reset();
+    boxes.reset();
+  }
+
+  // Points the program at the loopback test server.
+  static void use_test_server(const zuvo_test::HttpServer& server) {
+    setenv("ZUVO_CATALOGUE_URL", server.url("").c_str(), 1);
+    setenv("ZUVO_LYRICS_HOST", server.host().c_str(), 1);
+  }
+  // Tells the test server's player services how to behave (see http_server.py).
+  static void setup_service(const zuvo_test::HttpServer& server, const std::string& query) {
+    net::Request request;
+    request.url = server.url("/service-setup?" + query);
+    ASSERT_TRUE(net::perform(request).success()) << query;
+  }
+
+  // Runs the program (the UI thread's queue, the manual clock along with the real one)
+  // until done or the bound has passed; done's answer at the end.
+  static bool run_until(const std::function<bool()>& done, std::chrono::milliseconds bound = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      win::wait_pumping(done, 20ms);
+      win::headless::advance(20ms);
+    }
+    return true;
+  }
+
+  // ---- the user on the main window ----
+
+  void click(const ui::ControlBase& control) {
+    const ui::RectF r = control.current_rect();
+    win::headless::click(main, int(r.x + r.width / 2), int(r.y + r.height / 2));
+  }
+  void type_keyword(const std::string& keyword) {
+    click(*app::g_search_box);
+    app::g_search_box->text("");
+    win::headless::ime_commit(main, keyword);
+  }
+  void search(const std::string& keyword) {
+    type_keyword(keyword);
+    click(*app::g_search_button);
+  }
+  void double_click_song(int row) {
+    ui::SongList& list = *app::g_search_list;
+    const ui::RectF list_rect = list.current_rect();
+    const ui::RectF r = list.row_rect(row);
+    win::headless::double_click(main, int(list_rect.x + r.x + r.width / 3), int(list_rect.y + r.y + r.height / 2));
+  }
+  // A click on a row of a list view of the main window (candidates, history).
+  void click_row(ui::ListView& list, int row) {
+    settle(100);  // a list just shown takes the mouse once it is drawn
+    const ui::RectF l = list.current_rect();
+    const ui::RectF rows = list.rows_rect();
+    const ui::RectF r = list.row_rect(row);
+    win::headless::click(main, int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2));
+  }
+  // Picks an item of the lyrics-mode menu that the panel button offers (1: window
+  // lyrics, 2: desktop lyrics).
+  void choose_lyrics_mode(int item) {
+    app::g_lyrics_mode_menu->set_popup_handler([item](win::Hwnd popup, bool) {
+      test_support::post_once_active(popup, [popup, item] {
+        if (const ui::PopupMenuItem* chosen = app::g_lyrics_mode_menu->item(item)) ui::choose_menu_item(popup, *chosen);
+      });
+    });
+    click(*app::g_lyrics_panel_button);
+    app::g_lyrics_mode_menu->set_popup_handler({});
+  }
+
+  // ---- what the user sees ----
+
+  static std::string status_text() { return app::g_status_label->text(); }
+  static bool shows_playing() { return app::g_pause_button->visible() && !app::g_play_button->visible(); }
+  static bool shows_stopped() { return app::g_play_button->visible() && !app::g_pause_button->visible(); }
+  static std::string playing_text(const std::string& title) { return std::string(app::PLAYING_PREFIX) + title; }
+  int window_width() const { return win::get_window_rect(main).width(); }
+  // The play position of the current stream in seconds; negative without one.
+  static double position_seconds() {
+    const std::int64_t bytes = audio::position(app::g_stream);
+    return bytes < 0 ? -1 : double(bytes) / audio::BYTES_PER_SECOND;
+  }
+  static double length_seconds() {
+    const std::int64_t bytes = audio::length(app::g_stream);
+    return bytes < 0 ? -1 : double(bytes) / audio::BYTES_PER_SECOND;
+  }
+  // The candidate rows' first column.
+  static std::vector<std::string> candidate_songs() {
+    std::vector<std::string> out;
+    for (int r = 1; r <= app::g_lyrics_candidate_list->row_count(); ++r)
+      out.push_back(app::g_lyrics_candidate_list->cell_text(r, 1));
+    return out;
+  }
+  // The texts of the panel's lines.
+  static std::vector<std::string> panel_texts() {
+    std::vector<std::string> out;
+    for (const lyrics::LyricsLine& line : app::g_lyrics_view->lines()) out.push_back(line.text);
+    return out;
+  }
+  // The panel's line for the play position as the lyrics synchronisation hands it on:
+  // the position plus the user's offset, the panel's lead included.
+  static int panel_line_for_position() {
+    const double seconds = position_seconds() + app::g_lyrics_offset.load();
+    return lyrics::find_line(app::g_lyrics_view->lines(), app::g_lyrics_view->offset(),
+                             std::int64_t(seconds * 1000) + lyrics::LYRICS_LEAD_MS);
+  }
+  bool box_shown_with_title(std::string_view title) const {
+    for (const auto& s : boxes->shown())
+      if (s.title == title) return true;
+    return false;
+  }
+
+  std::unique_ptr<MessageBoxAnswerer> boxes;
+  std::unique_ptr<UiWatchdog> watchdog;
+};
+
+}  // namespace app_test
