@@ -20,7 +20,6 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
-#include <sstream>
 #include <system_error>
 
 namespace app {
@@ -230,7 +229,7 @@ void start_history_play_thread() {
   song.search_index = entry.search_index;
   song.apply_volume = false;
   song.record_history = false;
-  start_worker("history play", [song = std::move(song)](std::stop_token stop) { play_song(song, stop); });
+  start_song(std::move(song), "history play");
 }
 
 void clear_history() {

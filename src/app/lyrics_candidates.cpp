@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/lyrics_panel.h"
 #include "app/lyrics_sync.h"
+#include "app/playback.h"
 #include "app/workers.h"
 #include "lyrics/desktop_lyrics.h"
 #include "online/lyrics_search.h"
@@ -174,8 +175,10 @@ void load_chosen_lyrics() {
   std::string url = g_lyrics_candidate_list->cell_text(row, 3);
   if (url.empty()) return;
 
-  // The wait below serves the window's messages: a second click meanwhile is ignored.
+  // The wait below serves the window's messages: a second click meanwhile is ignored,
+  // and another song may start, whose panel these lyrics must not take.
   g_download_in_flight = true;
+  const std::uint64_t song = play_generation();
   WebResult result;
   const std::string bytes = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, HTTP_DEFAULT_TIMEOUT_S, nullptr,
                                         BODY_RAW, nullptr, true, &result);
@@ -183,6 +186,8 @@ void load_chosen_lyrics() {
 
   // The program is ending (a quit arrived during the wait): nothing more to do.
   if (result.outcome == net::Outcome::cancelled || win::quit_requested()) return;
+  // Another song started meanwhile: its own candidates are on the way.
+  if (play_generation() != song) return;
   // Only a successful answer with content is a lyrics file: anything else keeps the
   // lyrics shown now.
   if (!result.ok() || bytes.empty()) {

@@ -19,7 +19,8 @@ void start_lyrics_search(std::string song_title);
 void toggle_lyrics_candidates();
 // A click on a candidate: downloads its lyrics file and loads it into the panel (window
 // mode) or the desktop lyrics (otherwise). A failed download loads nothing and keeps the
-// lyrics shown. A click while a download is under way is ignored.
+// lyrics shown. A click while a download is under way is ignored, and so is a download
+// that ends after another song was asked for.
 void load_chosen_lyrics();
 
 }  // namespace app

@@ -5,7 +5,6 @@
 #include "app/history.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_sync.h"
-#include "app/main_window.h"
 #include "app/workers.h"
 #include "platform/forms/forms.h"
 #include "platform/net/http.h"
@@ -132,10 +131,13 @@ void on_pause_clicked() {
   show_playing(false);
 }
 
-void play_song(SongToPlay song, std::stop_token stop) {
-  if (song.title.empty() || !g_player) return;
-  const std::uint64_t generation = ++g_play_generation;
+namespace {
 
+// The play thread of the request numbered generation.
+void play_request(SongToPlay song, std::uint64_t generation, std::stop_token stop) {
+  // A request overtaken before its worker got going does nothing at all: it must not stop
+  // the lyrics of the song that overtook it.
+  if (!g_player || !is_latest(generation)) return;
   stop_lyrics_sync();
   g_lyrics_offset = 0;
   win::run_on_ui_thread([&] {
@@ -157,6 +159,7 @@ void play_song(SongToPlay song, std::stop_token stop) {
     load_history_list();
   }
 
+  if (!is_latest(generation) || stop.stop_requested()) return;  // no stream opened for nothing
   g_player->init_device();
   const audio::Stream stream = g_player->create_stream({}, {}, song.media_url);
   {
@@ -195,6 +198,22 @@ void play_song(SongToPlay song, std::stop_token stop) {
   if (shown && !stop.stop_requested()) start_lyrics_search(song.lyrics_title);
 }
 
+}  // namespace
+
+void play_song(SongToPlay song, std::stop_token stop) {
+  play_request(std::move(song), ++g_play_generation, stop);
+}
+
+void start_song(SongToPlay song, std::string worker_name) {
+  // Numbered here, in the order the requests are made, not when their workers run.
+  const std::uint64_t generation = ++g_play_generation;
+  start_worker(std::move(worker_name), [song = std::move(song), generation](std::stop_token stop) mutable {
+    play_request(std::move(song), generation, stop);
+  });
+}
+
+std::uint64_t play_generation() { return g_play_generation.load(); }
+
 void start_play_thread() {
   std::optional<SongToPlay> song;
   win::run_on_ui_thread([&song] {
@@ -212,7 +231,7 @@ void start_play_thread() {
   });
   if (!song) return;
   g_lyrics_offset = 0;
-  start_worker("play", [song = std::move(*song)](std::stop_token stop) mutable { play_song(std::move(song), stop); });
+  start_song(std::move(*song));
 }
 
 namespace {
@@ -307,8 +326,7 @@ void on_playback_timer() {
   // error, or a handle freed under us) while the buttons still say it plays.
   const bool broken = !ended && activity == audio::ACTIVE_STOPPED && g_pause_button && g_pause_button->visible();
   if (!ended && !broken) return;
-  on_pause_clicked();
-  if (forms::Form* form = forms::find("MainWindow")) form->timer(PLAYBACK_TIMER).interval(0);
+  on_pause_clicked();  // stops the timer too
   if (broken && g_status_label) g_status_label->text(std::string(PLAYBACK_BROKEN_PREFIX) + g_playing_title.get());
 }
 

@@ -62,9 +62,16 @@ struct SongToPlay {
 // cannot be opened leaves the play button shown, the timer stopped and a status text
 // saying so. stop abandons the cover's download (the worker's token).
 void play_song(SongToPlay song, std::stop_token stop = {});
+// Any thread. Runs play_song on a worker named worker_name. The request is numbered
+// here, before the worker runs: of two requests the one made later wins, whichever
+// worker gets going first.
+void start_song(SongToPlay song, std::string worker_name = "play");
+// Any thread. The number of the latest play request: it changes as soon as another song
+// is asked for, so whatever was meant for the song before can tell it came too late.
+std::uint64_t play_generation();
 
 // Double click on a search-list row (and previous/next): plays the selected row on a
-// worker. A row that is not in the list is not played.
+// worker. A row that is not in the list, or has no title, is not played.
 void start_play_thread();
 // The row above / below the current one, when the list accepts it as the selection.
 void play_previous();

@@ -8,8 +8,6 @@
 #include "resources/embedded.h"
 #include "ui_controls/message_box.h"
 
-#include <algorithm>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,9 +24,7 @@ bool g_search_running = false;
 const ui::SongIcon& song_icon() {
   static const ui::SongIcon icon = [] {
     const auto bytes = resources::program_icon_ico();
-    std::vector<std::uint8_t> copy(bytes.size());
-    std::copy(bytes.begin(), bytes.end(), copy.begin());
-    return ui::SongIcon(std::move(copy));
+    return ui::SongIcon(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   }();
   return icon;
 }

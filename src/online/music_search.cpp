@@ -112,7 +112,9 @@ Units read_string_literal(const Units& s) {
           // The legacy octal escape: up to three digits, at most 0377.
           int value = c - u'0';
           const std::size_t most = c <= u'3' ? 2 : 1;
-          for (std::size_t k = 0; k < most && i + 1 < s.size() && is_octal(s[i + 1]); ++k) value = value * 8 + (s[++i] - u'0');
+          for (std::size_t k = 0; k < most && i + 1 < s.size() && is_octal(s[i + 1]); ++k) {
+            value = value * 8 + (s[++i] - u'0');
+          }
           out.push_back(char16_t(value));
         } else {
           out.push_back(c);  // any other character stands for itself
@@ -204,7 +206,7 @@ std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body) {
   const bool parsed = text::is_utf8(body) ? document.parse(body) : document.parse(text::decode_utf8_or_gbk(body));
   if (!parsed || document.type_of() != JSON_TYPE_ARRAY) return std::nullopt;
 
-  const int count = document.count();
+  const int count = std::min(document.count(), SEARCH_PAGE_SIZE);
   std::vector<FoundSong> songs;
   songs.reserve(std::size_t(count));
   for (int k = 0; k < count; ++k) {

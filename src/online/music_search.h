@@ -41,4 +41,6 @@ std::string music_search_url(std::string_view keyword, int page);
 // read as UTF-8 when it is UTF-8, else as GBK (GB18030). Nullopt when the body is not a
 // JSON array; an empty array gives no songs. Every element gives a song, in order: a
 // member missing from it (or an element that is no object) reads as the empty text.
+// A page gives at most SEARCH_PAGE_SIZE songs, the most a request asks for: elements
+// beyond them are not read, so a page of millions of tiny elements costs no more rows.
 std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body);

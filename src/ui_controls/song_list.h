@@ -5,8 +5,9 @@
 // the rows overflow the list.
 //
 // Rows count from 1. The list owns its rows; every operation that takes or gives a row
-// copies it whole (a copy shares the icon's bytes, see SongIcon). Every operation runs on the UI thread (a worker's call waits for
-// it), so the play thread may read rows while a search fills the list.
+// copies it whole (a copy shares the icon's bytes, see SongIcon). Every operation runs
+// on the UI thread (a worker's call waits for it), so the play thread may read rows
+// while a search fills the list.
 #pragma once
 
 #include "platform/gdip/gdip.h"
@@ -43,7 +44,7 @@ constexpr gdip::Argb SONG_LIST_SUBTITLE_COLOUR = 0xFE808080;
 class SongIcon {
  public:
   SongIcon() = default;
-  // Copies the bytes into a new shared buffer.
+  // Moves the bytes into a new shared buffer.
   SongIcon(std::vector<std::uint8_t> bytes)
       : bytes_(bytes.empty() ? nullptr : std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
   SongIcon(std::shared_ptr<const std::vector<std::uint8_t>> bytes)

@@ -303,7 +303,8 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
   const Pixbuf road = whole_window(WIDE_WIDTH);
   keep_shot(road, "app_road_5_lyrics.png");
   EXPECT_TRUE(area_changed(shot_of(STATUS_AREA), idle_status)) << "the status line went back to its idle text";
-  EXPECT_TRUE(area_changed(shot_of(TIME_AREA), early_time)) << "the time label does not follow the song";
+  EXPECT_TRUE(wait_until([&] { return area_changed(shot_of(TIME_AREA), early_time); }))
+      << "the time label does not follow the song";
 
   main = main_window_of(player.pid(), WIDE_WIDTH);
   ASSERT_TRUE(main);

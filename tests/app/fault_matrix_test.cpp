@@ -20,11 +20,9 @@ namespace {
 
 using namespace app;
 
-std::string song_title(int n) { return "歌手" + std::to_string(n) + " - 歌" + std::to_string(n); }
-
 // What the user does up to the failing request.
 enum class Action {
-  search,         // types a keyword and clicks search
+  search,         // searches once, then types a keyword and clicks search again
   play,           // double-clicks a song of the list
   lyrics_search,  // plays a song, whose start searches its lyrics
   load_lyrics,    // loads good lyrics into the panel, then clicks a failing candidate
@@ -93,20 +91,9 @@ class FaultMatrixTest : public ScenarioTest, public ::testing::WithParamInterfac
     search("歌");
     ASSERT_TRUE(run_until([] { return g_search_list->count() == 3; })) << boxes->describe();
   }
-  void play(int n) {
-    double_click_song(n);
-    ASSERT_TRUE(run_until([n] { return shows_playing() && status_text() == playing_text(song_title(n)); }))
-        << status_text();
-  }
-  static bool candidates_of(int n) {
-    return g_lyrics_candidate_list->visible() && g_lyrics_candidate_list->row_count() == 2 &&
-           candidate_songs() == std::vector<std::string>{"歌" + std::to_string(n), "歌" + std::to_string(n + 1)} &&
-           !g_lyrics_candidate_list->cell_text(1, 3).empty() && !g_lyrics_candidate_list->cell_text(2, 3).empty();
-  }
-  static bool lyrics_of(int n) {
-    const std::vector<std::string> texts = panel_texts();
-    return !texts.empty() && texts.front() == "歌" + std::to_string(n) + "第1行";
-  }
+  void play(int n) { ASSERT_TRUE(play_row(n)) << status_text() << "\n" << boxes->describe(); }
+  // Song n's lyrics, every line, in the panel (the songs last 20 s).
+  static bool lyrics_of(int n) { return panel_texts() == lyrics_lines(n, 20); }
 
   zuvo_test::HttpServer server;
 };
@@ -120,7 +107,12 @@ TEST_P(FaultMatrixTest, EndsInAClearStateWhileTheWindowKeepsAnswering) {
   const int cover_x = int(cover.x + cover.width / 2), cover_y = int(cover.y + cover.height / 2);
   switch (fault.action) {
     case Action::search:
-      setup_service(server, fault.setup);
+      // Two rows of an earlier search, which the new search must replace: what the list
+      // shows afterwards is the new search's doing.
+      setup_service(server, "total=2");
+      search("歌");
+      ASSERT_TRUE(run_until([] { return g_search_list->count() == 2; })) << boxes->describe();
+      setup_service(server, std::string("total=3&") + fault.setup);
       search("歌");
       break;
     case Action::play:
@@ -156,16 +148,18 @@ TEST_P(FaultMatrixTest, EndsInAClearStateWhileTheWindowKeepsAnswering) {
     case Expect::songs_listed:
       EXPECT_TRUE(run_until([] { return g_search_list->count() == 3; }, OUTCOME_BOUND)) << g_search_list->count();
       EXPECT_EQ(g_search_list->item_title(3), song_title(3));
-      EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+      EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
       break;
     case Expect::search_failed:
       EXPECT_TRUE(run_until(failure_box, OUTCOME_BOUND)) << boxes->describe();
+      for (const auto& box : boxes->seen()) EXPECT_EQ(box.text, SEARCH_FAILED_MESSAGE);
       EXPECT_EQ(g_search_list->count(), 0);
       break;
     case Expect::no_songs:
       // The search ends inside the click; an empty page is no failure, only no songs.
       settle(200);
       EXPECT_EQ(g_search_list->count(), 0);
+      EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
       break;
     case Expect::cannot_play:
       EXPECT_TRUE(run_until([] { return status_text().find(song_title(1)) != std::string::npos; }, OUTCOME_BOUND))
@@ -217,7 +211,7 @@ TEST_P(FaultMatrixTest, EndsInAClearStateWhileTheWindowKeepsAnswering) {
       break;
     case Expect::lyrics_loaded:
       EXPECT_TRUE(run_until([] { return lyrics_of(2); }, OUTCOME_BOUND)) << testing::PrintToString(panel_texts());
-      EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+      EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
       break;
   }
   if (HasFailure()) return;
@@ -244,7 +238,7 @@ TEST_P(FaultMatrixTest, EndsInAClearStateWhileTheWindowKeepsAnswering) {
       EXPECT_TRUE(run_until([] { return lyrics_of(2); })) << testing::PrintToString(panel_texts());
       break;
   }
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrixTest, ::testing::ValuesIn(FAULTS),

@@ -229,20 +229,29 @@ TEST_F(HistoryTest, EntryOfTodayPlaysAgainWithoutANewRecord) {
     write_file(song.string(), std::string(wav.begin(), wav.end()));
   }
   zuvo_test::HttpServer server;
-  HistoryRecord today{"歌手 - 今天的歌", "歌手", server.url("/file?path=" + song.string()), server.url("/nothing"),
-                      app::history_date_today()};
-  ASSERT_TRUE(app::append_history_record(today));
-  reload_list();
-  const std::string before = file_bytes(path());
+  // The entry is played by its address: a title lost from an edited file does not stop it.
+  for (const char* title : {"歌手 - 今天的歌", ""}) {
+    SCOPED_TRACE(title);
+    fs::remove(path());
+    HistoryRecord today{title, "歌手", server.url("/file?path=" + song.string()), server.url("/nothing"),
+                        app::history_date_today()};
+    ASSERT_TRUE(app::append_history_record(today));
+    reload_list();
+    const std::string before = file_bytes(path());
+    const audio::Stream playing_before = app::g_stream;
 
-  click_history_row(1);
-  ASSERT_TRUE(win::wait_pumping([] { return app::g_stream != 0 && app::g_pause_button->visible(); },
-                                std::chrono::seconds(20)));
-  ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + today.title);
-  EXPECT_FALSE(app::g_play_button->visible());
-  EXPECT_EQ(file_bytes(path()), before);
-  EXPECT_EQ(list_rows(), (std::vector<std::vector<std::string>>{row_of(1, today)}));
+    click_history_row(1);
+    ASSERT_TRUE(win::wait_pumping(
+        [playing_before] {
+          return app::g_stream != 0 && app::g_stream != playing_before && app::g_pause_button->visible();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_TRUE(workers_ended_but_lyrics_sync());
+    EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + today.title);
+    EXPECT_FALSE(app::g_play_button->visible());
+    EXPECT_EQ(file_bytes(path()), before);
+    EXPECT_EQ(list_rows(), (std::vector<std::vector<std::string>>{row_of(1, today)}));
+  }
 }
 
 TEST_F(HistoryTest, OlderEntryIsRefusedAndPlaybackStaysAsItWas) {

@@ -5,6 +5,7 @@
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
 #include "app/lyrics_sync.h"
+#include "app/playback.h"
 #include "app/workers.h"
 #include "lyrics/desktop_lyrics.h"
 #include "platform/net/http.h"
@@ -20,7 +21,9 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -253,6 +256,29 @@ TEST_F(LyricsCandidatesTest, AClickDuringADownloadIsIgnored) {
   settle(100);
   EXPECT_EQ(get("/received?path=/slow"), "1");
   EXPECT_EQ(app::g_downloaded_lrc.get(), "slow answer");
+}
+
+// Another song starts while a lyrics file is downloaded (the wait serves the double
+// click): the file belongs to the song before and is not loaded for the new one.
+TEST_F(LyricsCandidatesTest, ADownloadOvertakenByAnotherSongLoadsNothing) {
+  app::g_lyrics_mode = app::LYRICS_MODE_WINDOW;
+  const std::string latch = std::string(std::getenv("TMPDIR")) + "/download.hold";
+  std::ofstream(latch) << "held";
+  const int row = list().insert_row({}, "慢");
+  list().set_cell_text(row, 3, server.url("/slow?hold=" + latch));
+  list().selected_row(row);
+  win::post_task([this, latch] {
+    app::SongToPlay song;
+    song.title = song.lyrics_title = "歌手9 - 歌9";
+    song.media_url = server.url("/status?code=404");
+    app::start_song(song);
+    std::remove(latch.c_str());  // the download ends only once the song was asked for
+  });
+  app::load_chosen_lyrics();
+  ASSERT_TRUE(workers_ended());
+  EXPECT_EQ(get("/received?path=/slow"), "1");
+  EXPECT_EQ(app::g_downloaded_lrc.get(), "");
+  EXPECT_FALSE(app::lyrics_sync_running());
 }
 
 TEST_F(LyricsCandidatesTest, TheToggleBarHidesAndShowsTheListSwappingItsPictures) {

@@ -90,6 +90,8 @@ class ProgramTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     own_tmpdir_ = pattern;
     setenv("TMPDIR", own_tmpdir_.c_str(), 1);
+    // Taken, not refused for /tmp (which every test process would share).
+    ASSERT_EQ(shell::temp_folder().parent_path(), own_tmpdir_);
   }
 
   void drop_own_temp_folder() {

@@ -22,17 +22,6 @@ namespace {
 
 using namespace app;
 
-std::string song_title(int n) { return "歌手" + std::to_string(n) + " - 歌" + std::to_string(n); }
-
-// The lines of song n's lyrics file as the test server writes them for a song of the
-// given length: one every two seconds.
-std::vector<std::string> lyrics_lines(int n, int seconds) {
-  std::vector<std::string> out;
-  for (int t = 0; t < seconds; t += 2)
-    out.push_back("歌" + std::to_string(n) + "第" + std::to_string(t / 2 + 1) + "行");
-  return out;
-}
-
 // The seconds of a time label's position part ("00:07/00:20" -> 7); -1 for "--:--".
 int label_position(const std::string& text) {
   if (text.size() < 5 || text[0] == '-') return -1;
@@ -55,18 +44,9 @@ class RoadScenarioTest : public ScenarioTest {
     return run_until([total] { return g_search_list->count() == std::min(total, 200); });
   }
 
-  // Double-clicks row n and waits until the window shows song n playing.
-  bool play_row(int n) {
-    double_click_song(n);
-    return run_until([n] { return shows_playing() && status_text() == playing_text(song_title(n)) && g_stream != 0; });
-  }
-
-  // The candidates listed for the playing song n: its lyrics and the next song's.
+  // The candidates listed for the playing song n.
   bool candidates_listed(int n) {
-    return run_until([n] {
-      return g_lyrics_candidate_list->visible() &&
-             candidate_songs() == std::vector<std::string>{"歌" + std::to_string(n), "歌" + std::to_string(n + 1)};
-    });
+    return run_until([n] { return candidates_of(n); });
   }
 
   // Moves the progress slider with a press at a fraction of its track.
@@ -104,7 +84,7 @@ TEST_F(RoadScenarioTest, SearchFillsTheListNextPagesAppendAndANewSearchStartsAga
   ASSERT_TRUE(run_until([] { return g_search_list->count() == 200; })) << g_search_list->count();
   EXPECT_EQ(g_search_list->item_title(1), song_title(1));
   EXPECT_EQ(g_search_list->item_title(200), song_title(200));
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 }
 
 TEST_F(RoadScenarioTest, DoubleClickPlaysWithStatusCoverAndTickingTimeAndPausePlayHoldsThePosition) {
@@ -119,7 +99,7 @@ TEST_F(RoadScenarioTest, DoubleClickPlaysWithStatusCoverAndTickingTimeAndPausePl
     const std::uint32_t p = win::headless::pixel(main, cover_x, cover_y);
     return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80;
   };
-  EXPECT_TRUE(run_until(red, 10s)) << std::hex << win::headless::pixel(main, cover_x, cover_y);
+  EXPECT_TRUE(run_until(red)) << std::hex << win::headless::pixel(main, cover_x, cover_y);
 
   // The time label counts the seconds of the 20-second song on the playback timer.
   ASSERT_TRUE(run_until([] { return label_position(g_time_label->text()) >= 2; })) << g_time_label->text();
@@ -130,20 +110,21 @@ TEST_F(RoadScenarioTest, DoubleClickPlaysWithStatusCoverAndTickingTimeAndPausePl
   click(*g_pause_button);
   EXPECT_TRUE(shows_stopped());
   EXPECT_EQ(main_form().timer(PLAYBACK_TIMER).interval(), 0);
-  EXPECT_TRUE(run_until([] { return audio::is_active(g_stream) == audio::ACTIVE_PAUSED; }, 5s));
+  EXPECT_TRUE(run_until([] { return audio::is_active(g_stream) == audio::ACTIVE_PAUSED; }));
   const double paused_at = position_seconds();
   const std::string label = g_time_label->text();
   settle(1500);
   EXPECT_NEAR(position_seconds(), paused_at, 0.05);
   EXPECT_EQ(g_time_label->text(), label);
 
-  // Play resumes from there.
+  // Play resumes from there: no further on than playing since the click takes it.
+  const auto resumed = std::chrono::steady_clock::now();
   click(*g_play_button);
   EXPECT_TRUE(shows_playing());
-  EXPECT_TRUE(run_until([&] { return position_seconds() > paused_at + 0.5; }, 10s)) << position_seconds();
-  EXPECT_LT(position_seconds(), paused_at + 5);
+  EXPECT_TRUE(run_until([&] { return position_seconds() > paused_at + 0.5; })) << position_seconds();
+  EXPECT_LT(position_seconds(), paused_at + 1 + seconds_since(resumed));
   EXPECT_EQ(status_text(), playing_text(song_title(1)));
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 }
 
 TEST_F(RoadScenarioTest, PreviousAndNextMoveOneRowAndStopAtTheEdges) {
@@ -202,7 +183,7 @@ TEST_F(RoadScenarioTest, ANewShorterListWhileASongPlaysLeavesNextNoRowOutOfRange
   click(*g_previous_button);
   EXPECT_TRUE(run_until([] { return status_text() == playing_text(song_title(2)); })) << status_text();
   EXPECT_EQ(g_current_index.load(), 2);
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 }
 
 TEST_F(RoadScenarioTest, SlidersSeekThePlayingSongAndSetThePlayersVolume) {
@@ -210,12 +191,17 @@ TEST_F(RoadScenarioTest, SlidersSeekThePlayingSongAndSetThePlayersVolume) {
   ASSERT_TRUE(play_row(1)) << "status: " << status_text() << "\n" << boxes->describe();
   ASSERT_TRUE(run_until([] { return g_progress_slider->maximum() == 20; })) << g_progress_slider->maximum();
 
-  // Three quarters of the track: the song moves to whole percents of its length near 15 s.
+  // Three quarters of the track: the song moves to whole percents of its length near 15 s,
+  // further on than playing alone takes it, and plays on from there.
+  const double before = position_seconds();
+  const auto pressed = std::chrono::steady_clock::now();
   press_progress_at(0.75);
   const int percent = g_progress_slider->value() * 100 / g_progress_slider->maximum();
-  EXPECT_TRUE(run_until([&] { return position_seconds() >= length_seconds() * percent / 100 - 0.1; }, 10s))
-      << position_seconds();
-  EXPECT_LT(position_seconds(), length_seconds() * percent / 100 + 3);
+  const double target = length_seconds() * percent / 100;
+  EXPECT_TRUE(run_until([&] {
+    return position_seconds() >= target - 0.1 && position_seconds() > before + seconds_since(pressed) + 1;
+  })) << position_seconds() << " s, " << before << " s before the press";
+  EXPECT_LT(position_seconds(), target + 1 + seconds_since(pressed));
   EXPECT_GT(percent, 60);
 
   // The volume slider: the player's gain follows it, both halves alike.
@@ -248,7 +234,7 @@ TEST_F(RoadScenarioTest, ChosenLyricsFollowThePositionInThePanelWithOffsetsAndDr
   click_row(*g_lyrics_candidate_list, 1);
   ASSERT_TRUE(run_until([] { return panel_texts() == lyrics_lines(1, 20); })) << testing::PrintToString(panel_texts());
   EXPECT_FALSE(g_lyrics_candidate_list->visible());
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 
   // The current line follows the position: a quarter in, then three quarters in.
   int lines_seen[2] = {};
@@ -286,12 +272,16 @@ TEST_F(RoadScenarioTest, ChosenLyricsFollowThePositionInThePanelWithOffsetsAndDr
   win::headless::press(main, x, y);
   for (int step = 1; step <= 4; ++step) win::headless::move_mouse(main, x, y + step * g_lyrics_view->line_height());
   const int picked_ms = g_lyrics_view->picked_time();
+  const auto released = std::chrono::steady_clock::now();
   win::headless::release(main, x, y + 4 * g_lyrics_view->line_height());
   const int seek_seconds = std::max(0, (picked_ms + g_lyrics_view->offset() - lyrics::LYRICS_LEAD_MS) / 1000);
   const int expected = std::max(0, seek_seconds - LYRICS_OFFSET_STEP);
   EXPECT_LT(picked_ms, 12000) << "the drag picked no earlier line";
-  EXPECT_TRUE(run_until([&] { return position_seconds() >= expected - 0.1 && position_seconds() < expected + 2; }, 10s))
-      << "at " << position_seconds() << " s, the line picked starts at " << picked_ms << " ms";
+  // Back there (the song was near 15 s), then on at the pace of playing: a seek that kept
+  // the offset lands 2 s further on.
+  EXPECT_TRUE(run_until([&] {
+    return position_seconds() >= expected - 0.1 && position_seconds() < expected + 1 + seconds_since(released);
+  })) << "at " << position_seconds() << " s, the line picked starts at " << picked_ms << " ms";
 
   // The candidate bar opens the list again; the second candidate is a GBK file.
   click(*g_lyrics_candidate_toggle);
@@ -333,7 +323,7 @@ TEST_F(RoadScenarioTest, DesktopModeLoadsTheChosenLyricsOntoTheDesktopAndNarrows
   press_progress_at(0.5);
   EXPECT_TRUE(run_until([] { return g_desktop_lyrics->cursor().line >= 6; }))
       << "line " << g_desktop_lyrics->cursor().line << " at " << position_seconds() << " s";
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 }
 
 TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysReplayAndOldOnesAreRefused) {
@@ -354,8 +344,7 @@ TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysRepla
   main = g_main_hwnd;
   ASSERT_TRUE(audio::init_device());
   settle();
-  boxes = std::make_unique<MessageBoxAnswerer>();
-  watchdog = std::make_unique<UiWatchdog>(main);
+  start_helpers();
   // The page tabs switch no pages yet: the history page is shown as its tab will show it.
   g_search_list->visible(false);
   g_history_list->visible(true);
@@ -382,7 +371,7 @@ TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysRepla
       << status_text() << "\n" << boxes->describe();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
   EXPECT_EQ(read_history_records(), before);
-  EXPECT_TRUE(boxes->shown().empty()) << boxes->describe();
+  EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 
   // Clearing, answered yes: the list and the file are gone.
   boxes->answer_with(ui::MSGBOX_RESULT_YES);

@@ -17,6 +17,7 @@
 #include "platform/net/http.h"
 #include "program_fixture.h"
 #include "support/http_server.h"
+#include "support/message_box_answer.h"
 #include "support/popup_act.h"
 #include "ui_controls/button_base.h"
 #include "ui_controls/message_box.h"
@@ -33,7 +34,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,104 +45,6 @@ using namespace std::chrono_literals;
 // Saves a window's picture under ZUVO_TEST_PNG_DIR, when it is set, to look at.
 struct WindowPictures : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
-};
-
-// Answers every message box the program shows over its main window with the button of a
-// chosen code (MSGBOX_RESULT_OK unless told otherwise) and notes title and text of each.
-class MessageBoxAnswerer {
- public:
-  struct Shown {
-    std::string title;
-    std::string text;
-  };
-
-  MessageBoxAnswerer() : state_(std::make_shared<State>()) {
-    thread_ = std::thread([state = state_] {
-      while (!state->stop) {
-        // One scan at a time in the queue: the scan runs inside whatever loop the UI
-        // thread is in, also a message box's own.
-        if (!state->scan_queued.exchange(true)) win::post_task([state] {
-            scan(*state);
-            state->scan_queued = false;
-          });
-        std::this_thread::sleep_for(20ms);
-      }
-    });
-  }
-  ~MessageBoxAnswerer() {
-    state_->stop = true;
-    thread_.join();
-  }
-  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
-  void answer_with(int code) { state_->answer = code; }
-  std::vector<Shown> shown() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->shown;
-  }
-  void forget() {
-    std::lock_guard lock(state_->mutex);
-    state_->shown.clear();
-  }
-  // The texts shown so far, for failure messages.
-  std::string describe() const {
-    std::string out;
-    for (const Shown& s : shown()) out += "[" + s.title + "] " + s.text + "\n";
-    return out.empty() ? "no message box" : out;
-  }
-
- private:
-  struct State {
-    std::atomic<bool> stop{false};
-    std::atomic<bool> scan_queued{false};
-    std::atomic<int> answer{ui::MSGBOX_RESULT_OK};
-    std::mutex mutex;
-    std::vector<Shown> shown;
-    int saved = 0;  // pictures saved
-  };
-
-  // The box's buttons carry the tag "code|number".
-  static int button_code(ui::ControlBase* c) {
-    const std::string tag = c->tag();
-    return tag.find('|') == std::string::npos ? -1 : std::atoi(tag.c_str());
-  }
-
-  static void scan(State& state) {
-    const win::Hwnd box = win::get_active_window();
-    if (!box || box == app::g_main_hwnd.load() || !win::is_window(box)) return;
-    const ui::HostWindow* host = ui::host_of_window(box);
-    if (!host) return;
-    std::vector<ui::ControlBase*> buttons;
-    for (const int type : {ui::TYPE_PLAIN_BUTTON, ui::TYPE_GLOW_BUTTON})
-      for (ui::ControlBase* c = ui::find_control_of_type(box, nullptr, nullptr, type); c;
-           c = ui::find_control_of_type(box, nullptr, c, type))
-        if (button_code(c) >= 0) buttons.push_back(c);
-    if (buttons.empty()) return;  // not a message box (a menu, ...)
-    Shown shown;
-    if (auto* title = dynamic_cast<ui::TextLabel*>(host->title_label.get())) shown.title = title->text();
-    for (ui::ControlBase* c = ui::find_control_of_type(box, nullptr, nullptr, ui::TYPE_TEXT_LABEL); c;
-         c = ui::find_control_of_type(box, nullptr, c, ui::TYPE_TEXT_LABEL))
-      if (c != host->title_label.get()) shown.text = dynamic_cast<ui::TextLabel*>(c)->text();
-    {
-      std::lock_guard lock(state.mutex);
-      state.shown.push_back(shown);
-      // With ZUVO_TEST_PNG_DIR set, each box is kept there as the user saw it.
-      if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
-        std::string name = std::string(test->name()) + "_box" + std::to_string(++state.saved) + ".png";
-        std::replace(name.begin(), name.end(), '/', '_');
-        WindowPictures::save_window_png(box, name);
-      }
-    }
-    ui::ControlBase* chosen = buttons.front();
-    for (ui::ControlBase* c : buttons)
-      if (button_code(c) == state.answer) chosen = c;
-    const ui::RectF r = chosen->current_rect();
-    win::headless::click(box, int(r.x + r.width / 2), int(r.y + r.height / 2));
-  }
-
-  std::shared_ptr<State> state_;
-  std::thread thread_;
 };
 
 // Sends the main window WM_NULL from its own thread again and again and keeps the longest
@@ -183,6 +85,16 @@ class UiWatchdog {
   std::thread thread_;
 };
 
+// Song n of the test server's catalogue (from 1), as the list and the status name it.
+inline std::string song_title(int n) { return "歌手" + std::to_string(n) + " - 歌" + std::to_string(n); }
+// The lines of song n's lyrics file as the test server writes them for a song of the
+// given length: one every two seconds.
+inline std::vector<std::string> lyrics_lines(int n, int seconds) {
+  std::vector<std::string> out;
+  for (int t = 0; t < seconds; t += 2) out.push_back("歌" + std::to_string(n) + "第" + std::to_string(t / 2 + 1) + "行");
+  return out;
+}
+
 // How long the UI thread may take to answer a message while the program works: far above
 // anything a responsive program needs, far below the network's time-outs.
 inline constexpr std::chrono::milliseconds UI_ANSWER_BOUND = 10s;
@@ -192,13 +104,25 @@ class ScenarioTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    boxes = std::make_unique<MessageBoxAnswerer>();
-    watchdog = std::make_unique<UiWatchdog>(main);
+    start_helpers();
   }
 
   void TearDown() override {
     stop_helpers();
     ProgramTest::TearDown();
+  }
+
+  // Starts the box answerer (answering OK; each box's picture kept under ZUVO_TEST_PNG_DIR,
+  // when it is set) and the watchdog on the main window.
+  void start_helpers() {
+    boxes = std::make_unique<test_support::MessageBoxAnswerer>(ui::MSGBOX_RESULT_OK, [saved = 0](win::Hwnd box) mutable {
+      if (const auto* test = ::testing::UnitTest::GetInstance()->current_test_info()) {
+        std::string name = std::string(test->name()) + "_box" + std::to_string(++saved) + ".png";
+        std::replace(name.begin(), name.end(), '/', '_');
+        WindowPictures::save_window_png(box, name);
+      }
+    });
+    watchdog = std::make_unique<UiWatchdog>(main);
   }
 
   // Ends the watchdog (checking how long the UI thread kept it waiting) and the box
@@ -251,6 +175,11 @@ class ScenarioTest : public ProgramTest {
     type_keyword(keyword);
     click(*app::g_search_button);
   }
+  // Double-clicks row n and waits until the window shows song n playing.
+  bool play_row(int n) {
+    double_click_song(n);
+    return run_until([n] { return shows_playing() && status_text() == playing_text(song_title(n)) && app::g_stream != 0; });
+  }
   void double_click_song(int row) {
     ui::SongList& list = *app::g_search_list;
     const ui::RectF list_rect = list.current_rect();
@@ -289,6 +218,11 @@ class ScenarioTest : public ProgramTest {
     const std::int64_t bytes = audio::position(app::g_stream);
     return bytes < 0 ? -1 : double(bytes) / audio::BYTES_PER_SECOND;
   }
+  // Real seconds since a moment: the songs play at the pace of the real clock, so a
+  // position further on than this since a seek's start shows the seek.
+  static double seconds_since(std::chrono::steady_clock::time_point moment) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - moment).count();
+  }
   static double length_seconds() {
     const std::int64_t bytes = audio::length(app::g_stream);
     return bytes < 0 ? -1 : double(bytes) / audio::BYTES_PER_SECOND;
@@ -299,6 +233,13 @@ class ScenarioTest : public ProgramTest {
     for (int r = 1; r <= app::g_lyrics_candidate_list->row_count(); ++r)
       out.push_back(app::g_lyrics_candidate_list->cell_text(r, 1));
     return out;
+  }
+  // The candidates the lyrics search lists for song n: its lyrics and the next song's,
+  // each with its address.
+  static bool candidates_of(int n) {
+    return app::g_lyrics_candidate_list->visible() && app::g_lyrics_candidate_list->row_count() == 2 &&
+           candidate_songs() == std::vector<std::string>{"歌" + std::to_string(n), "歌" + std::to_string(n + 1)} &&
+           !app::g_lyrics_candidate_list->cell_text(1, 3).empty() && !app::g_lyrics_candidate_list->cell_text(2, 3).empty();
   }
   // The texts of the panel's lines.
   static std::vector<std::string> panel_texts() {
@@ -314,12 +255,12 @@ class ScenarioTest : public ProgramTest {
                              std::int64_t(seconds * 1000) + lyrics::LYRICS_LEAD_MS);
   }
   bool box_shown_with_title(std::string_view title) const {
-    for (const auto& s : boxes->shown())
+    for (const auto& s : boxes->seen())
       if (s.title == title) return true;
     return false;
   }
 
-  std::unique_ptr<MessageBoxAnswerer> boxes;
+  std::unique_ptr<test_support::MessageBoxAnswerer> boxes;
   std::unique_ptr<UiWatchdog> watchdog;
 };
 

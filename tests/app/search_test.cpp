@@ -15,6 +15,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -197,14 +199,17 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
 }
 
 // The request's wait keeps the window answering; a click on either button meanwhile
-// starts nothing. The catalogue is pointed at the server's /slow page, which answers
-// after a few seconds (with a body that is no page of songs); once the request has
-// arrived there, a helper thread has the UI thread click both buttons.
+// starts nothing. The catalogue is pointed at the server's /slow page, held back by a
+// latch file (its answer is no page of songs); once the request has arrived there, a
+// helper thread has the UI thread click both buttons and then lets the answer go.
 TEST_F(SearchTest, ClicksDuringASearchAreIgnored) {
   MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
   search("x");
   ASSERT_EQ(app::g_search_list->count(), 200);
-  setenv("ZUVO_CATALOGUE_URL", server.url("/slow?seconds=4&x=").c_str(), 1);
+  const std::string latch = (std::filesystem::temp_directory_path() / "slow-search-latch").string();
+  std::ofstream(latch).put('1');
+  ASSERT_TRUE(std::filesystem::exists(latch));
+  setenv("ZUVO_CATALOGUE_URL", server.url("/slow?hold=" + latch + "&x=").c_str(), 1);
   const auto slow_requests = [this] { return std::atoi(net::read_url(server.url("/received?path=/slow")).c_str()); };
   std::atomic<bool> clicked_during_wait = false;
   std::jthread helper([&](std::stop_token stop) {
@@ -213,12 +218,14 @@ TEST_F(SearchTest, ClicksDuringASearchAreIgnored) {
       clicked_during_wait = true;
       search("y");
       next_page();
+      std::filesystem::remove(latch);
     });
   });
   app::g_search_box->text("z");
   next_page();
   helper.request_stop();
   helper.join();
+  std::filesystem::remove(latch);
   EXPECT_TRUE(clicked_during_wait);
   EXPECT_EQ(slow_requests(), 1);
   EXPECT_EQ(requests(), 1);

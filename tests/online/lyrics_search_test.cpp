@@ -1,7 +1,10 @@
 #include "online/lyrics_search.h"
 
+#include <boost/regex.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,42 @@ TEST(LyricsSearchPage, LinksBecomeHttpAddressesOrNone) {
     const auto rows = parse_lyrics_page(page(song_cell("s") + link_cell(c.link)), HOST);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].lrc_url, c.url);
+  }
+}
+
+// The page is cut as plain Boost.Regex matching cuts it: group 1 of each successive,
+// non-overlapping match of the site's three patterns ("." taking line breaks), however
+// the cells, their pieces, quotes and line breaks are mixed up. Random pages from the
+// pieces of the patterns (a fixed seed: the same pages every run).
+TEST(LyricsSearchPage, CellsAreWhatPlainRegexMatchingFinds) {
+  const auto plain_groups = [](const char* pattern, const std::string& text) {
+    const boost::regex expression(pattern, boost::regex::perl | boost::regex::mod_s);
+    std::vector<std::string> groups;
+    for (boost::sregex_iterator it(text.begin(), text.end(), expression), end; it != end; ++it) {
+      groups.push_back((*it)[1].str());
+    }
+    return groups;
+  };
+  const std::string pieces[] = {
+      "<td class=\"gm\"><a title=\"", "\" target=\"_blank\" href=\"", "\">", "</a></td>", "<td><a title=\"",
+      "\" href=\"", "<td><a class=\"adw\" href=\"", "\">下载</a></td>", "下载", "<td class=\"gm\">", "<a title=\"",
+      "\"", ">", "<td>", "x", "晴天", "\n", "\r\n", std::string("\0", 1), " ", "lrc/1.lrc"};
+  std::mt19937 random(20260101);
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    for (std::uint32_t count = random() % 48; count > 0; --count) text += pieces[random() % std::size(pieces)];
+    SCOPED_TRACE(text);
+    const auto songs = plain_groups(R"re(<td class="gm"><a title="(.*?)" target="_blank" href="(.*?)">(.*?))re", text);
+    const auto singers = plain_groups(R"re(<td><a title="(.*?)" href="(.*?)">(.*?)</a></td>)re", text);
+    const auto links = plain_groups(R"re(<td><a class="adw" href="(.*?)">下载</a></td>)re", text);
+    std::vector<LyricsCandidate> expected;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+      expected.push_back({songs[i], i < singers.size() ? singers[i] : "",
+                          i < links.size() ? lyrics_file_url(HOST, links[i]) : ""});
+    }
+    bool found = links.empty();
+    ASSERT_EQ(parse_lyrics_page(text, HOST, &found), expected);
+    ASSERT_EQ(found, !links.empty());
   }
 }
 

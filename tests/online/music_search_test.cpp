@@ -125,6 +125,18 @@ TEST(ParseSongPage, RefusesWhatIsNotAnArray) {
   EXPECT_EQ(parse_song_page(" [ ] \r\n"), std::vector<FoundSong>{});
 }
 
+// The request asks for SEARCH_PAGE_SIZE songs; an answer with more elements (a broken
+// or hostile catalogue: a few bytes each, millions of them) gives no more rows.
+TEST(ParseSongPage, ReadsAtMostOnePageOfSongs) {
+  std::string body = "[";
+  for (int i = 0; i < 3 * SEARCH_PAGE_SIZE; ++i) body += "{\"title\":\"t" + std::to_string(i) + "\"},";
+  body.back() = ']';
+  const std::vector<FoundSong> songs = songs_of(body);
+  ASSERT_EQ(songs.size(), std::size_t(SEARCH_PAGE_SIZE));
+  EXPECT_EQ(songs.front().title, " - t0");
+  EXPECT_EQ(songs.back().title, " - t" + std::to_string(SEARCH_PAGE_SIZE - 1));
+}
+
 // One broken song must not cost the page: a lone surrogate escape and numbers beyond
 // the double range are read as a script engine reads them.
 TEST(ParseSongPage, KeepsThePageAroundOddValues) {
@@ -136,8 +148,9 @@ TEST(ParseSongPage, KeepsThePageAroundOddValues) {
   ])");
   ASSERT_EQ(songs.size(), 4u);
   EXPECT_EQ(songs[0].title, "\xEF\xBF\xBD - lone");
+  EXPECT_EQ(songs[1].title, "Infinity - -Infinity");
   EXPECT_EQ(songs[1].media_url, "0");
-  EXPECT_NE(songs[2].title.find(" - big"), std::string::npos);
+  EXPECT_EQ(songs[2].title, "1.2345678901234568e+29 - big");
   EXPECT_EQ(songs[3].title, "王菲 - 红豆");
 }
 

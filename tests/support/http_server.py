@@ -53,8 +53,15 @@ def redirect_loop(h, query):
 
 
 def slow(h, query):
-    """Answers after "seconds" (default 5) seconds."""
-    time.sleep(float(query.get("seconds", ["5"])[0]))
+    """Answers after "seconds" (default 5) seconds; with "hold" naming a latch file,
+    once that file is gone instead (at most 60 s later)."""
+    hold = query.get("hold", [""])[0]
+    if hold:
+        deadline = time.monotonic() + 60
+        while os.path.exists(hold) and time.monotonic() < deadline:
+            time.sleep(0.01)
+    else:
+        time.sleep(float(query.get("seconds", ["5"])[0]))
     h.respond(200, b"slow answer")
 
 
@@ -168,7 +175,6 @@ def received(h, query):
     with RECEIVED_LOCK:
         count = RECEIVED.get(query.get("path", [""])[0], 0)
     h.respond(200, str(count).encode("ascii"))
-
 
 
 # ---------------------------------------------------------------- a player's services
@@ -385,13 +391,14 @@ def lrc(h, query):
     if n == 1 or not send_fault(h, service("lrc"), body, "text/plain"):
         h.respond(200, body, [("Content-Type", f"text/plain; charset={encoding}")])
 
+
 def canned(h, query):
     """Answers 200 with the bytes of "body" (percent-encoded, each %XX one byte) and the
     Content-Type "type"; other parameters are ignored, so a test can put this page in
     front of a path and query the program appends."""
-    raw = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query, keep_blank_values=True, encoding="latin-1")
-    body = raw.get("body", [""])[0].encode("latin-1")
-    h.respond(200, body, [("Content-Type", raw.get("type", ["application/octet-stream"])[0])])
+    params = urllib.parse.parse_qs(urllib.parse.urlsplit(h.path).query, keep_blank_values=True, encoding="latin-1")
+    body = params.get("body", [""])[0].encode("latin-1")
+    h.respond(200, body, [("Content-Type", params.get("type", ["application/octet-stream"])[0])])
 
 
 def last_query(h, query):

@@ -20,9 +20,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace test_support {
@@ -38,8 +40,10 @@ struct SeenMessageBox {
 class MessageBoxAnswerer {
  public:
   // Every box that comes up is answered with result (a MSGBOX_RESULT_* code of one of
-  // its buttons; a box without such a button is closed with Escape).
-  explicit MessageBoxAnswerer(int result) : result_(result), thread_([this] { watch(); }) {}
+  // its buttons; a box without such a button is closed with Escape). on_box, when given,
+  // sees each box on the UI thread before it is answered (to keep its picture, ...).
+  explicit MessageBoxAnswerer(int result, std::function<void(win::Hwnd)> on_box = {})
+      : result_(result), on_box_(std::move(on_box)), thread_([this] { watch(); }) {}
 
   ~MessageBoxAnswerer() {
     stop_ = true;
@@ -50,10 +54,23 @@ class MessageBoxAnswerer {
   MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
   MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
 
+  // The answer for the boxes from now on.
+  void answer_with(int result) { result_ = result; }
+
   // The boxes answered so far, in order.
   std::vector<SeenMessageBox> seen() {
     std::lock_guard lock(mutex_);
     return seen_;
+  }
+  void forget() {
+    std::lock_guard lock(mutex_);
+    seen_.clear();
+  }
+  // The boxes answered so far as text, for failure messages.
+  std::string describe() {
+    std::string out;
+    for (const SeenMessageBox& box : seen()) out += "[" + box.title + "] " + box.text + "\n";
+    return out.empty() ? "no message box" : out;
   }
 
   // Serves the UI thread until a box has been answered (true) or a generous bound
@@ -93,6 +110,7 @@ class MessageBoxAnswerer {
         seen.answers.push_back(code);
         if (code == result_) wanted = c;
       }
+    if (on_box_) on_box_(box);
     {
       std::lock_guard lock(mutex_);
       seen_.push_back(seen);
@@ -105,7 +123,8 @@ class MessageBoxAnswerer {
     }
   }
 
-  const int result_;
+  std::atomic<int> result_;
+  const std::function<void(win::Hwnd)> on_box_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> stopped_{false};
   std::mutex mutex_;
