@@ -2,8 +2,9 @@
 // e.g. under xvfb-run), next to its floor measured in the same run:
 // - Floor: gst-play-1.0 playing the same song from the same demo service to the same
 //   sink (fakesink sync=true: in real time, nothing heard); its user + system time over
-//   60 s of playback, read from /proc. A second floor puts the spectrum analyser of the
-//   program's pipeline before the sink.
+//   60 s of playback, read from /proc. A second floor puts the spectrum analyser the
+//   program's pipeline runs once a stream's spectrum is asked for before the sink (the
+//   run below draws no spectrum, so its pipeline runs without it).
 // - Zuvo: the program in this process on the GTK display, driven through its handlers as
 //   the user's clicks drive them: the song searched and played, its lyrics loaded into the
 //   desktop lyrics (timer "时钟2") and then into the window's lyrics panel (the
@@ -190,8 +191,8 @@ BENCHMARK_CAPTURE(gst_play_floor, sink, "fakesink sync=true")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-// The same with the spectrum analyser the program's pipeline runs before its sink: the
-// audio work alone, so that the rest of the difference is the program's own.
+// The same with the spectrum analyser the program's pipeline runs before its sink while
+// a spectrum is drawn: the audio work of that case alone.
 BENCHMARK_CAPTURE(gst_play_floor, spectrum,
                   "audioconvert ! spectrum bands=128 interval=50000000 post-messages=true threshold=-80 ! "
                   "fakesink sync=true")

@@ -5,25 +5,17 @@
 // bare nlohmann parse there is the floor.
 #include "catalogue_page.h"
 #include "list_scene.h"
+#include "app/search.h"
 #include "online/music_search.h"
-#include "resources/embedded.h"
 #include "ui_controls/song_list.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 using namespace bench;
-
-ui::SongIcon program_icon() {
-  const auto bytes = resources::program_icon_ico();
-  std::vector<std::uint8_t> copy(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), copy.begin());
-  return ui::SongIcon(std::move(copy));
-}
 
 // The page body read into songs.
 void BM_SearchPageToSongs(benchmark::State& state) {
@@ -40,7 +32,6 @@ BENCHMARK(BM_SearchPageToSongs);
 struct SearchScene : HostedWindow {
   SearchScene() { list.create(window, 10, 205, 340, 220); }
   ui::SongList list;
-  const ui::SongIcon icon = program_icon();
 };
 
 // The page body to a list of 200 rows shown: the list emptied, the page read, the rows
@@ -51,9 +42,7 @@ void BM_SearchPageToSongList(benchmark::State& state) {
   for (auto _ : state) {
     scene.list.clear(false);
     const std::vector<FoundSong> songs = parse_song_page(body).value_or(std::vector<FoundSong>{});
-    for (const FoundSong& song : songs)
-      scene.list.insert_item({}, {song.title, song.subtitle, scene.icon, song.media_url, song.cover_url}, false);
-    scene.list.repaint();
+    app::append_songs(scene.list, songs);
   }
   if (scene.list.count() != SONG_COUNT) state.SkipWithError("the list was not filled");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));

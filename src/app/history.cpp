@@ -137,15 +137,6 @@ void fill_list(const std::vector<HistoryRecord>& records) {
   list->redraw_rows_from(1);
 }
 
-// What a click on the history list found in the selected row.
-struct HistoryEntry {
-  std::string title;
-  std::string media_url;
-  std::string cover_url;
-  std::string date;
-  int search_index = 0;
-};
-
 }  // namespace
 
 std::string history_file_path() {
@@ -197,21 +188,24 @@ void load_history_list() {
 }
 
 void start_history_play_thread() {
-  const HistoryEntry entry = ui::on_ui_thread([] {
-    HistoryEntry e;
+  // The selected row as a song to play (not recorded again, the volume left as it is).
+  SongToPlay song;
+  song.apply_volume = false;
+  song.record_history = false;
+  std::string date;
+  ui::on_ui_thread([&] {
     ui::ListView* list = g_history_list.get();
-    if (!list) return e;
+    if (!list) return;
     const int row = list->selected_row();
-    if (row < 1) return e;
-    e.title = list->cell_text(row, COLUMN_TITLE);
-    e.media_url = list->cell_text(row, COLUMN_MEDIA_URL);
-    e.cover_url = list->cell_text(row, COLUMN_COVER_URL);
-    e.date = list->cell_text(row, COLUMN_DATE);
-    if (g_search_list) e.search_index = g_search_list->selected_index();
-    return e;
+    if (row < 1) return;
+    song.title = list->cell_text(row, COLUMN_TITLE);
+    song.media_url = list->cell_text(row, COLUMN_MEDIA_URL);
+    song.cover_url = list->cell_text(row, COLUMN_COVER_URL);
+    date = list->cell_text(row, COLUMN_DATE);
+    if (g_search_list) song.search_index = g_search_list->selected_index();
   });
-  if (entry.media_url.empty()) return;  // no row selected
-  if (entry.date != history_date_today()) {
+  if (song.media_url.empty()) return;  // no row selected
+  if (date != history_date_today()) {
     // The service's addresses last a day: an older entry cannot be played.
     ui::MessageBoxOptions options;
     options.type = ui::MSGBOX_TYPE_OK;
@@ -221,14 +215,7 @@ void start_history_play_thread() {
     return;
   }
   g_lyrics_offset = 0;
-  SongToPlay song;
-  song.title = entry.title;
-  song.lyrics_title = entry.title;
-  song.media_url = entry.media_url;
-  song.cover_url = entry.cover_url;
-  song.search_index = entry.search_index;
-  song.apply_volume = false;
-  song.record_history = false;
+  song.lyrics_title = song.title;
   start_song(std::move(song), "history play");
 }
 

@@ -36,7 +36,6 @@ constexpr std::uint32_t DESKTOP_NORMAL_COLOUR = 0xffffff;
 
 constexpr const char* DOWNLOAD_FAILED_TITLE = "出错啦~";
 constexpr const char* DOWNLOAD_FAILED_TEXT = "歌词下载失败，请稍后再试或换一个歌词。";
-constexpr int WARNING_ICON = 48;
 
 // The search started last: its number and the source that abandons its request when a
 // newer search starts. Only the search whose number is still the latest touches the
@@ -194,7 +193,7 @@ void load_chosen_lyrics() {
     ui::MessageBoxOptions box;
     box.type = ui::MSGBOX_TYPE_OK;
     box.title = DOWNLOAD_FAILED_TITLE;
-    box.icon = WARNING_ICON;
+    box.icon = ui::MSGBOX_ICON_EXCLAMATION;
     ui::show_message_box(g_main_hwnd, DOWNLOAD_FAILED_TEXT, box);
     return;
   }

@@ -200,10 +200,6 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
 
 }  // namespace
 
-void play_song(SongToPlay song, std::stop_token stop) {
-  play_request(std::move(song), ++g_play_generation, stop);
-}
-
 void start_song(SongToPlay song, std::string worker_name) {
   // Numbered here, in the order the requests are made, not when their workers run.
   const std::uint64_t generation = ++g_play_generation;

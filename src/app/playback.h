@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -54,17 +53,14 @@ struct SongToPlay {
   std::string artist;
 };
 
-// Any thread (normally a worker). The common body of both play threads: stops the
-// lyrics synchronisation, clears the panel and the desktop lyrics, replaces the stream
-// and the device, plays, fetches the cover, shows the status and the pause button,
-// starts the playback timer and the lyrics search. Requests are numbered: a request
-// superseded by a later one frees what it opened and touches no control. A stream that
-// cannot be opened leaves the play button shown, the timer stopped and a status text
-// saying so. stop abandons the cover's download (the worker's token).
-void play_song(SongToPlay song, std::stop_token stop = {});
-// Any thread. Runs play_song on a worker named worker_name. The request is numbered
-// here, before the worker runs: of two requests the one made later wins, whichever
-// worker gets going first.
+// Any thread. The common body of both play threads, run on a worker named worker_name:
+// stops the lyrics synchronisation, clears the panel and the desktop lyrics, replaces
+// the stream and the device, plays, fetches the cover, shows the status and the pause
+// button, starts the playback timer and the lyrics search. Requests are numbered here,
+// before the worker runs: of two requests the one made later wins, whichever worker
+// gets going first; a request superseded by a later one frees what it opened and
+// touches no control. A stream that cannot be opened leaves the play button shown, the
+// timer stopped and a status text saying so. Shut-down abandons the cover's download.
 void start_song(SongToPlay song, std::string worker_name = "play");
 // Any thread. The number of the latest play request: it changes as soon as another song
 // is asked for, so whatever was meant for the song before can tell it came too late.

@@ -20,15 +20,6 @@ namespace {
 // second click could otherwise start another search over the first one's rows.
 bool g_search_running = false;
 
-// The picture every row of the list shows: the program's icon, one buffer for all rows.
-const ui::SongIcon& song_icon() {
-  static const ui::SongIcon icon = [] {
-    const auto bytes = resources::program_icon_ico();
-    return ui::SongIcon(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  }();
-  return icon;
-}
-
 void show_search_message(std::string_view text) {
   ui::MessageBoxOptions options;
   options.title = std::string(SEARCH_MESSAGE_TITLE);
@@ -68,20 +59,12 @@ PageResult fetch_page(int page, std::vector<FoundSong>& songs) {
   return PageResult::songs;
 }
 
-// Appends the songs to the list, every row with the shared icon, and repaints it once.
-void append_songs(const std::vector<FoundSong>& songs) {
-  for (const FoundSong& song : songs) {
-    g_search_list->insert_item({}, {song.title, song.subtitle, song_icon(), song.media_url, song.cover_url}, false);
-  }
-  g_search_list->repaint();
-}
-
 // Fetches the page and fills the list; on a failure the user is told and false returned.
 bool load_page(int page) {
   std::vector<FoundSong> songs;
   switch (fetch_page(page, songs)) {
     case PageResult::songs:
-      append_songs(songs);
+      append_songs(*g_search_list, songs);
       return true;
     case PageResult::failed:
       show_search_message(SEARCH_FAILED_MESSAGE);
@@ -128,6 +111,20 @@ void search_music_next_page() {
   const int page = ++g_search_page;
   // A page that did not arrive is asked for again by the next click.
   if (!load_page(page)) g_search_page = page - 1;
+}
+
+const ui::SongIcon& song_row_icon() {
+  static const ui::SongIcon icon = [] {
+    const auto bytes = resources::program_icon_ico();
+    return ui::SongIcon(std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
+  }();
+  return icon;
+}
+
+void append_songs(ui::SongList& list, const std::vector<FoundSong>& songs) {
+  for (const FoundSong& song : songs)
+    list.insert_item({}, {song.title, song.subtitle, song_row_icon(), song.media_url, song.cover_url}, false);
+  list.repaint();
 }
 
 }  // namespace app

@@ -7,7 +7,11 @@
 // under way is ignored.
 #pragma once
 
+#include "online/music_search.h"
+#include "ui_controls/song_list.h"
+
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -23,5 +27,11 @@ inline constexpr int SEARCH_TIMEOUT_S = 15;
 
 void search_music();
 void search_music_next_page();
+
+// The picture every row of the song list shows: the program's icon, one buffer for all
+// rows.
+const ui::SongIcon& song_row_icon();
+// Appends songs to a song list, every row with the shared icon, and repaints it once.
+void append_songs(ui::SongList& list, const std::vector<FoundSong>& songs);
 
 }  // namespace app

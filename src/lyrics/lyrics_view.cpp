@@ -199,7 +199,7 @@ void LyricsView::set_position(double seconds) {
     }
     progress_ = static_cast<float>(progress);
     scroll_ = truncate_to_int(double(current_line_) * line_height_ + line_height_ * progress);
-    if (visible()) repaint();
+    if (visible() && shown_ != std::pair{scroll_, current_line_}) repaint();
   });
 }
 
@@ -210,6 +210,7 @@ void LyricsView::paint() {
 void LyricsView::paint_now() {
   ui::PaintContext context;
   if (!ui::begin_paint(*this, context, std::nullopt, true)) return;
+  shown_ = {scroll_, current_line_};
   gdip::Graphics& g = *context.graphics;
   if (background_colour_ != 0) gdip::graphics_clear(g, background_colour_);
   if (!lines_.empty()) {

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lyrics {
@@ -142,7 +143,11 @@ class LyricsView : public ui::ControlBase {
   // Draws the lines first to last again in the picture, with the parts of their
   // neighbours around them.
   void redraw_strip_lines(int first, int last);
-  void drop_strip() { strip_first_ = 0; }
+  // Forgets the picture of the lines and what the panel showed: the next position repaints.
+  void drop_strip() {
+    strip_first_ = 0;
+    shown_.reset();
+  }
   void time_at_scroll(int line);
   void follow_drag(int y);
   void press(int y);
@@ -176,6 +181,9 @@ class LyricsView : public ui::ControlBase {
   int strip_first_ = 0;  // 0: no picture
   int strip_last_ = 0;
   int strip_current_ = 0;
+  // The scroll and current line of the last picture painted; a position that changes
+  // neither shows the same picture and is not painted again.
+  std::optional<std::pair<int, int>> shown_;
 };
 
 }  // namespace lyrics

@@ -32,13 +32,6 @@ std::string to_json_text(const Json& value) { return json_text::write(value); }
 // ---------------------------------------------------------------------------------
 // Paths
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool is_name_start(char c) {
@@ -201,8 +194,8 @@ class PathCursor {
         const int digits = e == 'u' ? 4 : 2;
         char32_t unit = 0;
         for (int i = 0; i < digits; ++i) {
-          if (pos_ == path_.size() || hex_value(path_[pos_]) < 0) return false;
-          unit = unit * 16 + static_cast<char32_t>(hex_value(path_[pos_++]));
+          if (pos_ == path_.size() || text::hex_digit_value(path_[pos_]) < 0) return false;
+          unit = unit * 16 + static_cast<char32_t>(text::hex_digit_value(path_[pos_++]));
         }
         if (unit >= 0xD800 && unit <= 0xDBFF) {
           flush_surrogate(segment.decoded, high_surrogate);

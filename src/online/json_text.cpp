@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text/ascii.h"
 #include "platform/text/utf8.h"
 
 namespace json_text {
@@ -120,13 +121,6 @@ void BoundedDomBuilder::key(std::string& key) {
 // Reading
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // For a number token too large or too small for a double: true when too large. The
 // decimal point's place after the first significant digit plus the exponent decides;
@@ -274,7 +268,7 @@ class Reader {
     if (text_.size() - pos_ < 4) return -1;
     long unit = 0;
     for (int i = 0; i < 4; ++i) {
-      const int digit = hex_value(text_[pos_ + i]);
+      const int digit = text::hex_digit_value(text_[pos_ + i]);
       if (digit < 0) return -1;
       unit = unit * 16 + digit;
     }

@@ -108,17 +108,8 @@ std::string decode_html_references(std::string_view text) {
       std::uint32_t value = 0;
       std::size_t digits = 0;
       for (; j < rest.size() && digits < 8; ++j, ++digits) {
-        const char c = rest[j];
-        int d;
-        if (c >= '0' && c <= '9') {
-          d = c - '0';
-        } else if (hex && c >= 'a' && c <= 'f') {
-          d = c - 'a' + 10;
-        } else if (hex && c >= 'A' && c <= 'F') {
-          d = c - 'A' + 10;
-        } else {
-          break;
-        }
+        const int d = text::hex_digit_value(rest[j]);
+        if (d < 0 || (!hex && d > 9)) break;
         value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
       }
       if (digits > 0 && j < rest.size() && rest[j] == ';' && value != 0) {
@@ -128,24 +119,6 @@ std::string decode_html_references(std::string_view text) {
       }
     }
     out += text[i++];
-  }
-  return out;
-}
-
-// The bytes a URL may not hold raw (blank, control bytes, bytes from 0x7F) as "%HH".
-std::string percent_encode_unsafe(std::string_view url) {
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(url.size());
-  for (const char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 0xF];
-    } else {
-      out += ch;
-    }
   }
   return out;
 }
@@ -178,12 +151,12 @@ std::string lyrics_file_url(std::string_view host, std::string_view link) {
   const std::string decoded(text::trim_ascii_space(decode_html_references(link)));
   if (decoded.empty() || decoded.starts_with("//") || decoded.starts_with("\\\\")) return {};
   if (text::ascii_istarts_with(decoded, "http://") || text::ascii_istarts_with(decoded, "https://")) {
-    return percent_encode_unsafe(decoded);
+    return text::percent_encode_unsafe(decoded);
   }
   if (has_scheme(decoded)) return {};
   // A link from the site's root ("/lrc/1.lrc") starts after the address's own "/".
   const std::string_view path = decoded.starts_with('/') ? std::string_view(decoded).substr(1) : decoded;
-  return "http://" + std::string(host) + "/" + percent_encode_unsafe(path);
+  return "http://" + std::string(host) + "/" + text::percent_encode_unsafe(path);
 }
 
 std::vector<LyricsCandidate> parse_lyrics_page(std::string_view page, std::string_view host, bool* found_links) {

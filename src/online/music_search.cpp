@@ -4,6 +4,7 @@
 #include "online/online_settings.h"
 #include "online/text_codec.h"
 #include "online/text_cutting.h"
+#include "platform/text/ascii.h"
 #include "platform/text/encoding.h"
 #include "platform/text/utf8.h"
 
@@ -14,19 +15,12 @@ namespace {
 
 using Units = std::u16string;
 
-int hex_value(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // The value of `count` hexadecimal digits at `pos`; -1 when they are not all there.
 int hex_at(const Units& s, std::size_t pos, int count) {
   if (pos + std::size_t(count) > s.size()) return -1;
   int value = 0;
   for (int i = 0; i < count; ++i) {
-    const int digit = hex_value(s[pos + std::size_t(i)]);
+    const int digit = text::hex_digit_value(s[pos + std::size_t(i)]);
     if (digit < 0) return -1;
     value = value * 16 + digit;
   }

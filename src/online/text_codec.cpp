@@ -35,7 +35,6 @@ bool is_unreserved(unsigned char c) {
 std::string url_encode(std::string_view text, bool keep_unreserved, bool utf8) {
   if (text.empty()) return {};
   const std::string bytes = utf8 ? gbk_to_utf8(text) : text::from_utf8(text, Encoding::GB18030);
-  static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size() * 3);
   for (const char ch : bytes) {
@@ -43,9 +42,7 @@ std::string url_encode(std::string_view text, bool keep_unreserved, bool utf8) {
     if (keep_unreserved && is_unreserved(c)) {
       out += ch;
     } else {
-      out += '%';
-      out += HEX_DIGITS[c >> 4];
-      out += HEX_DIGITS[c & 0x0F];
+      text::append_percent_escape(out, c);
     }
   }
   return out;

@@ -210,11 +210,14 @@ int Slider::secondary_value(std::optional<int> new_value) {
 
 int Slider::maximum(std::optional<int> new_maximum) {
   return on_ui_thread([&] {
-    if (new_maximum) {
-      // Not above the minimum: one above it (a minimum at the int's limit leaves the
-      // range empty, the thumb at the start).
-      maximum_ = *new_maximum > minimum_ ? *new_maximum
-                                         : int(std::min<std::int64_t>(std::int64_t{minimum_} + 1, INT_MAX));
+    // Not above the minimum: one above it (a minimum at the int's limit leaves the
+    // range empty, the thumb at the start). The same maximum again changes nothing.
+    int maximum = maximum_;
+    if (new_maximum)
+      maximum = *new_maximum > minimum_ ? *new_maximum
+                                        : int(std::min<std::int64_t>(std::int64_t{minimum_} + 1, INT_MAX));
+    if (maximum != maximum_) {
+      maximum_ = maximum;
       clamp_values();
       thumb_rect(true);
       send_paint(false);

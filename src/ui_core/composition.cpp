@@ -7,6 +7,8 @@
 #include "ui_core/paint.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace ui {
 
@@ -245,7 +247,12 @@ void HostWindow::render_rect(const RectF& area, bool present) {
 void HostWindow::present_rect(const RectF& area) {
   if (busy || !hwnd || !back_dc) return;
   if (layered_alpha != -1) {
-    win::update_layered_window(hwnd, *back_dc, client_size);
+    // Only the area was composed since the last present (an empty area: the whole buffer).
+    std::optional<gdi::Rect> dirty;
+    if (area.width > 0 && area.height > 0)
+      dirty = gdi::Rect{int(std::floor(area.x)), int(std::floor(area.y)), int(std::ceil(area.x + area.width)),
+                        int(std::ceil(area.y + area.height))};
+    win::update_layered_window(hwnd, *back_dc, client_size, dirty);
     return;
   }
   const gdi::Rect r = float_rect_to_rect(area);

@@ -4,6 +4,7 @@
 // button's menu, the first lyrics candidate clicked. The demo service's request log tells
 // what the program fetched; the screen tells what it shows.
 #include "app/player_process.h"
+#include "support/eventually.h"
 
 #include <X11/extensions/XTest.h>
 #include <stdlib.h>
@@ -60,12 +61,7 @@ constexpr int MENU_FIRST_ITEM_Y = 8 + 11;
 constexpr auto ANSWER_PATIENCE = 30s;
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds patience = ANSWER_PATIENCE) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
+  return eventually(done, patience);
 }
 
 // The X server's own input, as if from the user's mouse and keyboard.
@@ -308,11 +304,7 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
 
   main = main_window_of(player.pid(), WIDE_WIDTH);
   ASSERT_TRUE(main);
-  ask_to_close(main->window);
-  const std::optional<int> status = player.wait_exit(START_PATIENCE);
-  ASSERT_TRUE(status) << "the program did not end after its window was closed";
-  EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  expect_clean_exit_on_close(player, main->window);
 }
 
 }  // namespace

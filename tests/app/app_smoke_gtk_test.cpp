@@ -2,12 +2,11 @@
 // lyrics site and an audio sink that plays nothing: its main window appears at its
 // place, painted with its controls, and closing it ends the program cleanly.
 #include "app/player_process.h"
+#include "support/eventually.h"
 
-#include <chrono>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 #ifndef ZUVO_BINARY
 #error "ZUVO_BINARY must name the player's executable"
@@ -15,7 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace test_support;
 
 TEST(AppSmoke, MainWindowAppearsPaintedWithTheDemoServiceAndClosingEndsTheProgram) {
@@ -25,9 +23,7 @@ TEST(AppSmoke, MainWindowAppearsPaintedWithTheDemoServiceAndClosingEndsTheProgra
 
   ChildProcess player({ZUVO_BINARY}, demo.player_environment(), false);
   std::optional<Found> main;
-  const auto deadline = std::chrono::steady_clock::now() + START_PATIENCE;
-  while (!(main = main_window_of(player.pid())) && player.running() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(100ms);
+  eventually([&] { return (main = main_window_of(player.pid())) || !player.running(); }, START_PATIENCE);
   ASSERT_TRUE(main) << (player.running() ? "no main window appeared" : "the program ended before its window showed");
   EXPECT_EQ(main->attributes.x, MAIN_LEFT);
   EXPECT_EQ(main->attributes.y, MAIN_TOP);
@@ -41,11 +37,7 @@ TEST(AppSmoke, MainWindowAppearsPaintedWithTheDemoServiceAndClosingEndsTheProgra
     for (int x = 0; x < MAIN_WIDTH; x += 3) colours.insert(rgb(shot, x, y));
   EXPECT_GT(colours.size(), 50u);
 
-  ask_to_close(main->window);
-  const std::optional<int> status = player.wait_exit(START_PATIENCE);
-  ASSERT_TRUE(status) << "the program did not end after its window was closed";
-  EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  expect_clean_exit_on_close(player, main->window);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/audio_player.h"
 #include "platform/net/http.h"
+#include "support/eventually.h"
 #include "support/http_server.h"
 #include "wav_bytes.h"
 
@@ -17,26 +18,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using app::AudioPlayer;
 using app_test::wav_bytes;
+using test_support::eventually;
 using Bytes = std::vector<std::uint8_t>;
-
-// Waits (boundedly) until the condition holds; the result says whether it did.
-bool eventually(const std::function<bool()>& condition) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 class AudioPlayerTest : public ::testing::Test {
  protected:

@@ -80,13 +80,8 @@ class HistoryTest : public ProgramTest {
   // user does.
   void click_history_row(int row) {
     app::g_search_list->visible(false);
-    ui::ListView& list = *app::g_history_list;
-    list.visible(true);
-    settle(100);
-    const ui::RectF l = list.current_rect();
-    const ui::RectF rows = list.rows_rect();
-    const ui::RectF r = list.row_rect(row);
-    win::headless::click(main, int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2));
+    app::g_history_list->visible(true);
+    click_row(*app::g_history_list, row);
   }
 };
 
@@ -290,8 +285,7 @@ TEST_F(HistoryTest, ClearingAsksFirstAndOnYesEmptiesFileAndList) {
     ASSERT_FALSE(rows.empty());
 
     test_support::MessageBoxAnswerer answerer(c.answer);
-    const ui::RectF b = app::g_clear_history_button->current_rect();
-    win::headless::click(main, int(b.x + b.width / 2), int(b.y + b.height / 2));
+    click(*app::g_clear_history_button);
     ASSERT_TRUE(answerer.wait_for_box());
     const test_support::SeenMessageBox box = answerer.seen().front();
     EXPECT_EQ(box.title, app::CLEAR_HISTORY_TITLE);

@@ -54,7 +54,6 @@ class LyricsCandidatesTest : public ProgramTest {
 
   // A GET on the test server; its body.
   std::string get(const std::string& path) { return net::plain_get(server.url(path)).body; }
-  void setup_service(const std::string& query) { ASSERT_EQ(get("/service-setup?" + query), "ok"); }
   std::string lrc_url(int n) { return server.url("/service/lrc?id=" + std::to_string(n)); }
 
   // Searches and serves the UI thread until the search has placed its rows.
@@ -148,7 +147,7 @@ TEST_F(LyricsCandidatesTest, APageWithoutDownloadLinksOrAFailedSearchListsTheFai
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
-    setup_service(std::string("lyrics=") + c.fault);
+    setup_service(server, std::string("lyrics=") + c.fault);
     search("歌手3 - 歌3");
     EXPECT_EQ(song_column(), c.songs);
     for (const Row& r : rows()) EXPECT_EQ(r[2], "");
@@ -168,11 +167,11 @@ TEST_F(LyricsCandidatesTest, ANewSearchDropsTheOldRowsAtOnceAndOnlyTheLatestSear
   ASSERT_EQ(song_column(), (std::vector<std::string>{"歌3", "歌4"}));
 
   // The first search's answer comes late; the second one's at once.
-  setup_service("lyrics=slow");
+  setup_service(server, "lyrics=slow");
   app::start_lyrics_search("歌手5 - 歌5");
   ASSERT_TRUE(win::wait_pumping([&] { return get("/received?path=/search.php") == "2"; }, 20s));
   EXPECT_EQ(list().row_count(), 0);
-  setup_service("lyrics=ok");
+  setup_service(server, "lyrics=ok");
   search("歌手7 - 歌7");
   EXPECT_EQ(song_column(), (std::vector<std::string>{"歌7", "歌8"}));
 }
@@ -232,7 +231,7 @@ TEST_F(LyricsCandidatesTest, AFailedDownloadShowsAMessageAndKeepsTheLyricsShown)
 
   for (const char* fault : {"404", "500", "truncated"}) {
     SCOPED_TRACE(fault);
-    setup_service(std::string("lrc=") + fault);
+    setup_service(server, std::string("lrc=") + fault);
     if (!list().visible()) app::toggle_lyrics_candidates();
     test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
     choose(2);

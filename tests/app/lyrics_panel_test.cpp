@@ -76,8 +76,9 @@ class LyricsPanelTest : public ProgramTest {
     ASSERT_TRUE(app::g_player->seek_bytes(stream_, app::g_player->seconds_to_bytes(stream_, seconds)));
   }
 
-  void click_middle(ui::ControlBase& control) {
-    win::headless::click(main, control.left() + control.width() / 2, control.top() + control.height() / 2);
+  // A click on a button of the main window, and a moment for the window to follow.
+  static void click_middle(const ui::ControlBase& control) {
+    click(control);
     settle(100);
   }
 

@@ -16,6 +16,7 @@
 #include "platform/net/http.h"
 #include "program_fixture.h"
 #include "resources/embedded.h"
+#include "support/eventually.h"
 #include "support/http_server.h"
 #include "support/pictures.h"
 #include "ui_core/ui_fixture.h"
@@ -26,14 +27,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using app_test::ProgramTest;
+using test_support::eventually;  // the sink plays in real time
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int64_t SECOND = audio::BYTES_PER_SECOND;
@@ -42,12 +42,6 @@ constexpr std::uint32_t COVER_COLOUR = 0xFFE03030;
 struct PngSaver : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
 };
-
-// Waits, in real time and boundedly, until the condition holds (the sink plays in real
-// time); the UI thread is served meanwhile.
-bool eventually(const std::function<bool()>& condition) {
-  return win::wait_pumping(condition, std::chrono::seconds(20));
-}
 
 struct Song {
   double seconds;
@@ -92,11 +86,6 @@ class PlaybackTest : public ProgramTest {
     settle(100);
   }
 
-  static void double_click_row(int row) {
-    const ui::RectF r = app::g_search_list->row_rect(row);
-    win::headless::double_click(app::g_main_hwnd, 100,
-                                static_cast<int>(app::g_search_list->current_rect().y + r.y + r.height / 2));
-  }
   static void click_play_pause() { win::headless::click(app::g_main_hwnd, 187, 127); }
 
   // Waits until every play request has ended, then lets the window catch up.
@@ -106,7 +95,7 @@ class PlaybackTest : public ProgramTest {
   }
   // Double clicks the row and waits until its request has ended with that status text.
   void play_row(int row, std::string_view prefix = app::PLAYING_PREFIX) {
-    double_click_row(row);
+    double_click_song(row);
     wait_played();
     ASSERT_EQ(app::g_status_label->text(), std::string(prefix) + title(row));
   }
@@ -267,7 +256,7 @@ TEST_F(PlaybackTest, BrokenStreamStops) {
   for (const Case& c : {Case{"network gives out", true}, Case{"handle freed", false}}) {
     SCOPED_TRACE(c.what);
     if (c.network) {
-      net::read_url(server.url("/service-setup?media=midway&seconds=8"));
+      setup_service(server, "media=midway&seconds=8");
       app::g_search_list->clear();
       const std::string media = server.url("/service/song?id=1");
       app::g_search_list->insert_item({}, {title(1), "歌手1", {}, media, served("cover.png")});
@@ -369,8 +358,8 @@ TEST_F(PlaybackTest, LatestRequestWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fill_list({{3, c.first_query}, {7, ""}});
-    double_click_row(1);
-    double_click_row(2);
+    double_click_song(1);
+    double_click_song(2);
     wait_played();
     EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
     EXPECT_EQ(app::g_current_index.load(), 2);

@@ -8,6 +8,7 @@
 #include "support/gtk_display.h"
 
 #include <X11/Xatom.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -106,6 +107,15 @@ inline void ask_to_close(Window w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(x_display(), w, False, NoEventMask, &e);
   XFlush(x_display());
+}
+
+// Closes the program's window and expects the program to end on its own with status 0.
+inline void expect_clean_exit_on_close(ChildProcess& player, Window w) {
+  ask_to_close(w);
+  const std::optional<int> status = player.wait_exit(START_PATIENCE);
+  ASSERT_TRUE(status) << "the program did not end after its window was closed";
+  EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
 #if defined(ZUVO_DEMO_SCRIPT) && defined(ZUVO_DEMO_DATA_DIR)

@@ -7,9 +7,11 @@
 #include "app/startup.h"
 #include "platform/audio/audio.h"
 #include "platform/forms/forms.h"
+#include "platform/net/http.h"
 #include "platform/shell/shell.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/http_server.h"
 #include "wav_bytes.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,34 @@ class ProgramTest : public ::testing::Test {
     forms::Form* form = forms::find("MainWindow");
     EXPECT_NE(form, nullptr);
     return *form;
+  }
+
+  // Tells the test server's player services how to behave (see http_server.py, which
+  // refuses a setting it does not know).
+  static void setup_service(const zuvo_test::HttpServer& server, const std::string& query) {
+    ASSERT_EQ(net::plain_get(server.url("/service-setup?" + query)).body, "ok") << query;
+  }
+
+  // ---- the user on the main window ----
+
+  // A click in the middle of a control of the main window; returns when its handler has.
+  static void click(const ui::ControlBase& control) {
+    const ui::RectF r = control.current_rect();
+    win::headless::click(app::g_main_hwnd, int(r.x + r.width / 2), int(r.y + r.height / 2));
+  }
+  // A double click on row n of the search list.
+  static void double_click_song(int row) {
+    const ui::RectF list = app::g_search_list->current_rect();
+    const ui::RectF r = app::g_search_list->row_rect(row);
+    win::headless::double_click(app::g_main_hwnd, int(list.x + r.x + r.width / 3), int(list.y + r.y + r.height / 2));
+  }
+  // A click on a row of a list view of the main window (candidates, history).
+  static void click_row(ui::ListView& list, int row) {
+    settle(100);  // a list just shown takes the mouse once it is drawn
+    const ui::RectF l = list.current_rect();
+    const ui::RectF rows = list.rows_rect();
+    const ui::RectF r = list.row_rect(row);
+    win::headless::click(app::g_main_hwnd, int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2));
   }
 
   win::Hwnd main;

@@ -14,7 +14,6 @@
 #include "app/playback.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/audio_inspect.h"
-#include "platform/net/http.h"
 #include "program_fixture.h"
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
@@ -141,12 +140,6 @@ class ScenarioTest : public ProgramTest {
     setenv("ZUVO_CATALOGUE_URL", server.url("").c_str(), 1);
     setenv("ZUVO_LYRICS_HOST", server.host().c_str(), 1);
   }
-  // Tells the test server's player services how to behave (see http_server.py).
-  static void setup_service(const zuvo_test::HttpServer& server, const std::string& query) {
-    net::Request request;
-    request.url = server.url("/service-setup?" + query);
-    ASSERT_TRUE(net::perform(request).success()) << query;
-  }
 
   // Runs the program (the UI thread's queue, the manual clock along with the real one)
   // until done or the bound has passed; done's answer at the end.
@@ -160,12 +153,8 @@ class ScenarioTest : public ProgramTest {
     return true;
   }
 
-  // ---- the user on the main window ----
+  // ---- the user on the main window (more in ProgramTest) ----
 
-  void click(const ui::ControlBase& control) {
-    const ui::RectF r = control.current_rect();
-    win::headless::click(main, int(r.x + r.width / 2), int(r.y + r.height / 2));
-  }
   void type_keyword(const std::string& keyword) {
     click(*app::g_search_box);
     app::g_search_box->text("");
@@ -179,20 +168,6 @@ class ScenarioTest : public ProgramTest {
   bool play_row(int n) {
     double_click_song(n);
     return run_until([n] { return shows_playing() && status_text() == playing_text(song_title(n)) && app::g_stream != 0; });
-  }
-  void double_click_song(int row) {
-    ui::SongList& list = *app::g_search_list;
-    const ui::RectF list_rect = list.current_rect();
-    const ui::RectF r = list.row_rect(row);
-    win::headless::double_click(main, int(list_rect.x + r.x + r.width / 3), int(list_rect.y + r.y + r.height / 2));
-  }
-  // A click on a row of a list view of the main window (candidates, history).
-  void click_row(ui::ListView& list, int row) {
-    settle(100);  // a list just shown takes the mouse once it is drawn
-    const ui::RectF l = list.current_rect();
-    const ui::RectF rows = list.rows_rect();
-    const ui::RectF r = list.row_rect(row);
-    win::headless::click(main, int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2));
   }
   // Picks an item of the lyrics-mode menu that the panel button offers (1: window
   // lyrics, 2: desktop lyrics).

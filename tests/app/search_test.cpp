@@ -35,7 +35,7 @@ class SearchTest : public ProgramTest {
     if (const char* old = std::getenv("ZUVO_CATALOGUE_URL")) saved_url_ = old;
     setenv("ZUVO_CATALOGUE_URL", server.url("").c_str(), 1);
     ProgramTest::SetUp();
-    setup("catalogue=ok&total=250");
+    setup_service(server, "catalogue=ok&total=250");
   }
 
   void TearDown() override {
@@ -47,18 +47,9 @@ class SearchTest : public ProgramTest {
     }
   }
 
-  // Tells the test server's catalogue how to answer (see http_server.py).
-  void setup(const std::string& query) {
-    ASSERT_TRUE(net::plain_get(server.url("/service-setup?" + query)).success()) << query;
-  }
   std::string last_query() { return net::read_url(server.url(std::string("/last-query?path=") + SEARCH_PATH)); }
   int requests() { return std::atoi(net::read_url(server.url(std::string("/received?path=") + SEARCH_PATH)).c_str()); }
 
-  // A click in the middle of a control of the main window; returns when the handler has.
-  void click(const ui::ControlBase& control) {
-    const ui::RectF r = control.current_rect();
-    win::headless::click(main, int(r.x + r.width / 2), int(r.y + r.height / 2));
-  }
   void search(const std::string& keyword) {
     app::g_search_box->text(keyword);
     click(*app::g_search_button);
@@ -144,21 +135,21 @@ TEST_F(SearchTest, FailedPagesAreToldAndNextPageRetriesTheSamePage) {
   for (const char* fault : {"404", "500", "garbage", "truncated"}) {
     SCOPED_TRACE(fault);
     MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
-    setup("catalogue=ok");
+    setup_service(server, "catalogue=ok");
     search("x");
     ASSERT_EQ(app::g_search_list->count(), 200);
 
-    setup(std::string("catalogue=") + fault);
+    setup_service(server, std::string("catalogue=") + fault);
     next_page();
     EXPECT_EQ(app::g_search_list->count(), 200);
     EXPECT_EQ(app::g_search_page, 1);
 
-    setup("catalogue=ok");
+    setup_service(server, "catalogue=ok");
     next_page();
     EXPECT_EQ(last_query(), "key=%78&limit=200&page=2");
     EXPECT_EQ(app::g_search_list->count(), 250);
 
-    setup(std::string("catalogue=") + fault);
+    setup_service(server, std::string("catalogue=") + fault);
     search("x");
     EXPECT_EQ(app::g_search_list->count(), 0);
 

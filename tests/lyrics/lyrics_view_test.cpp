@@ -495,6 +495,38 @@ TEST_F(LyricsViewTest, KeptLinesShowTheSameAsLinesDrawnAfresh) {
   }
 }
 
+// A position that moves nothing paints nothing; the panel still shows what a panel
+// drawn afresh shows, also right after it took a new look.
+TEST_F(LyricsViewTest, RepeatedPositionsAndANewLookShowAsDrawnAfresh) {
+  const std::string song = "[00:01.00]一\n[00:03.00]二\n[00:09.00]三\n[00:20.00]四\n";
+  LyricsViewOptions look;
+  look.background_colour = 0xFF101010;
+  ASSERT_EQ(view.create(hwnd, 10, 10, 88, 130, look), &view);
+  view.set_lyrics(song);
+  LyricsView fresh;
+  const auto same_as_fresh = [&](const LyricsViewOptions& options, double seconds) {
+    EXPECT_EQ(fresh.create(hwnd, 100, 10, 88, 130, options), &fresh);
+    fresh.set_lyrics(song);
+    fresh.set_position(seconds);
+    win::pump_messages();
+    int differing = 0;
+    for (int y = 10; y < 140; ++y)
+      for (int x = 0; x < 88; ++x)
+        differing += win::headless::pixel(hwnd, 10 + x, y) != win::headless::pixel(hwnd, 100 + x, y);
+    return differing == 0;
+  };
+  for (const double seconds : {4.0, 4.0, 4.001, 2.8, 2.8, 12.0, 12.0}) {
+    view.set_position(seconds);
+    EXPECT_TRUE(same_as_fresh(look, seconds)) << "at " << seconds << " s";
+  }
+  LyricsViewOptions other = look;
+  other.text_colour = 0xFFFF8000;
+  other.background_colour = 0xFF002040;
+  ASSERT_EQ(view.create(hwnd, 10, 10, 88, 130, other), &view);
+  view.set_position(12.0);
+  EXPECT_TRUE(same_as_fresh(other, 12.0)) << "the new look at the same position";
+}
+
 TEST_F(LyricsViewTest, CreatedAgainItKeepsItsLinesAndTakesTheNewLook) {
   create();
   view.set_lyrics("[00:01.00]a\n[00:03.00]b\n");

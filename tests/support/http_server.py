@@ -195,10 +195,13 @@ STALL_SECONDS = 45  # longer than the player's stall time-out
 
 
 def service_setup(h, query):
+    unknown = [name for name in query if name not in SERVICE]
+    if unknown:  # a misspelt setting would leave the services as they were
+        h.respond(400, ("unknown setting: " + ", ".join(unknown)).encode())
+        return
     with SERVICE_LOCK:
-        for name in SERVICE:
-            if name in query:
-                SERVICE[name] = query[name][0]
+        for name, values in query.items():
+            SERVICE[name] = values[0]
     h.respond(200, b"ok")
 
 
@@ -220,28 +223,23 @@ def send_fault(h, fault, body, content_type):
     if fault in ("404", "500"):
         h.respond(int(fault), f"<html><body>error {fault}</body></html>".encode(), [("Content-Type", "text/html")])
         return True
-    if fault == "truncated":
+    if fault in ("truncated", "huge"):
+        # A 200 head announcing more than comes (truncated: half the body, then the
+        # connection closes) or more than the player reads (huge: blank bytes).
         h.close_connection = True
+        length = len(body) + 4096 if fault == "truncated" else HUGE_BYTES
         try:
             h.send_response(200)
             h.send_header("Content-Type", content_type)
-            h.send_header("Content-Length", str(len(body) + 4096))
+            h.send_header("Content-Length", str(length))
             h.end_headers()
-            h.wfile.write(body[:len(body) // 2])
-            h.wfile.flush()
-        except (BrokenPipeError, ConnectionResetError):
-            pass
-        return True
-    if fault == "huge":
-        h.close_connection = True
-        try:
-            h.send_response(200)
-            h.send_header("Content-Type", content_type)
-            h.send_header("Content-Length", str(HUGE_BYTES))
-            h.end_headers()
-            block = b" " * 65536
-            for _ in range(HUGE_BYTES // len(block)):
-                h.wfile.write(block)
+            if fault == "truncated":
+                h.wfile.write(body[:len(body) // 2])
+                h.wfile.flush()
+            else:
+                block = b" " * 65536
+                for _ in range(HUGE_BYTES // len(block)):
+                    h.wfile.write(block)
         except (BrokenPipeError, ConnectionResetError):
             pass
         return True

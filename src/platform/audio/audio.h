@@ -82,7 +82,9 @@ int is_active(Stream stream);     // ACTIVE_*; ACTIVE_STOPPED also for a stale h
 // The latest spectrum of the stream: FFT_BINS magnitudes, linear 0..1, low to high
 // frequencies up to half the source's rate, refreshed about every 50 ms while it plays.
 // Returns FFT_BINS, or -1 for a bad stream or when no spectrum has been computed yet
-// (out is left alone then).
+// (out is left alone then). A stream analyses its sound only once its spectrum has been
+// asked for (the analysis costs more than the decoding): the first call starts it and
+// gives -1, and the spectrum is there after about 50 ms of playing.
 int fft(Stream stream, std::array<float, FFT_BINS>& out);
 
 bool set_volume(float volume);  // output volume 0..1; anything else (also NaN) refused

@@ -17,8 +17,7 @@ constexpr guint PLAY_FLAG_SOFT_VOLUME = 1u << 4;
 
 // Magnitudes at or below this many dB count as silence.
 constexpr float SPECTRUM_FLOOR_DB = -80.0f;
-constexpr const char* SPECTRUM_FILTER =
-    "audioconvert ! spectrum bands=128 interval=50000000 post-messages=true threshold=-80";
+constexpr guint64 SPECTRUM_INTERVAL_NS = 50 * GST_MSECOND;
 
 constexpr std::chrono::milliseconds STATE_BOUND{5000};
 constexpr GstClockTime PREROLL_SLICE = 50 * GST_MSECOND;
@@ -162,6 +161,76 @@ void unref_floating(GstElement* element) {
   if (element != nullptr) gst_object_unref(gst_object_ref_sink(element));
 }
 
+// The caps the analyser takes, fixed from the start between the converter and the rest
+// of the pipeline: an analyser put in later finds the format already agreed and changes
+// nothing downstream.
+GstCaps* spectrum_caps() {
+  GstElementFactory* factory = gst_element_factory_find("spectrum");
+  if (factory == nullptr) return nullptr;
+  GstCaps* caps = nullptr;
+  for (const GList* t = gst_element_factory_get_static_pad_templates(factory); t != nullptr; t = t->next) {
+    auto* pad_template = static_cast<GstStaticPadTemplate*>(t->data);
+    if (pad_template->direction == GST_PAD_SINK) caps = gst_static_pad_template_get_caps(pad_template);
+  }
+  gst_object_unref(factory);
+  return caps;
+}
+
+// The audio filter: a converter to the analyser's formats, with the analyser left out
+// until the stream's spectrum is asked for (it costs more than decoding the stream).
+// Sets *tail to the element the analyser is linked after; a floating bin, or nullptr.
+GstElement* make_filter(GstElement** tail) {
+  GstCaps* caps = spectrum_caps();
+  GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+  GstElement* fixed = gst_element_factory_make("capsfilter", nullptr);
+  if (caps == nullptr || convert == nullptr || fixed == nullptr) {
+    if (caps != nullptr) gst_caps_unref(caps);
+    unref_floating(convert);
+    unref_floating(fixed);
+    return nullptr;
+  }
+  g_object_set(fixed, "caps", caps, nullptr);
+  gst_caps_unref(caps);
+  GstElement* bin = gst_bin_new(nullptr);
+  gst_bin_add_many(GST_BIN(bin), convert, fixed, nullptr);
+  gst_element_link(convert, fixed);
+  GstPad* sink = gst_element_get_static_pad(convert, "sink");
+  GstPad* src = gst_element_get_static_pad(fixed, "src");
+  gst_element_add_pad(bin, gst_ghost_pad_new("sink", sink));
+  gst_element_add_pad(bin, gst_ghost_pad_new("src", src));
+  gst_object_unref(sink);
+  gst_object_unref(src);
+  *tail = fixed;
+  return bin;
+}
+
+// The analyser waiting to be linked in once the data between the filter's tail and its
+// output pauses; holds its own references, so it outlives a stream freed meanwhile.
+struct SpectrumLink {
+  GstElement* spectrum;
+  GstPad* output;  // the filter's ghost source pad
+};
+
+void free_spectrum_link(gpointer data) {
+  auto* link = static_cast<SpectrumLink*>(data);
+  gst_object_unref(link->spectrum);
+  gst_object_unref(link->output);
+  delete link;
+}
+
+// Runs while no data crosses the tail's source pad: the filter's output moves to the
+// analyser's source pad, and the tail feeds the analyser.
+GstPadProbeReturn link_spectrum(GstPad* tail_src, GstPadProbeInfo*, gpointer data) {
+  auto* link = static_cast<SpectrumLink*>(data);
+  GstPad* sink = gst_element_get_static_pad(link->spectrum, "sink");
+  GstPad* src = gst_element_get_static_pad(link->spectrum, "src");
+  gst_ghost_pad_set_target(GST_GHOST_PAD(link->output), src);
+  gst_pad_link(tail_src, sink);
+  gst_object_unref(sink);
+  gst_object_unref(src);
+  return GST_PAD_PROBE_REMOVE;
+}
+
 }  // namespace
 
 std::unique_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
@@ -173,12 +242,13 @@ std::unique_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std
   stream->playbin_ = GST_ELEMENT(gst_object_ref_sink(playbin));
 
   GstElement* sink = make_sink(silent);
-  GstElement* filter = gst_parse_bin_from_description(SPECTRUM_FILTER, TRUE, nullptr);
+  GstElement* filter = make_filter(&stream->filter_tail_);
   if (sink == nullptr || filter == nullptr) {
     unref_floating(sink);
     unref_floating(filter);
     return nullptr;
   }
+  stream->filter_ = GST_ELEMENT(gst_object_ref(filter));
   g_object_set(stream->playbin_, "uri", uri.c_str(), "audio-sink", sink, "audio-filter", filter, "flags",
                PLAY_FLAG_AUDIO | PLAY_FLAG_SOFT_VOLUME, nullptr);
   if (memory)
@@ -212,6 +282,22 @@ StreamPipeline::~StreamPipeline() {
   gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
   gst_object_unref(bus);
   gst_object_unref(playbin_);
+  if (filter_ != nullptr) gst_object_unref(filter_);
+}
+
+// Adds the analyser to the filter in the filter's state; it is linked in as soon as the
+// data flow allows (at once when the stream is not playing, else between two buffers).
+void StreamPipeline::start_spectrum() {
+  GstElement* spectrum = gst_element_factory_make("spectrum", nullptr);
+  if (spectrum == nullptr) return;
+  g_object_set(spectrum, "bands", guint(FFT_BINS), "interval", SPECTRUM_INTERVAL_NS, "post-messages", TRUE,
+               "threshold", gint(SPECTRUM_FLOOR_DB), nullptr);
+  if (!gst_bin_add(GST_BIN(filter_), spectrum)) return;
+  gst_element_sync_state_with_parent(spectrum);
+  GstPad* tail_src = gst_element_get_static_pad(filter_tail_, "src");
+  auto* link = new SpectrumLink{GST_ELEMENT(gst_object_ref(spectrum)), gst_element_get_static_pad(filter_, "src")};
+  gst_pad_add_probe(tail_src, GST_PAD_PROBE_TYPE_IDLE, link_spectrum, link, free_spectrum_link);
+  gst_object_unref(tail_src);
 }
 
 bool StreamPipeline::settle(std::chrono::milliseconds bound) {
@@ -390,6 +476,11 @@ int StreamPipeline::is_active() {
 }
 
 int StreamPipeline::fft(std::array<float, FFT_BINS>& out) {
+  {
+    std::lock_guard lock(spectrum_mutex_);
+    if (!spectrum_started_) start_spectrum();
+    spectrum_started_ = true;
+  }
   std::lock_guard lock(bus_state_->mutex);
   if (!bus_state_->has_spectrum) return -1;
   out = bus_state_->spectrum;

@@ -1,4 +1,4 @@
-// One stream: a playbin with its sink, its spectrum and its bus state.
+// One stream: a playbin with its sink, its spectrum analyser (once asked for) and its bus state.
 #pragma once
 
 #include "platform/audio/audio.h"
@@ -77,6 +77,8 @@ class StreamPipeline {
   bool ended_locked();
   // Needs volume_mutex_.
   void apply_volume();
+  // Needs spectrum_mutex_.
+  void start_spectrum();
 
   // play, pause, stop and set_position one at a time; held while the pipeline settles.
   std::mutex change_mutex_;
@@ -84,6 +86,8 @@ class StreamPipeline {
   // and is_active answer at once while a change waits for a slow source.
   std::mutex mutex_;
   GstElement* playbin_ = nullptr;
+  GstElement* filter_ = nullptr;       // the audio filter bin (a reference of our own)
+  GstElement* filter_tail_ = nullptr;  // its last element, the analyser's place after it
   std::shared_ptr<BusState> bus_state_ = std::make_shared<BusState>();
   Wanted wanted_ = Wanted::stopped;
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
@@ -92,6 +96,9 @@ class StreamPipeline {
   bool duration_stated_ = false;  // length_ came from the source's duration, not an estimate
   std::int64_t last_position_ = 0;
   std::mutex volume_mutex_;  // the volumes only, so setting them never waits for a seek
+  // The spectrum analyser runs from the first fft of the stream on.
+  std::mutex spectrum_mutex_;
+  bool spectrum_started_ = false;
   float channel_volume_ = 1.0f;
   double shared_volume_ = 1.0;
 };

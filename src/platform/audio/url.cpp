@@ -39,15 +39,12 @@ std::optional<std::string> network_url(std::string_view url) {
   const std::string_view rest = url.substr(prefix);
   if (host_of(rest.substr(0, rest.find_first_of("/?#"))).empty()) return std::nullopt;
 
-  static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out = text::ascii_lowercase(url.substr(0, prefix));
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const auto c = static_cast<unsigned char>(rest[i]);
     const bool escape_start = c == '%' && i + 2 < rest.size() && is_hex(rest[i + 1]) && is_hex(rest[i + 2]);
     if (needs_escape(c) || (c == '%' && !escape_start)) {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 0xF];
+      text::append_percent_escape(out, c);
     } else {
       out += static_cast<char>(c);
     }

@@ -97,15 +97,20 @@ RegionPtr create_elliptic_rgn(int left, int top, int right, int bottom) {
 }
 
 RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha) {
+  return region_from_alpha(picture, min_alpha, {0, 0, picture.width(), picture.height()});
+}
+
+RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha, const Rect& area) {
   std::vector<cairo_rectangle_int_t> runs;
-  const int width = picture.width(), height = picture.height();
-  const std::uint8_t* bits = picture.bits();
-  for (int y = 0; bits && y < height; ++y) {
+  const Rect part = intersect(area, {0, 0, picture.width(), picture.height()});
+  const std::uint8_t* bits = part.empty() ? nullptr : picture.bits();
+  const int left = part.left, right = part.right;
+  for (int y = part.top; bits && y < part.bottom; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(bits + std::ptrdiff_t{y} * picture.stride());
-    for (int x = 0; x < width;) {
-      while (x < width && (row[x] >> 24) < min_alpha) ++x;
+    for (int x = left; x < right;) {
+      while (x < right && (row[x] >> 24) < min_alpha) ++x;
       const int start = x;
-      while (x < width && (row[x] >> 24) >= min_alpha) ++x;
+      while (x < right && (row[x] >> 24) >= min_alpha) ++x;
       if (x > start) runs.push_back({start, y, x - start, 1});
     }
   }

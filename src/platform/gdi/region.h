@@ -46,6 +46,8 @@ RegionPtr create_elliptic_rgn(int left, int top, int right, int bottom);
 // The pixels of the bitmap whose alpha is at least min_alpha, as a region of runs:
 // the shape a window takes from its picture.
 RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha);
+// The same for the pixels inside area only (clipped to the bitmap).
+RegionPtr region_from_alpha(Bitmap& picture, std::uint8_t min_alpha, const Rect& area);
 
 // dest becomes src1 combined with src2 by mode (src2 is not read for RGN_COPY); dest may
 // be one of the sources. The kind of the result, or REGION_ERROR (dest unchanged) for

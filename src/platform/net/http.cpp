@@ -100,19 +100,7 @@ struct PreparedUrl {
 std::optional<PreparedUrl> prepare_url(std::string_view url) {
   if (const auto hash = url.find('#'); hash != std::string_view::npos) url = url.substr(0, hash);
   if (!ascii_istarts_with(url, "http://") && !ascii_istarts_with(url, "https://")) return std::nullopt;
-  static constexpr char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(url.size());
-  for (const char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += HEX[c >> 4];
-      out += HEX[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
+  std::string out = text::percent_encode_unsafe(url);
   Url parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, out.c_str(), 0) != CURLUE_OK) return std::nullopt;
   return PreparedUrl{std::move(out), std::move(parsed)};

@@ -14,6 +14,15 @@ constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast
 
 constexpr bool ascii_iequal_char(char a, char b) { return ascii_lower(a) == ascii_lower(b); }
 
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other character. Takes
+// bytes and UTF-16 units alike.
+constexpr int hex_digit_value(char32_t c) {
+  if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a') + 10;
+  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A') + 10;
+  return -1;
+}
+
 // s with A to Z made lower case.
 inline std::string ascii_lowercase(std::string_view s) {
   std::string out(s);
@@ -56,6 +65,30 @@ constexpr std::string_view trim_ascii_space(std::string_view s) {
   const auto first = s.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// Appends "%" and the byte's two upper-case hexadecimal digits.
+inline void append_percent_escape(std::string& out, unsigned char byte) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  out += '%';
+  out += HEX[byte >> 4];
+  out += HEX[byte & 0xF];
+}
+
+// The bytes a URL may not hold raw (blank, control bytes, bytes from 0x7F) as "%HH"; every
+// other byte as it stands.
+inline std::string percent_encode_unsafe(std::string_view url) {
+  std::string out;
+  out.reserve(url.size());
+  for (const char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F) {
+      append_percent_escape(out, c);
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 }  // namespace text

@@ -58,33 +58,19 @@ static_assert(static_cast<std::size_t>(Encoding::UTF16LE) + 1 == ENCODING_COUNT)
 
 // The descriptors a thread has opened, one per pair of encodings, closed when the
 // thread ends. Opening one costs about as much as converting a short title, so they
-// are kept; descriptors keep state, so no two threads share one.
-struct ThreadDescriptors {
-  std::unique_ptr<Descriptor> slots[ENCODING_COUNT][ENCODING_COUNT];
-  bool busy[ENCODING_COUNT][ENCODING_COUNT] = {};
-};
+// are kept; descriptors keep state, so no two threads share one. A conversion never
+// starts another on its thread, so one descriptor per pair is enough.
+thread_local std::unique_ptr<Descriptor> t_descriptors[ENCODING_COUNT][ENCODING_COUNT];
 
-thread_local ThreadDescriptors t_descriptors;
-
-// A conversion from one encoding to another: borrows the thread's descriptor for the
-// pair (a fresh one when that is already in use further up this thread's stack).
+// A conversion from one encoding to another through the thread's descriptor for the
+// pair, put back in its initial state first.
 class Converter {
  public:
-  Converter(Encoding to, Encoding from)
-      : to_(static_cast<std::size_t>(to)), from_(static_cast<std::size_t>(from)) {
-    auto& slot = t_descriptors.slots[to_][from_];
-    if (t_descriptors.busy[to_][from_]) {
-      own_ = std::make_unique<Descriptor>(to, from);
-      cd_ = own_->get();
-      return;
-    }
+  Converter(Encoding to, Encoding from) {
+    auto& slot = t_descriptors[static_cast<std::size_t>(to)][static_cast<std::size_t>(from)];
     if (!slot) slot = std::make_unique<Descriptor>(to, from);
     cd_ = slot->get();
-    t_descriptors.busy[to_][from_] = true;
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // the initial state
-  }
-  ~Converter() {
-    if (!own_) t_descriptors.busy[to_][from_] = false;
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -120,9 +106,6 @@ class Converter {
   }
 
  private:
-  std::size_t to_;
-  std::size_t from_;
-  std::unique_ptr<Descriptor> own_;
   iconv_t cd_ = nullptr;
 };
 

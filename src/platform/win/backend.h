@@ -31,7 +31,8 @@ class DisplayBackend {
   virtual void move(Hwnd, const gdi::Rect& /*screen_rect*/) {}
   virtual void set_title(Hwnd, const std::string&) {}
   virtual void set_styles(Hwnd, std::uint32_t /*style*/, std::uint32_t /*ex_style*/) {}
-  // The window's picture changed inside the area (client coordinates).
+  // The window's picture changed inside the area (client coordinates); an empty area:
+  // a picture was given that changed nothing.
   virtual void presented(Hwnd, const gdi::Rect& /*area*/) {}
   virtual void set_region(Hwnd, const cairo_region_t* /*region or null*/) {}
   // The icon the display shows for the window (in a taskbar, a window switcher): the

@@ -256,6 +256,7 @@ struct GtkBackend::Native {
   enum class AlphaShape { none, input, window };
   AlphaShape alpha_shaped = AlphaShape::none;
   gdi::RegionPtr alpha_shape;
+  std::weak_ptr<gdi::Bitmap> alpha_shape_of;  // the picture alpha_shape was cut from
   bool input_passes = false;  // the window takes no pointer input at all
   GtkWidget* layer = nullptr;  // the widget layer, a child of widget; null until asked for
 
@@ -273,7 +274,8 @@ struct GtkBackend::Native {
     cairo_region_destroy(none);
   }
   void apply_ex_style(std::uint32_t ex);
-  void shape_to_picture();
+  // area: the part of the picture that changed since the shape was last cut.
+  void shape_to_picture(const gdi::Rect& area);
   void request_geometry(const gdi::Rect& rect);
   void configured(const gdi::Rect& rect);
   void stop_settling();
@@ -791,15 +793,31 @@ void GtkBackend::set_styles(Hwnd hwnd, std::uint32_t, std::uint32_t ex_style) {
 // them: the mouse goes through its fully transparent pixels to what lies below. Without
 // a compositor the X server cannot blend it either, and its transparent pixels would show
 // black: the window is cut to its pixels at least a quarter opaque instead. The X server
-// is told only of a new shape.
-void GtkBackend::Native::shape_to_picture() {
+// is told only of a new shape. When only a part of the same picture changed, only that
+// part is cut again.
+void GtkBackend::Native::shape_to_picture(const gdi::Rect& area) {
   if (has_region) return;
   const gdi::BitmapPtr picture = (ex_style & WS_EX_LAYERED) ? presented_bitmap(hwnd) : nullptr;
   const bool composited = gdk_screen_is_composited(gtk_widget_get_screen(widget.get()));
   AlphaShape kind = AlphaShape::none;
   if (picture) kind = !composited ? AlphaShape::window : input_passes ? AlphaShape::none : AlphaShape::input;
   gdi::RegionPtr region;
-  if (kind != AlphaShape::none) region = gdi::region_from_alpha(*picture, kind == AlphaShape::input ? 1 : 0x40);
+  if (kind != AlphaShape::none) {
+    const std::uint8_t min_alpha = kind == AlphaShape::input ? 1 : 0x40;
+    const gdi::Rect part = gdi::intersect(area, {0, 0, picture->width(), picture->height()});
+    if (kind == alpha_shaped && alpha_shape && alpha_shape_of.lock() == picture) {
+      const cairo_rectangle_int_t changed{part.left, part.top, part.width(), part.height()};
+      gdi::RegionPtr inside = gdi::region_from_alpha(*picture, min_alpha, part);
+      gdi::RegionPtr before(cairo_region_copy(alpha_shape.get()));
+      cairo_region_intersect_rectangle(before.get(), &changed);
+      if (cairo_region_equal(before.get(), inside.get())) return;
+      region.reset(cairo_region_copy(alpha_shape.get()));
+      cairo_region_subtract_rectangle(region.get(), &changed);
+      cairo_region_union(region.get(), inside.get());
+    } else {
+      region = gdi::region_from_alpha(*picture, min_alpha);
+    }
+  }
   if (kind == alpha_shaped && (kind == AlphaShape::none || cairo_region_equal(region.get(), alpha_shape.get())))
     return;
   if (alpha_shaped == AlphaShape::window && kind != AlphaShape::window)
@@ -810,12 +828,13 @@ void GtkBackend::Native::shape_to_picture() {
   if (kind == AlphaShape::input) gtk_widget_input_shape_combine_region(widget.get(), region.get());
   alpha_shaped = kind;
   alpha_shape = std::move(region);
+  alpha_shape_of = picture;
 }
 
 void GtkBackend::presented(Hwnd hwnd, const gdi::Rect& area) {
   Native* n = find(hwnd);
   if (!n || area.empty()) return;
-  if ((n->ex_style & WS_EX_LAYERED) || n->alpha_shaped != Native::AlphaShape::none) n->shape_to_picture();
+  if ((n->ex_style & WS_EX_LAYERED) || n->alpha_shaped != Native::AlphaShape::none) n->shape_to_picture(area);
   gtk_widget_queue_draw_area(n->widget.get(), area.left, area.top, area.width(), area.height());
 }
 

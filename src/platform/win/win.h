@@ -130,7 +130,9 @@ bool update_window(Hwnd hwnd);
 // GetDC: a DC that draws on what the window shows; drawing on it is presented.
 gdi::DcPtr get_dc(Hwnd hwnd);
 // UpdateLayeredWindow with per-pixel alpha: the window shows the top-left size of the DC.
-bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size);
+// dirty, when given, is where the picture may differ from the one given last: the rest
+// is taken as unchanged and not looked at.
+bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size, const std::optional<gdi::Rect>& dirty = {});
 // SetWindowRgn: only the region's area of the window is shown and takes input;
 // null removes the shape. The window keeps a copy.
 bool set_window_region(Hwnd hwnd, const cairo_region_t* region);

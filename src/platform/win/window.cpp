@@ -3,6 +3,7 @@
 #include "platform/win/core.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace win {
 namespace detail {
@@ -215,6 +216,8 @@ std::intptr_t set_window_long(Hwnd hwnd, int index, std::intptr_t value) {
     w->style = static_cast<std::uint32_t>(value) & ~(WS_VISIBLE | WS_MAXIMIZE);
   else
     w->ex_style = static_cast<std::uint32_t>(value);
+  // A window that becomes layered, or stops being, takes its next picture whole.
+  if (index == GWL_EXSTYLE && ((previous ^ value) & WS_EX_LAYERED)) w->layered_shown = false;
   core().backend->set_styles(hwnd, w->style, w->ex_style);
   deliver(hwnd, WM_STYLECHANGED, index, 0);
   return previous;
@@ -483,16 +486,76 @@ gdi::DcPtr get_dc(Hwnd hwnd) {
   return std::make_unique<gdi::Dc>(std::make_shared<WindowDcTarget>(hwnd));
 }
 
-bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size) {
+namespace {
+
+bool is_argb_image(cairo_surface_t* surface) {
+  return cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+         cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(surface);
+}
+
+// The smallest rectangle holding every pixel of the area that differs between the two
+// ARGB32 image surfaces (the area inside both); empty when none does.
+gdi::Rect changed_part(cairo_surface_t* from, cairo_surface_t* to, const gdi::Rect& area) {
+  if (area.empty()) return {};
+  cairo_surface_flush(from);
+  cairo_surface_flush(to);
+  const int from_stride = cairo_image_surface_get_stride(from), to_stride = cairo_image_surface_get_stride(to);
+  const std::uint8_t* from_bits = cairo_image_surface_get_data(from);
+  const std::uint8_t* to_bits = cairo_image_surface_get_data(to);
+  const auto row = [&](const std::uint8_t* bits, int stride, int y) {
+    return reinterpret_cast<const std::uint32_t*>(bits + std::ptrdiff_t{y} * stride);
+  };
+  const std::size_t row_bytes = static_cast<std::size_t>(area.width()) * 4;
+  const auto row_differs = [&](int y) {
+    return std::memcmp(row(from_bits, from_stride, y) + area.left, row(to_bits, to_stride, y) + area.left,
+                       row_bytes) != 0;
+  };
+  int top = area.top, bottom = area.bottom;
+  while (top < bottom && !row_differs(top)) ++top;
+  if (top == bottom) return {};
+  while (!row_differs(bottom - 1)) --bottom;
+  int left = area.right, right = area.left;
+  for (int y = top; y < bottom; ++y) {
+    const std::uint32_t* a = row(from_bits, from_stride, y);
+    const std::uint32_t* b = row(to_bits, to_stride, y);
+    int x = area.left;
+    while (x < left && a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    x = area.right;
+    while (x > right && a[x - 1] == b[x - 1]) --x;
+    right = std::max(right, x);
+  }
+  return {left, top, right, bottom};
+}
+
+}  // namespace
+
+// Only the pixels that differ from what the window shows are copied and presented: a
+// picture drawn again each frame mostly changes in a small part, and the window system
+// then reshapes and redraws only that part.
+bool update_layered_window(Hwnd hwnd, gdi::Dc& source, Size size, const std::optional<gdi::Rect>& dirty) {
   require_ui_thread("update_layered_window");
   Window* w = find(hwnd);
   if (!w || !(w->ex_style & WS_EX_LAYERED) || !w->screen || !source.surface()) return false;
   gdi::Dc to;
   to.select_object(w->screen);
   const int width = std::min(size.width, w->screen->width()), height = std::min(size.height, w->screen->height());
-  gdi::bit_blt(to, 0, 0, width, height, source, 0, 0);
-  w->layered_shown = true;
-  core().backend->presented(hwnd, {0, 0, w->screen->width(), w->screen->height()});
+  cairo_surface_t* from = source.surface();
+  const bool comparable = width > 0 && height > 0 && is_argb_image(from) && is_argb_image(w->screen->surface()) &&
+                          cairo_image_surface_get_width(from) >= width && cairo_image_surface_get_height(from) >= height;
+  if (!comparable || !w->layered_shown) {
+    // The first picture after the window showed anything else is presented whole.
+    gdi::bit_blt(to, 0, 0, width, height, source, 0, 0);
+    w->layered_shown = true;
+    core().backend->presented(hwnd, {0, 0, w->screen->width(), w->screen->height()});
+    return true;
+  }
+  const gdi::Rect whole{0, 0, width, height};
+  const gdi::Rect changed = changed_part(from, w->screen->surface(), dirty ? gdi::intersect(*dirty, whole) : whole);
+  // An unchanged picture is still reported, with an empty area: nothing to redraw.
+  if (!changed.empty())
+    gdi::bit_blt(to, changed.left, changed.top, changed.width(), changed.height(), source, changed.left, changed.top);
+  core().backend->presented(hwnd, changed);
   return true;
 }
 

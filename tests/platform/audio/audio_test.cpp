@@ -251,6 +251,52 @@ TEST_P(AudioSource, SpectrumPeaksAtTheSineWhilePlaying) {
   EXPECT_LT(bins[FFT_BINS - 1], bins[static_cast<std::size_t>(peak)] / 10) << "far from the sine: quiet";
 }
 
+// The analyser runs only once a stream's spectrum is asked for, and it is put into the
+// running pipeline then: whatever the stream was doing at the first fft, the spectrum
+// follows the sine and the stream still plays to its end.
+TEST(AudioSpectrum, FirstAskedInAnyStateStillFollowsTheSineAndTheStreamEnds) {
+  const SourceCase& source = SOURCES[2];  // MP3, 44.1 kHz stereo
+  struct When {
+    const char* name;
+    std::function<void(Stream)> before;  // brings the stream to the state of the first fft
+  };
+  const When cases[] = {
+      {"before it ever played", [](Stream) {}},
+      {"while playing", [](Stream s) { ASSERT_TRUE(play(s, true)); }},
+      {"paused", [](Stream s) {
+         ASSERT_TRUE(play(s, true));
+         ASSERT_TRUE(wait_until([&] { return position(s) > 0; }));
+         ASSERT_TRUE(pause(s));
+       }},
+      {"after a seek", [](Stream s) { ASSERT_TRUE(set_position(s, seconds_to_bytes(s, 1.0))); }},
+      {"after its end", [](Stream s) {
+         ASSERT_TRUE(set_position(s, length(s) - bytes_of(0.2)));
+         ASSERT_TRUE(play(s, false));
+         ASSERT_TRUE(wait_until([&] { return is_active(s) == ACTIVE_STOPPED; }));
+       }},
+  };
+  for (const When& c : cases) {
+    SCOPED_TRACE(c.name);
+    Owned stream{open(source)};
+    const Stream s = stream.handle;
+    ASSERT_NE(s, 0u);
+    c.before(s);
+    std::array<float, FFT_BINS> bins{};
+    fft(s, bins);
+    if (is_active(s) != ACTIVE_PLAYING) {
+      ASSERT_TRUE(play(s, false));
+    }
+    ASSERT_TRUE(wait_until([&] {
+      return fft(s, bins) == static_cast<int>(FFT_BINS) && *std::max_element(bins.begin(), bins.end()) > 0.01f;
+    }));
+    const auto peak = std::max_element(bins.begin(), bins.end()) - bins.begin();
+    EXPECT_NEAR(static_cast<double>(peak), source.peak_bin, 1.0);
+    ASSERT_TRUE(set_position(s, length(s) - bytes_of(0.3)));
+    ASSERT_TRUE(wait_until([&] { return is_active(s) == ACTIVE_STOPPED; })) << "the end never came";
+    EXPECT_EQ(position(s), length(s));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, AudioSource, ::testing::ValuesIn(SOURCES),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -153,5 +153,29 @@ TEST(GdiRegion, FromAlphaKeepsThePixelsOpaqueEnough) {
   EXPECT_EQ(box, (Rect{1, 0, 6, 3}));
 }
 
+// Cut from a part of the picture, the region holds the same pixels as the whole
+// picture's region within that part, wherever the part lies.
+TEST(GdiRegion, FromAlphaInAnAreaIsTheWholeRegionClippedToIt) {
+  Bitmap picture(9, 7);
+  std::uint8_t* bits = picture.bits();
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x)
+      reinterpret_cast<std::uint32_t*>(bits + std::ptrdiff_t{y} * picture.stride())[x] =
+          ((x * 7 + y * 3) % 5 < 2 ? 0xFFu : 0u) << 24;
+  picture.mark_dirty();
+  const RegionPtr whole = region_from_alpha(picture, 1);
+  const Rect areas[] = {{0, 0, 9, 7}, {2, 1, 6, 5}, {-3, -2, 4, 3}, {5, 4, 20, 20}, {8, 6, 9, 7},
+                        {3, 3, 3, 5}, {10, 0, 12, 7}, {-5, -5, -1, -1}};
+  for (const Rect& area : areas) {
+    SCOPED_TRACE(::testing::Message() << area.left << "," << area.top << "," << area.right << "," << area.bottom);
+    const RegionPtr part = region_from_alpha(picture, 1, area);
+    ASSERT_TRUE(part);
+    const RegionPtr expected = copy_rgn(whole.get());
+    const RegionPtr clip = create_rect_rgn_indirect(area);
+    combine_rgn(expected.get(), whole.get(), clip.get(), RGN_AND);
+    EXPECT_TRUE(equal_rgn(part.get(), expected.get()));
+  }
+}
+
 }  // namespace
 }  // namespace gdi

@@ -243,6 +243,41 @@ TEST_F(GtkBackendTest, LayeredWindowWithoutCompositorShowsWhatLiesBelow) {
   EXPECT_TRUE(win::wait_pumping([&] { return colour_at(524, 324) == 0xFFFFFF; }, PATIENCE));
 }
 
+// A picture that changes in one corner only reshapes that corner: the rest of the cut
+// stays as it was.
+TEST_F(GtkBackendTest, LayeredWindowWithoutCompositorFollowsAChangedCorner) {
+  if (gdk_screen_is_composited(gdk_screen_get_default())) GTEST_SKIP() << "a compositor blends the window";
+  const Hwnd below = create(500, 300, 200, 120, paint_plain);
+  const Hwnd layered = create(520, 320, 100, 60, {}, win::WS_EX_LAYERED);
+  auto picture = gdi::create_dib_section(100, 60);
+  gdi::Dc source;
+  source.select_object(picture);
+  gdi::fill_rect(source, {10, 10, 90, 50}, 0xFFFFFF);
+  auto colour_at = [](int x, int y) {
+    Pixbuf p = screenshot(x, y, 1, 1);
+    return p ? rgb(p, 0, 0) : 0xFFFFFFFFu;
+  };
+  ASSERT_TRUE(win::update_layered_window(layered, source, {100, 60}));
+  ASSERT_TRUE(win::wait_pumping(
+      [&] { return mapped(below) && mapped(layered) && colour_at(560, 350) == 0xFFFFFF && colour_at(524, 324) == BACKGROUND; },
+      PATIENCE));
+
+  gdi::fill_rect(source, {0, 0, 8, 8}, 0xFFFFFF);  // the top-left corner of the margin
+  ASSERT_TRUE(win::update_layered_window(layered, source, {100, 60}));
+  EXPECT_TRUE(win::wait_pumping([&] { return colour_at(524, 324) == 0xFFFFFF; }, PATIENCE));
+  EXPECT_EQ(colour_at(615, 375), RED) << "the other corners stay cut: the window below shows";
+  EXPECT_EQ(colour_at(560, 350), 0xFFFFFFu);
+
+  cairo_t* cr = cairo_create(picture->surface());
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, 0, 0, 8, 8);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  ASSERT_TRUE(win::update_layered_window(layered, source, {100, 60}));
+  EXPECT_TRUE(win::wait_pumping([&] { return colour_at(524, 324) == BACKGROUND; }, PATIENCE));
+  EXPECT_EQ(colour_at(560, 350), 0xFFFFFFu);
+}
+
 // With a compositor a layered window stays whole on the screen, and the mouse goes
 // through its fully transparent pixels to the window below (as through the transparent
 // desktop lyrics to the desktop); a click on its visible pixels is its own.

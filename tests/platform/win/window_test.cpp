@@ -303,6 +303,55 @@ TEST_F(WindowTest, LayeredUpdateOnlyForLayeredWindows) {
   EXPECT_FALSE(is_layered_shown(layered));
 }
 
+// A layered window takes from each new picture only the pixels that differ from what it
+// shows, and presents only their bounding box (empty when none differs); it still shows
+// the picture exactly.
+TEST_F(WindowTest, LayeredUpdatesPresentOnlyWhatChanged) {
+  constexpr int W = 8, H = 6;
+  const Hwnd layered = make(0, 0, W, H, {}, WS_EX_LAYERED);
+  gdi::Dc picture;
+  picture.select_object(gdi::create_dib_section(W, H));
+  gdi::fill_rect(picture, {0, 0, W, H}, 0x00336699);
+  HeadlessBackend& display = headless::backend();
+  ASSERT_TRUE(update_layered_window(layered, picture, {W, H}));
+
+  struct Change {
+    const char* name;
+    std::vector<gdi::Rect> painted;  // each filled with the next colour
+    std::vector<gdi::Rect> presented;
+  };
+  const Change changes[] = {
+      {"nothing", {}, {{}}},  // presented with nothing to redraw
+      {"the top-left pixel", {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
+      {"the bottom-right pixel", {{W - 1, H - 1, W, H}}, {{W - 1, H - 1, W, H}}},
+      {"two pixels far apart", {{1, 4, 2, 5}, {6, 2, 7, 3}}, {{1, 2, 7, 5}}},
+      {"a column at the right edge", {{W - 1, 0, W, H}}, {{W - 1, 0, W, H}}},
+      {"everything", {{0, 0, W, H}}, {{0, 0, W, H}}},
+  };
+  std::uint32_t colour = 0x00000010;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    for (const gdi::Rect& r : c.painted) gdi::fill_rect(picture, r, colour += 0x00102030);
+    display.presents.clear();
+    ASSERT_TRUE(update_layered_window(layered, picture, {W, H}));
+    EXPECT_EQ(display.presents, c.presented);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) ASSERT_EQ(headless::pixel(layered, x, y), picture.selected()->pixel(x, y)) << x << "," << y;
+  }
+
+  // Once something else drew on the window, and once it stopped and became layered again,
+  // the next picture is presented whole.
+  gdi::fill_rect(*get_dc(layered), {0, 0, 1, 1}, 0);
+  display.presents.clear();
+  ASSERT_TRUE(update_layered_window(layered, picture, {W, H}));
+  EXPECT_EQ(display.presents, (std::vector<gdi::Rect>{{0, 0, W, H}}));
+  set_window_long(layered, GWL_EXSTYLE, 0);
+  set_window_long(layered, GWL_EXSTYLE, WS_EX_LAYERED);
+  display.presents.clear();
+  ASSERT_TRUE(update_layered_window(layered, picture, {W, H}));
+  EXPECT_EQ(display.presents, (std::vector<gdi::Rect>{{0, 0, W, H}}));
+}
+
 // Topmost windows stay above the others however those are raised; leaving the band
 // puts a window at the top of the others.
 TEST_F(WindowTest, TopmostWindowsStayAboveTheOthers) {
