@@ -167,6 +167,15 @@ class LyricsViewTest : public zuvo_test::UiFixture {
   static constexpr int MARKER_Y = Y + H / 2 - 20;
   static constexpr int MIDDLE_X = X + W / 2;
 
+  // Pixels that differ between the 88 x 130 panel at (10, 10) and the one at (100, 10).
+  int pixels_differing_side_by_side() const {
+    int differing = 0;
+    for (int y = 10; y < 140; ++y)
+      for (int x = 0; x < 88; ++x)
+        differing += win::headless::pixel(hwnd, 10 + x, y) != win::headless::pixel(hwnd, 100 + x, y);
+    return differing;
+  }
+
   std::vector<int> seeks;
   LyricsView view;  // after the fixture's host: destroyed before it
 };
@@ -487,11 +496,7 @@ TEST_F(LyricsViewTest, KeptLinesShowTheSameAsLinesDrawnAfresh) {
     fresh.set_lyrics(song);
     fresh.set_position(seconds);
     win::pump_messages();
-    int differing = 0;
-    for (int y = 10; y < 140; ++y)
-      for (int x = 0; x < 88; ++x)
-        differing += win::headless::pixel(hwnd, 10 + x, y) != win::headless::pixel(hwnd, 100 + x, y);
-    EXPECT_EQ(differing, 0) << "at " << seconds << " s";
+    EXPECT_EQ(pixels_differing_side_by_side(), 0) << "at " << seconds << " s";
   }
 }
 
@@ -509,11 +514,7 @@ TEST_F(LyricsViewTest, RepeatedPositionsAndANewLookShowAsDrawnAfresh) {
     fresh.set_lyrics(song);
     fresh.set_position(seconds);
     win::pump_messages();
-    int differing = 0;
-    for (int y = 10; y < 140; ++y)
-      for (int x = 0; x < 88; ++x)
-        differing += win::headless::pixel(hwnd, 10 + x, y) != win::headless::pixel(hwnd, 100 + x, y);
-    return differing == 0;
+    return pixels_differing_side_by_side() == 0;
   };
   for (const double seconds : {4.0, 4.0, 4.001, 2.8, 2.8, 12.0, 12.0}) {
     view.set_position(seconds);
