@@ -515,7 +515,10 @@ gdi::Rect changed_part(cairo_surface_t* from, cairo_surface_t* to, const gdi::Re
   if (top == bottom) return {};
   while (!row_differs(bottom - 1)) --bottom;
   int left = area.right, right = area.left;
-  for (int y = top; y < bottom; ++y) {
+  // Rows alike throughout add nothing; once the columns span the whole area, no row can
+  // widen them.
+  for (int y = top; y < bottom && (left > area.left || right < area.right); ++y) {
+    if (y != top && y != bottom - 1 && !row_differs(y)) continue;
     const std::uint32_t* a = row(from_bits, from_stride, y);
     const std::uint32_t* b = row(to_bits, to_stride, y);
     int x = area.left;

@@ -297,6 +297,28 @@ TEST(AudioSpectrum, FirstAskedInAnyStateStillFollowsTheSineAndTheStreamEnds) {
   }
 }
 
+// Read as the player's clock reads them, many times a second through playback: the
+// position never runs back, never passes the length read right after it, and ends equal
+// to it (the length of an MP3 without a length header is refined while it plays).
+TEST_P(AudioSource, PositionStaysWithinTheLengthThroughPlayback) {
+  const Stream s = stream.handle;
+  ASSERT_TRUE(set_position(s, length(s) / 4 / FRAME * FRAME));
+  ASSERT_TRUE(play(s, false));
+  std::int64_t last = 0;
+  int readings = 0;
+  ASSERT_TRUE(wait_until([&] {
+    const bool stopped = is_active(s) == ACTIVE_STOPPED;
+    const std::int64_t at = position(s), len = length(s);
+    EXPECT_GE(at, last);
+    EXPECT_LE(at, len);
+    last = at;
+    ++readings;
+    return stopped;
+  })) << "the end never came";
+  EXPECT_GT(readings, 10);
+  EXPECT_EQ(position(s), length(s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, AudioSource, ::testing::ValuesIn(SOURCES),
                          [](const auto& info) { return std::string(info.param.name); });
 

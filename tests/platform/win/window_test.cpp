@@ -325,6 +325,9 @@ TEST_F(WindowTest, LayeredUpdatesPresentOnlyWhatChanged) {
       {"the top-left pixel", {{0, 0, 1, 1}}, {{0, 0, 1, 1}}},
       {"the bottom-right pixel", {{W - 1, H - 1, W, H}}, {{W - 1, H - 1, W, H}}},
       {"two pixels far apart", {{1, 4, 2, 5}, {6, 2, 7, 3}}, {{1, 2, 7, 5}}},
+      {"the outermost pixels in rows between unchanged ones",
+       {{3, 0, 4, 1}, {0, 2, 1, 3}, {W - 1, 4, W, 5}, {3, H - 1, 4, H}},
+       {{0, 0, W, H}}},
       {"a column at the right edge", {{W - 1, 0, W, H}}, {{W - 1, 0, W, H}}},
       {"everything", {{0, 0, W, H}}, {{0, 0, W, H}}},
   };
