@@ -29,7 +29,6 @@ using namespace drawing;
 
 constexpr double PI = std::numbers::pi;
 
-enum class State { Normal, Hover, Pressed };
 constexpr State STATES[] = {State::Normal, State::Hover, State::Pressed};
 
 bool save(const std::filesystem::path& folder, const std::string& name, const SurfacePtr& surface) {
@@ -335,11 +334,7 @@ void draw_caption_cell(cairo_t* cr, double x, double y, double w, double h, Glyp
     draw_edged_glyph(cr, glyph, cx, cy, s, 1.5);
     return;
   }
-  const Rgba fill = is_close ? (state == State::Hover ? CORAL : DARK_CORAL) : (state == State::Hover ? TEAL : DARK_TEAL);
-  cairo_new_path(cr);
-  rounded_rect(cr, x + 1, y + 0.5, w - 2, h - 1, 4);
-  set_colour(cr, fill, state == State::Hover ? 0.92 : 0.96);
-  cairo_fill(cr);
+  fill_caption_cell(cr, x, y, w, h, state, is_close);
   draw_glyph(cr, glyph, cx, cy, s, {SNOW, 1.5});
 }
 

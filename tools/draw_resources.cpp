@@ -41,7 +41,6 @@ constexpr int CELL_TOP = 2;
 constexpr int CELL_ART_HEIGHT = SPRITE_HEIGHT - CELL_TOP;
 
 enum class Glyph { Close, Maximize, Restore, Minimize, Menu, Skin, MiniMode, Pin };
-enum class State { Normal, Hover, Pressed };
 
 // The glyph as a path centred on (cx, cy), about 10 pixels across.
 void glyph_path(cairo_t* cr, Glyph glyph, double cx, double cy) {
@@ -126,11 +125,7 @@ void draw_cell(cairo_t* cr, int x, int width, Glyph glyph, State state, bool is_
     stroke_glyph(cr, glyph, cx, cy, {SNOW.r, SNOW.g, SNOW.b, 0.96}, 1.5);
     return;
   }
-  const Rgba fill = is_close ? (state == State::Hover ? CORAL : DARK_CORAL) : (state == State::Hover ? TEAL : DARK_TEAL);
-  cairo_new_path(cr);
-  rounded_rect(cr, x + 1, top + 0.5, width - 2, CELL_ART_HEIGHT - 1, 4);
-  set_colour(cr, fill, state == State::Hover ? 0.92 : 0.96);
-  cairo_fill(cr);
+  fill_caption_cell(cr, x, top, width, CELL_ART_HEIGHT, state, is_close);
   stroke_glyph(cr, glyph, cx, cy, SNOW, 1.5);
 }
 

@@ -72,6 +72,19 @@ inline void rounded_rect(cairo_t* cr, double x, double y, double w, double h, do
   cairo_close_path(cr);
 }
 
+// The three looks of a button picture.
+enum class State { Normal, Hover, Pressed };
+
+// The rounded fill behind a title-row glyph under the mouse or pressed: teal, coral for
+// the close button.
+inline void fill_caption_cell(cairo_t* cr, double x, double y, double w, double h, State state, bool is_close) {
+  const Rgba fill = is_close ? (state == State::Hover ? CORAL : DARK_CORAL) : (state == State::Hover ? TEAL : DARK_TEAL);
+  cairo_new_path(cr);
+  rounded_rect(cr, x + 1, y + 0.5, w - 2, h - 1, 4);
+  set_colour(cr, fill, state == State::Hover ? 0.92 : 0.96);
+  cairo_fill(cr);
+}
+
 // The surface encoded as PNG; empty when it cannot be.
 std::vector<std::uint8_t> png_bytes(cairo_surface_t* surface);
 // Writes the bytes to the file; false, with a message, when it cannot.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gdk/gdkx.h>
+#include <X11/extensions/XTest.h>
 #include <gtk/gtk.h>
 
 #include <cstdint>
@@ -124,6 +125,17 @@ class ServerGrab {
   ServerGrab(const ServerGrab&) = delete;
   ServerGrab& operator=(const ServerGrab&) = delete;
   Display* display() const { return GDK_DISPLAY_XDISPLAY(display_); }
+
+  // Moves the pointer to the screen point and clicks the button there `times` times, as
+  // the user's mouse would (through XTest).
+  void click(int x, int y, unsigned button = 1, int times = 1) const {
+    XTestFakeMotionEvent(display(), -1, x, y, CurrentTime);
+    for (int i = 0; i < times; ++i) {
+      XTestFakeButtonEvent(display(), button, True, CurrentTime);
+      XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    }
+    XFlush(display());
+  }
 
  private:
   GdkDisplay* display_;

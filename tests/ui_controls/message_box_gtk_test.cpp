@@ -15,7 +15,6 @@
 #include "support/pictures.h"
 #include "support/gtk_window.h"  // after gtest and the others: X11 defines macros like None
 
-#include <X11/extensions/XTest.h>
 
 #include <string>
 #include <vector>
@@ -81,11 +80,7 @@ TEST(GtkMessageBox, OpensOverAFrameworkWindowInItsSkinAndAnswersAClickAtTheDispl
     if (!shown) return;
     const ui::RectF yes = ui::RectF{87, 115, 70, 24};  // button 3 of three
     ServerGrab grab;
-    Display* x = grab.display();
-    XTestFakeMotionEvent(x, -1, box_rect.left + int(yes.x) + 35, box_rect.top + int(yes.y) + 12, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-    XFlush(x);
+    grab.click(box_rect.left + int(yes.x) + 35, box_rect.top + int(yes.y) + 12);
   };
   ui::MessageBoxOptions options;
   options.type = ui::MSGBOX_TYPE_YES_NO_CANCEL;

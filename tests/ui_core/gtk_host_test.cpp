@@ -6,7 +6,6 @@
 
 #include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -80,11 +79,7 @@ TEST(GtkHostWindow, ShowsItsControlsAndRoutesDisplayClicksToThem) {
 
   {
     ServerGrab grab;
-    Display* x = grab.display();
-    XTestFakeMotionEvent(x, -1, 160 + 60, 140 + 45, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-    XFlush(x);
+    grab.click(160 + 60, 140 + 45);
   }
   ASSERT_TRUE(win::wait_pumping([&] { return !clicked.empty(); }, PATIENCE));
   EXPECT_EQ(clicked, std::vector<ui::ControlBase*>{&button});

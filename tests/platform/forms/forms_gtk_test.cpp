@@ -7,7 +7,6 @@
 
 #include "support/gtk_display.h"  // after gtest: X11 defines macros like None
 
-#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -86,11 +85,7 @@ TEST_F(FormsGtkTest, NewTaskWindowShowsGtkWidgetsAtTheirPlaces) {
   const gdi::Rect cancel = form->button("按钮_取消").rect();
   {
     ServerGrab grab;
-    Display* x = grab.display();
-    XTestFakeMotionEvent(x, -1, form->left() + cancel.left + 30, form->top() + cancel.top + 12, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-    XFlush(x);
+    grab.click(form->left() + cancel.left + 30, form->top() + cancel.top + 12);
   }
   EXPECT_TRUE(win::wait_pumping([&] { return clicks == 1; }, PATIENCE));
 

@@ -12,7 +12,6 @@
 #include "support/display_programs.h"  // after gtest: X11 defines macros like None
 #include "support/gtk_display.h"
 
-#include <X11/extensions/XTest.h>
 
 #include <fstream>
 #include <functional>
@@ -68,11 +67,7 @@ TEST_F(GtkShell, NoTrayHostWithoutASystemTray) {
 // Clicks the pointer's button at a screen point, as the user would.
 void click_at(int x, int y, unsigned button, int times = 1) {
   ServerGrab grab;
-  XTestFakeMotionEvent(grab.display(), -1, x, y, CurrentTime);
-  for (int i = 0; i < times; ++i) {
-    XTestFakeButtonEvent(grab.display(), button, True, CurrentTime);
-    XTestFakeButtonEvent(grab.display(), button, False, CurrentTime);
-  }
+  grab.click(x, y, button, times);
   XSync(grab.display(), False);
 }
 

@@ -295,13 +295,7 @@ TEST_F(GtkBackendTest, LayeredWindowLetsClicksThroughItsTransparentPixels) {
   pump_for(100ms);  // the shapes reach the X server
 
   ServerGrab grab;
-  Display* x = grab.display();
-  for (const int screen_x : {530, 600}) {
-    XTestFakeMotionEvent(x, -1, screen_x, 340, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  }
-  XFlush(x);
+  for (const int screen_x : {530, 600}) grab.click(screen_x, 340);
   ASSERT_TRUE(win::wait_pumping([&] { return logged({win::WM_LBUTTONUP}).size() == 2; }, PATIENCE));
   // Client points: (30, 40) of the window below, then (80, 20) of the layered one.
   EXPECT_EQ(logged({win::WM_LBUTTONDOWN}),
@@ -361,13 +355,7 @@ TEST_F(GtkBackendTest, WindowRegionShapesPictureAndInput) {
 
   // A click outside the region, then one inside.
   ServerGrab grab;
-  Display* x = grab.display();
-  for (const int screen_x : {220, 140}) {
-    XTestFakeMotionEvent(x, -1, screen_x, 350, CurrentTime);
-    XTestFakeButtonEvent(x, 1, True, CurrentTime);
-    XTestFakeButtonEvent(x, 1, False, CurrentTime);
-  }
-  XFlush(x);
+  for (const int screen_x : {220, 140}) grab.click(screen_x, 350);
   ASSERT_TRUE(win::wait_pumping([&] { return !logged({win::WM_LBUTTONUP}).empty(); }, PATIENCE));
   EXPECT_EQ(logged({win::WM_LBUTTONDOWN}),
             (std::vector<Logged>{{win::WM_LBUTTONDOWN, win::MK_LBUTTON, win::make_lparam(40, 50)}}));
