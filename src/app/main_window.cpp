@@ -1,12 +1,17 @@
 #include "app/main_window.h"
 
 #include "app/globals.h"
+#include "app/background.h"
 #include "app/history.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
 #include "app/main_window_hook.h"
+#include "app/page_tabs.h"
 #include "app/playback.h"
 #include "app/search.h"
+#include "app/settings_window.h"
+#include "app/song_download.h"
+#include "downloads/downloader_window.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
@@ -144,7 +149,9 @@ void fill_menus() {
   const auto separator = [&tray] { tray.add_item({}, {}, ui::MENU_STATE_NORMAL, ui::MENU_TYPE_SEPARATOR); };
   command("  显示窗口  ", resources::player_menu_show(), TRAY_COMMAND_SHOW);
 
-  g_search_list_menu->add_item("  下载此歌曲  ", resources::player_download_icon());
+  g_search_list_menu->add_item("  下载此歌曲  ", resources::player_download_icon(), ui::MENU_STATE_NORMAL,
+                               ui::MENU_TYPE_NORMAL, false,
+                               ui::MenuCommand(std::function<void()>(download_current_song)));
 
   command("  音乐来源  ", resources::player_menu_source(), TRAY_COMMAND_SOURCE_INFO);
   separator();
@@ -199,8 +206,10 @@ void create_player_controls(win::Hwnd window, int width) {
   const int close_left = g_close_button->left();
   create_strip_button(*g_background_button, window, close_left - 30, 7, 30, 22,
                       resources::player_background_strip());
+  g_background_button->bind_event(ui::UIM_CLICK, run(change_background));
   create_strip_button(*g_settings_button, window, g_background_button->left() - 30, 7, 30, 22,
                       resources::player_settings_strip());
+  g_settings_button->bind_event(ui::UIM_CLICK, run(open_settings_window));
 
   create_strip_button(*g_play_button, window, 163, 103, 48, 48, resources::player_play_strip());
   g_play_button->bind_event(win::WM_MOUSEMOVE, run(raise_cover_picture));
@@ -220,6 +229,7 @@ void create_pages(win::Hwnd window) {
   songs.row_height = 30;
   g_search_list->create(window, 10, 205, 340, 220, songs);
   g_search_list->set_activate_handler([](ui::SongList*, int) { start_play_thread(); });
+  g_search_list->bind_event(win::WM_RBUTTONDOWN, run(show_search_list_menu));
 
   ui::ListViewOptions history;
   history.text_colour = ui::rgb_to_argb(0xFF0090);
@@ -277,11 +287,13 @@ void create_lower_part(win::Hwnd window) {
   const std::span<const std::uint8_t> tab_icons[] = {resources::player_tab_search(), resources::player_tab_history(),
                                                       resources::player_tab_about()};
   const int tab_lefts[] = {90, 170, 260};
+  void (*const tab_handlers[])() = {show_search_page, show_history_page, show_about_page};
   for (int i = 0; i < 3; ++i) {
     ui::StripImageButton& tab = *g_page_tabs[i];
     tab.create(window, tab_lefts[i], 175, 100, 28, tab_captions[i], ui::rgb_to_argb(WHITE), {}, {}, {},
                ui::TEXT_EFFECT_OUTLINE);
     tab.icon(copy(tab_icons[i]));
+    tab.bind_event(ui::UIM_CLICK, run(tab_handlers[i]));
   }
 
   g_next_page_label->create(window, 285, 430, 60, 24, "下一页", white_label(YAHEI));
@@ -293,6 +305,7 @@ void create_lower_part(win::Hwnd window) {
   g_view_downloads_button->set_images(copy(resources::player_download_icon()),
                                       copy(resources::player_view_downloads_hover()),
                                       copy(resources::player_view_downloads_pressed()));
+  g_view_downloads_button->bind_event(ui::UIM_CLICK, run(downloads::show_downloader_window));
   create_strip_button(*g_clear_history_button, window, 260, 430, 24, 24, resources::player_clear_history_strip());
   g_clear_history_button->bind_event(ui::UIM_CLICK, run(clear_history));
 }

@@ -3,9 +3,15 @@
 #include "app/globals.h"
 #include "app/lyrics_sync.h"
 #include "app/main_window.h"
+#include "app/settings_window.h"
+#include "app/source_info_window.h"
+#include "downloads/download_tasks.h"
+#include "downloads/downloader_window.h"
+#include "downloads/new_task_window.h"
 #include "platform/audio/audio.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
+#include "platform/transfer/transfer.h"
 #include "platform/win/gtk_backend.h"
 #include "platform/win/win.h"
 #include "ui_controls/ui_module.h"
@@ -54,6 +60,10 @@ int start_program(std::unique_ptr<win::DisplayBackend> backend) {
   if (!install_audio_library()) return EXIT_NO_AUDIO_ENGINE;
   ui::init_ui_module();
   forms::set_created_handler("MainWindow", on_main_window_created);
+  forms::set_created_handler("SourceInfoWindow", on_source_info_window_created);
+  forms::set_created_handler("SettingsWindow", on_settings_window_created);
+  forms::set_created_handler("DownloaderWindow", downloads::on_downloader_window_created);
+  forms::set_created_handler("NewTaskWindow", downloads::on_new_task_window_created);
   if (!forms::load("MainWindow")) {
     shell::show_error(PROGRAM_TITLE, "无法加载主窗口 (MainWindow)。");
     return EXIT_NO_MAIN_WINDOW;
@@ -78,6 +88,9 @@ void shut_down() {
     if (!stopped) win::shutdown();
   }
   join_workers();
+  // Every transfer is cancelled; the files of unfinished downloads stay for a later run.
+  downloads::release_all_tasks();
+  transfer::shut_down();
   if (g_exit_registered) {
     g_exit_registered = false;
     on_program_exit();

@@ -1,0 +1,7 @@
+#include "app/background.h"
+
+namespace app {
+
+void change_background() {}
+
+}  // namespace app

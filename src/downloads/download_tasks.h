@@ -1,0 +1,108 @@
+// Download tasks: one file fetched from an HTTP, HTTPS or FTP address into a folder,
+// through the transfer engine (platform/transfer). Task r of g_download_tasks is row r
+// of g_download_list, always.
+//
+// Everything here runs on the UI thread, the engine's events included (the engine hands
+// them over), so the task array and the list rows have one owner and need no lock.
+//
+// While a task runs its file is folder + file_name + ".tmp" with the engine's control
+// file beside it. When, and only when, the engine reports that every byte arrived, the
+// ".tmp" file is moved to its final name, never over an existing file: "name.mp3"
+// becomes "name (1).mp3" when that name is taken. A move that fails shows as a failed
+// task; the ".tmp" file stays.
+#pragma once
+
+#include "platform/transfer/transfer.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace downloads {
+
+// A task's state; its first cell shows the icon of the same number.
+inline constexpr int TASK_STATE_RUNNING = 0;
+inline constexpr int TASK_STATE_PAUSED = 1;
+// The transfer failed for good, or the finished file could not be given its name. The
+// start button tries again: the transfer goes on from the ".tmp" file, or the move is
+// tried again.
+inline constexpr int TASK_STATE_FAILED = 2;
+inline constexpr int TASK_STATE_FINISHED = 4;
+
+// The task list's columns.
+inline constexpr int COLUMN_NAME = 1;
+inline constexpr int COLUMN_SIZE = 2;
+inline constexpr int COLUMN_PROGRESS = 3;
+inline constexpr int COLUMN_SPEED = 4;
+inline constexpr int COLUMN_REMAINING = 5;
+inline constexpr int COLUMN_ELAPSED = 6;
+
+inline constexpr std::string_view FINISHED_TEXT = "100%";
+// The progress cell of a failed task: the transfer failed, or the file could not be
+// given its final name.
+inline constexpr std::string_view TRANSFER_FAILED_TEXT = "下载失败";
+inline constexpr std::string_view MOVE_FAILED_TEXT = "保存失败";
+inline constexpr std::string_view DELETE_QUESTION = "是否同时删除文件？";
+inline constexpr std::string_view DELETE_TITLE = "提示";
+inline constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
+// The downloader window's timer, which runs on_download_timer every second.
+inline constexpr const char* DOWNLOAD_TIMER = "时钟1";
+inline constexpr int DOWNLOAD_TIMER_MS = 1000;
+
+struct DownloadTask {
+  std::string url;
+  int handle = -1;                  // the engine's handle of the transfer, once its size is known
+  int state = TASK_STATE_RUNNING;
+  std::string folder;               // ends in "/"
+  std::string file_name;            // sanitised
+  std::int64_t total_bytes = 0;     // 0 until the engine reports the size
+  std::int64_t received_bytes = 0;  // refreshed every second
+  std::string progress_text;
+  std::int64_t elapsed_seconds = 0;
+  transfer::Params params;
+  std::unique_ptr<transfer::Job> job;
+  std::string resume_data;          // while paused; empty otherwise
+  std::string final_path;           // where the finished file went (empty until then)
+};
+
+// The tasks, element i - 1 being task i (row i). UI thread.
+extern std::vector<std::unique_ptr<DownloadTask>> g_download_tasks;
+
+// Adds a task and starts its transfer: the name is sanitised (sanitize_file_name), the
+// transfer writes folder + name + ".tmp"; a row is appended: the name with icon 0 and
+// "00:00:00" as elapsed time. An address the engine refuses gives a failed row at
+// once. Optional arguments of 0 or "" keep the engine's defaults.
+void add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
+                       std::int64_t speed_limit = 0, int connections = 0, const std::string& user = {},
+                       const std::string& password = {});
+// The engine's event callback of every task: runs on_transfer_event; answers 0.
+int transfer_event_thunk(int event, std::intptr_t pointer, std::int64_t value, std::int64_t second_value,
+                         int handle);
+int on_transfer_event(int event, std::intptr_t pointer, std::int64_t value, std::int64_t second_value, int handle);
+// The 1-based index of the first task whose job reports this handle; 0 when none.
+int find_task_by_handle(int handle);
+
+// The downloader's toolbar: "开始" resumes a paused task (or retries a failed one),
+// "暂停" pauses a running one, "删除" asks DELETE_QUESTION and removes the selected task
+// (with Yes also its own files: the finished file, or the ".tmp" file and the control
+// file of an unfinished one).
+void resume_selected_task();
+void pause_selected_task();
+void delete_selected_task();
+// Enables "开始", "删除" and "暂停" for the selected task's state.
+void update_download_toolbar();
+// Every second: size, progress, speed, remaining and elapsed time of every task.
+void on_download_timer();
+// Cancels every transfer and releases every task (the ".tmp" files stay). At exit.
+void release_all_tasks();
+
+// 0 -> "0B", 1024 -> "1KB", 1572864 -> "1.5MB", 1074790400 -> "1.0GB".
+std::string format_size(double bytes);
+// 0 -> "--:--:--", 3661 -> "01:01:01"; hours do not wrap (360000 -> "100:00:00").
+std::string format_hh_mm_ss(std::int64_t seconds);
+
+}  // namespace downloads

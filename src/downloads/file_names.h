@@ -1,0 +1,29 @@
+// Names of downloaded files: what a catalogue title or a typed name may become on disk,
+// and the final name a finished download takes without replacing another file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace downloads {
+
+inline constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+// The name a file gets when nothing of the given one is left.
+inline constexpr std::string_view FALLBACK_FILE_NAME = "下载文件";
+
+// A name safe as one entry of a folder: "/", NUL and control characters become "_",
+// leading dots and blanks are dropped, "." and ".." and an empty result become
+// FALLBACK_FILE_NAME, ill-formed UTF-8 is mended, and the name is cut to
+// MAX_FILE_NAME_BYTES - 4 bytes (room for ".tmp") on a character boundary, keeping
+// its extension.
+std::string sanitize_file_name(std::string_view name);
+
+// Moves from to folder / name, or when that is taken to "name (1).ext", "name (2).ext"
+// ... never replacing an existing file. The path it went to; nothing when it could not
+// be moved (from is left as it was).
+std::optional<std::filesystem::path> move_to_free_name(const std::filesystem::path& from,
+                                                       const std::filesystem::path& folder, const std::string& name);
+
+}  // namespace downloads

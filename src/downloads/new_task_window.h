@@ -1,0 +1,39 @@
+// The new-download-task window "新建音乐下载任务": asks for the folder a download is
+// saved in (the desktop at first, "更改" opens a folder chooser), then "立即下载" checks
+// the address, the name and the folder and starts the task through add_download_task.
+// The address and the name travel in two edit boxes outside the visible area; the song
+// list's download command fills them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace forms {
+class Form;
+}
+
+namespace downloads {
+
+// What "立即下载" says when it refuses (the window stays open).
+inline constexpr std::string_view EMPTY_ADDRESS_MESSAGE = "下载地址不能为空！";
+inline constexpr std::string_view BAD_ADDRESS_MESSAGE = "只能下载 http、https 或 ftp 地址的文件！";
+inline constexpr std::string_view EMPTY_NAME_MESSAGE = "文件名称不能为空！";
+inline constexpr std::string_view UNWRITABLE_FOLDER_MESSAGE = "这个文件夹无法写入，请换一个存储路径！";
+inline constexpr std::string_view REFUSAL_TITLE = "提示";
+// The longest clipboard text taken as the address.
+inline constexpr std::size_t MAX_CLIPBOARD_ADDRESS_BYTES = 4096;
+
+// NewTaskWindow's created event: the desktop folder with a trailing "/", the
+// clipboard's text as the address when it is a download address.
+void on_new_task_window_created(forms::Form& form);
+// "更改": a folder chooser titled "保存文件"; cancelling keeps the folder.
+void on_change_folder_clicked();
+// "立即下载".
+void on_download_now_clicked();
+// "取消".
+void close_new_task_window();
+// Whether a file can be created in the folder: creates a new file of a unique name
+// there (never touching an existing one), writes three bytes, removes it.
+bool is_folder_writable(const std::string& folder);
+
+}  // namespace downloads

@@ -1,0 +1,123 @@
+// The transfer engine: segmented, resumable HTTP, HTTPS and FTP downloads on libaria2.
+//
+// One aria2 session lives on one engine thread, started by the first Job::start and
+// ended by shut_down(). Jobs talk to it through a command queue; nothing of aria2 is
+// touched on any other thread. After every step of the session the engine keeps a
+// snapshot of each transfer (total and completed bytes, bytes received, connections),
+// which the queries below read, and it hands its events to the UI thread
+// (win::post_task): a job's event callback always runs on the UI thread, never on the
+// engine's.
+//
+// A transfer writes Params::local_file (the caller's ".tmp" name) with aria2's control
+// file beside it (local_file + ".aria2"); both stay when the transfer is paused,
+// cancelled, fails or the process ends, and a new transfer of the same address into
+// the same local file continues from them. The engine never renames the file: the
+// caller gives it its final name once EVENT_ENDED reports success. Sizes are 64-bit.
+// Only http://, https:// and ftp:// addresses are accepted.
+//
+// Job operations run on the UI thread (or any one thread per job); the queries may
+// be read from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace transfer {
+
+// The events a job's callback receives.
+enum Event : int {
+  // value = the size in bytes, now known.
+  EVENT_SIZE_KNOWN = 3,
+  // The transfer ended. value = bytes done; second_value = 1 when it completed (every
+  // byte is in local_file, value is its size), 0 when it stopped before the end.
+  EVENT_ENDED = 4,
+  // A connection went on to another unfinished segment (the transfer is running).
+  EVENT_SEGMENT = 7,
+  // The transfer failed for good (after its retries): value = aria2's error code.
+  // Never sent for a pause or a cancel.
+  EVENT_WORKER_FAILED = 9,
+  // local_file existed without a control file when the transfer started: it is
+  // truncated and written afresh (the callback's answer is not used).
+  EVENT_FILE_EXISTS = 18,
+};
+
+// (event, pointer, value, second value, task handle) -> answer. The answer is ignored
+// (events are delivered after the fact, on the UI thread).
+using EventCallback =
+    std::function<int(int event, std::intptr_t pointer, std::int64_t value, std::int64_t second_value, int handle)>;
+
+// The parameter record of a transfer: the engine's twenty settings, by name. A new
+// record holds the engine's defaults.
+struct Params {
+  int flags = 1;                                 // 1
+  std::string url;                               // 2
+  std::string local_file;                        // 3 the file written while running
+  std::string user = "anonymous";                // 4 FTP/HTTP user
+  std::string password = "zuvo@localhost";       // 5 the anonymous login's password
+  int connections = 1;                           // 6 connections (segments at once)
+  std::int64_t speed_limit = 0;                  // 7 bytes per second, 0 = none
+  int connect_timeout_ms = 20000;                // 8
+  int receive_timeout_ms = 20000;                // 9 no byte for this long: the connection is dropped
+  int stall_timeout_ms = 20000;                  // 10 no progress at all for this long: the try fails
+  int retry_wait_ms = 1000;                      // 11 between two tries
+  std::int64_t min_segment_bytes = 20480;        // 12 a segment is never split below this
+  int buffer_kib = 1024;                         // 13 disk cache of the transfer
+  int max_retries = 0;                           // 14 tries after the first; 0 = the engine's own (5)
+  EventCallback callback;                        // 15
+  std::string referer;                           // 16
+  int segments_per_connection = 1;               // 17
+  std::string extensions = ".exe|.rar|.zip|.gif|.jpg|.mp3|.rm";  // 18 kept, not used by aria2
+  std::string user_agent;                        // 19 empty: the engine's own
+  std::string proxy;                             // 20 "http://host:port", empty: none
+};
+
+// True for an http://, https:// or ftp:// address with a host (scheme letters in any
+// case), and no control characters or blanks.
+bool is_supported_url(std::string_view url);
+
+// One download object: at most one transfer at a time.
+class Job {
+ public:
+  Job();
+  ~Job();  // cancels a running transfer
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+
+  // Starts the transfer params describes (the engine copies the record). False when the
+  // job already has a transfer, the address is not supported, or the local file is
+  // empty.
+  bool start(const Params& params);
+  // Starts the transfer again after a pause, from its resume data; false when the job
+  // already has a transfer or resume_data is empty.
+  bool resume(const Params& params, const std::string& resume_data);
+  // Stops the running transfer, keeping its file and control file, and stores its
+  // resume data (never empty) in resume_data. False when there is no running transfer.
+  // mode is always 2. No event follows a pause (and never EVENT_WORKER_FAILED).
+  bool pause(std::string& resume_data, int mode = 2);
+  // Stops and forgets the running transfer, if any; its file and control file stay. No
+  // event follows.
+  void cancel();
+
+  // Bytes done by the running transfer (what is on disk, resumed bytes included); 0
+  // when there is none.
+  std::int64_t bytes_done() const;
+  // Bytes received over the network since the previous call (0 on the first), and
+  // resets that count. Bytes found on disk when a transfer resumes are not counted.
+  std::int64_t bytes_since_last_query();
+  // The running transfer's handle (the one its events carry), -1 when there is none.
+  int task_handle() const;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// Stops every transfer (files and control files stay) and ends the engine thread;
+// waits for it. The next Job::start starts a new engine. UI thread, at exit.
+void shut_down();
+
+}  // namespace transfer
