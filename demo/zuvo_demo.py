@@ -23,6 +23,8 @@ Once both servers answer, the service prints "catalogue http://127.0.0.1:PORT" a
 "lyrics 127.0.0.1:PORT" on standard output. A port that is taken ends it with exit
 status 3 and a message on standard error. With --log FILE each answered request is
 appended to FILE as a line "PATH STATUS" (tests follow what the player asked for).
+With --media-rate N each answer of /media/ sends at most N bytes a second, so that a
+download can be watched while it runs.
 """
 
 import argparse
@@ -39,6 +41,7 @@ import socketserver
 import subprocess
 import sys
 import threading
+import time
 import urllib.parse
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -245,7 +248,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
-    def send_file(self, path, content_type):
+    def send_file(self, path, content_type, rate=0):
+        """The file, or the part of it a Range header asks for; with a rate, at most that
+        many bytes a second."""
         try:
             size = path.stat().st_size
         except OSError:
@@ -263,12 +268,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with open(path, "rb") as f:
                 f.seek(first)
                 left = last - first + 1
+                block_size = max(1, min(65536, rate // 10)) if rate else 65536
+                started, sent = time.monotonic(), 0
                 while left > 0:
-                    block = f.read(min(left, 65536))
+                    block = f.read(min(left, block_size))
                     if not block:
                         break
                     self.wfile.write(block)
                     left -= len(block)
+                    sent += len(block)
+                    if rate:
+                        time.sleep(max(0.0, sent / rate - (time.monotonic() - started)))
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
@@ -294,7 +304,7 @@ def song_by_id(text):
     return next((s for s in SONGS if s["id"] == int(text)), None)
 
 
-def make_catalogue_handler(files):
+def make_catalogue_handler(files, media_rate=0):
     def search_songs(h, query):
         limit = int_arg(query, "limit", MAX_LIMIT, 1, MAX_LIMIT)
         page = int_arg(query, "page", 1, 1, 1_000_000)
@@ -307,7 +317,7 @@ def make_catalogue_handler(files):
         if not song:
             return h.send_body(404, b"no such song", "text/plain")
         path = files[song["id"]]
-        h.send_file(path, "audio/mpeg" if path.suffix == ".mp3" else "audio/wav")
+        h.send_file(path, "audio/mpeg" if path.suffix == ".mp3" else "audio/wav", media_rate)
 
     def cover(h, query, sid):
         song = song_by_id(sid)
@@ -377,6 +387,8 @@ def main():
     parser.add_argument("--lyrics-port", type=int, default=8081, help="0 picks a free port")
     parser.add_argument("--data-dir", default=default_data_dir(), help="where the made songs are kept")
     parser.add_argument("--log", help="a file to which each answered request is appended as \"PATH STATUS\"")
+    parser.add_argument("--media-rate", type=int, default=0, metavar="BYTES_PER_S",
+                        help="send each media answer at most this fast (0: as fast as possible)")
     args = parser.parse_args()
     global request_log
     request_log = RequestLog(args.log) if args.log else None
@@ -385,7 +397,9 @@ def main():
         media.lrc_text(song).encode(song["encoding"])
 
     files = {}
-    catalogue = bind(args.catalogue_port, make_catalogue_handler(files), "catalogue service",
+    if args.media_rate < 0:
+        parser.error("--media-rate must not be negative")
+    catalogue = bind(args.catalogue_port, make_catalogue_handler(files, args.media_rate), "catalogue service",
                      "ZUVO_CATALOGUE_URL")
     lyrics = bind(args.lyrics_port, Lyrics, "lyrics service", "ZUVO_LYRICS_HOST")
     made, folder = prepare_media(args.data_dir)

@@ -42,6 +42,7 @@ enum class Glyph {
   Play, Pause, Previous, Next, Chevron, Trash, Search, Download, Back, Forward,  // discs
   Window, Globe, PlayDisc, PauseDisc, Power, WindowLyrics, DesktopLyrics,  // menus
   Note, Clock, Info,                                                       // page tabs
+  Plus, Check,                                                             // downloads
 };
 
 // How a glyph is inked: its colour, the width of its strokes, and how far every part
@@ -313,6 +314,17 @@ void draw_glyph(cairo_t* cr, Glyph glyph, double cx, double cy, double s, const 
       circle(cr, cx, cy - 0.42 * s, 0.02 * s);
       stroke_with(cr, ink);
       break;
+    case Glyph::Plus:
+      line(cr, cx - 0.75 * s, cy, cx + 0.75 * s, cy);
+      line(cr, cx, cy - 0.75 * s, cx, cy + 0.75 * s);
+      stroke_with(cr, ink);
+      break;
+    case Glyph::Check:
+      cairo_move_to(cr, cx - 0.8 * s, cy + 0.05 * s);
+      cairo_line_to(cr, cx - 0.22 * s, cy + 0.62 * s);
+      cairo_line_to(cr, cx + 0.85 * s, cy - 0.6 * s);
+      stroke_with(cr, ink);
+      break;
   }
   cairo_restore(cr);
 }
@@ -425,6 +437,39 @@ SurfacePtr tab_icon(int w, int h, Glyph glyph, double s) {
   SurfacePtr surface = new_surface(w, h);
   ContextPtr cr(cairo_create(surface.get()));
   draw_edged_glyph(cr.get(), glyph, w / 2.0, h / 2.0, s, 1.8);
+  return surface;
+}
+
+// ---- Downloader -------------------------------------------------------------------------
+
+// The downloader toolbar's hover picture, stretched over each 41 x 48 button: a soft
+// snow tile with a teal rim, lit from the top.
+SurfacePtr toolbar_hover() {
+  constexpr int S = 61;
+  SurfacePtr surface = new_surface(S, S);
+  ContextPtr owner(cairo_create(surface.get()));
+  cairo_t* cr = owner.get();
+  PatternPtr tile(cairo_pattern_create_linear(0, 0, 0, S));
+  Rgba top = SNOW, bottom = mix(SNOW, MINT, 0.35);
+  top.a = 0.85;
+  bottom.a = 0.7;
+  add_stop(tile.get(), 0, top);
+  add_stop(tile.get(), 1, bottom);
+  cairo_new_path(cr);
+  rounded_rect(cr, 1.5, 1.5, S - 3, S - 3, 9);
+  cairo_set_source(cr, tile.get());
+  cairo_fill_preserve(cr);
+  set_colour(cr, TEAL, 0.75);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  return surface;
+}
+
+// A task's state in the first cell of the downloader's list, 16 x 16: flat glyphs.
+SurfacePtr task_state_icon(Glyph glyph, const Rgba& colour) {
+  SurfacePtr surface = new_surface(16, 16);
+  ContextPtr cr(cairo_create(surface.get()));
+  draw_glyph(cr.get(), glyph, 8, 8, 5.5, {colour, 1.7});
   return surface;
 }
 
@@ -583,6 +628,54 @@ SurfacePtr default_cover() {
   return surface;
 }
 
+// The music service's logo in the source-information window, 60 x 60: a whirl of three
+// snow arcs around a note on a rounded teal tile, over the window's warm amber.
+SurfacePtr source_logo() {
+  constexpr int S = 60;
+  SurfacePtr surface = new_surface(S, S);
+  ContextPtr owner(cairo_create(surface.get()));
+  cairo_t* cr = owner.get();
+  // A soft shadow under the tile, then the tile lit from the upper left.
+  cairo_new_path(cr);
+  rounded_rect(cr, 3, 4, S - 5, S - 5, 13);
+  set_colour(cr, GRAPHITE, 0.28);
+  cairo_fill(cr);
+  PatternPtr tile(cairo_pattern_create_linear(0, 0, S, S));
+  add_stop(tile.get(), 0, mix(TEAL, MINT, 0.35));
+  add_stop(tile.get(), 0.6, TEAL);
+  add_stop(tile.get(), 1, DARK_TEAL);
+  cairo_new_path(cr);
+  rounded_rect(cr, 1.5, 1.5, S - 5, S - 5, 13);
+  cairo_set_source(cr, tile.get());
+  cairo_fill_preserve(cr);
+  set_colour(cr, SNOW, 0.35);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  // The whirl: three arcs of growing radius, each starting where the last one ended.
+  constexpr double CX = 28.5, CY = 28.5;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  const struct {
+    double r, from, to, width, alpha;
+  } arcs[] = {{21, -2.6, -0.2, 3.2, 0.95}, {16, 0.5, 2.7, 2.8, 0.8}, {21, 0.9, 2.2, 2.2, 0.5}};
+  for (const auto& arc : arcs) {
+    cairo_new_path(cr);
+    cairo_arc(cr, CX, CY, arc.r, arc.from, arc.to);
+    cairo_set_line_width(cr, arc.width);
+    set_colour(cr, SNOW, arc.alpha);
+    cairo_stroke(cr);
+  }
+  // The note in the eye of the whirl, lifted by a faint shadow.
+  cairo_new_path(cr);
+  note_path(cr, CX + 1, CY + 2, 13);
+  set_colour(cr, GRAPHITE, 0.3);
+  cairo_fill(cr);
+  cairo_new_path(cr);
+  note_path(cr, CX, CY, 13);
+  set_colour(cr, SNOW);
+  cairo_fill(cr);
+  return surface;
+}
+
 }  // namespace
 
 bool draw_player_pictures(const std::filesystem::path& folder) {
@@ -652,5 +745,18 @@ bool draw_player_pictures(const std::filesystem::path& folder) {
   ok &= save(folder, "volume", volume_plate());
   ok &= save(folder, "background", background());
   ok &= save(folder, "default_cover", default_cover());
+
+  // The downloader: the toolbar's shared hover tile, its 28 x 28 disc icons, and the
+  // list's task-state icons.
+  ok &= save(folder, "toolbar_hover", toolbar_hover());
+  ok &= save(folder, "toolbar_new", disc_picture(28, 28, 14, 13.5, 12, Glyph::Plus, 5.5, 2, State::Normal));
+  ok &= save(folder, "toolbar_start", disc_picture(28, 28, 14, 13.5, 12, Glyph::Play, 5.5, 2, State::Normal));
+  ok &= save(folder, "toolbar_delete", disc_picture(28, 28, 14, 13.5, 12, Glyph::Trash, 5.5, 1.6, State::Normal));
+  ok &= save(folder, "toolbar_pause", disc_picture(28, 28, 14, 13.5, 12, Glyph::Pause, 5.5, 2, State::Normal));
+  ok &= save(folder, "task_running", task_state_icon(Glyph::Download, TEAL));
+  ok &= save(folder, "task_paused", task_state_icon(Glyph::Pause, mix(TEAL, GRAPHITE, 0.45)));
+  ok &= save(folder, "task_failed", task_state_icon(Glyph::Close, CORAL));
+  ok &= save(folder, "task_finished", task_state_icon(Glyph::Check, TEAL));
+  ok &= save(folder, "source_logo", source_logo());
   return ok;
 }

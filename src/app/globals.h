@@ -104,7 +104,7 @@ extern std::unique_ptr<ui::TextEdit> g_source_info_text;
 extern std::unique_ptr<ui::TextLabel> g_source_info_title_label;
 extern std::unique_ptr<ui::HostWindow> g_settings_host;
 extern std::unique_ptr<ui::StripImageButton> g_settings_close_button;
-// "开启歌词渲染", "加压歌词组件", "使用彩色背景".
+// "开启歌词渲染", "使用彩色背景", "加压歌词组件".
 extern std::array<std::unique_ptr<ui::CheckBox>, 3> g_settings_checkboxes;
 
 // Builds every object above in its order. UI thread.

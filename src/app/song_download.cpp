@@ -1,8 +1,53 @@
 #include "app/song_download.h"
 
+#include "app/globals.h"
+#include "downloads/downloader_window.h"
+#include "platform/forms/forms.h"
+#include "ui_controls/message_box.h"
+
+#include <string>
+
 namespace app {
 
-void show_search_list_menu() {}
-void download_current_song() {}
+namespace {
+
+constexpr const char* NEW_TASK_FORM = "NewTaskWindow";
+constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
+constexpr const char* NAME_EDIT = "编辑框_文件名称";
+
+void show_download_message(std::string_view text) {
+  ui::MessageBoxOptions options;
+  options.title = std::string(DOWNLOAD_MESSAGE_TITLE);
+  options.icon = ui::MSGBOX_ICON_EXCLAMATION;
+  ui::show_message_box(g_main_hwnd, text, options);
+}
+
+}  // namespace
+
+void show_search_list_menu() {
+  if (g_search_list_menu) g_search_list_menu->popup(g_main_hwnd);
+}
+
+void download_current_song() {
+  if (!g_search_list) return;
+  const int row = g_search_list->selected_index();
+  if (row == 0) {
+    show_download_message(NO_ROW_SELECTED_MESSAGE);
+    return;
+  }
+  const std::string title = g_search_list->item_title(row);
+  if (title.empty()) {
+    show_download_message(EMPTY_TITLE_MESSAGE);
+    return;
+  }
+  const std::string address = g_search_list->item_media_url(row);
+  downloads::show_downloader_window();
+  // The window's created handler has filled in its defaults when load returns.
+  forms::Form* form = forms::load(NEW_TASK_FORM);
+  if (!form) return;
+  form->caption(form->caption() + title);
+  form->edit(ADDRESS_EDIT).text(address);
+  form->edit(NAME_EDIT).text(title + ".mp3");
+}
 
 }  // namespace app

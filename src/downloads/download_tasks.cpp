@@ -1,24 +1,336 @@
 #include "downloads/download_tasks.h"
 
+#include "app/globals.h"
+#include "downloads/file_names.h"
+#include "platform/forms/forms.h"
+#include "ui_controls/image_button.h"
+#include "ui_controls/list_view.h"
+#include "ui_controls/message_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
 namespace downloads {
 
 std::vector<std::unique_ptr<DownloadTask>> g_download_tasks;
 
-void add_download_task(const std::string&, const std::string&, const std::string&, std::int64_t, int,
-                       const std::string&, const std::string&) {}
+namespace {
+
+// The toolbar's buttons in g_download_toolbar (element n is index n - 1).
+constexpr std::size_t START_BUTTON = 1;
+constexpr std::size_t DELETE_BUTTON = 2;
+constexpr std::size_t PAUSE_BUTTON = 3;
+constexpr int TASK_FLAGS = 4096;
+constexpr std::string_view BLANK = " ";
+constexpr std::string_view CONTROL_FILE_SUFFIX = ".aria2";
+
+ui::ListView& list() { return *app::g_download_list; }
+
+DownloadTask* task_at(int row) {
+  if (row < 1 || row > static_cast<int>(g_download_tasks.size())) return nullptr;
+  return g_download_tasks[static_cast<std::size_t>(row - 1)].get();
+}
+
+int row_of(const DownloadTask* task) {
+  for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
+    if (g_download_tasks[i].get() == task) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+std::string temporary_path(const DownloadTask& task) {
+  return task.folder + task.file_name + std::string(TEMPORARY_SUFFIX);
+}
+
+// Reads the selected row into g_selected_download_row; its task, null when none.
+DownloadTask* selected_task() {
+  const int row = list().selected_row();
+  app::g_selected_download_row = row;
+  return task_at(row);
+}
+
+void show_state(int row, DownloadTask& task, int state) {
+  task.state = state;
+  list().set_cell_icon(row, COLUMN_NAME, state);
+}
+
+// The transfer ended for good, or its file could not be named: the row says which.
+void show_failed(int row, DownloadTask& task, std::string_view text) {
+  show_state(row, task, TASK_STATE_FAILED);
+  task.progress_text = std::string(text);
+  list().set_cell_text(row, COLUMN_PROGRESS, text);
+  list().set_cell_text(row, COLUMN_SPEED, BLANK);
+  list().set_cell_text(row, COLUMN_REMAINING, BLANK);
+}
+
+void show_running(int row, DownloadTask& task) {
+  show_state(row, task, TASK_STATE_RUNNING);
+  task.handle = task.job->task_handle();
+  list().set_row_data(row, task.handle);
+  // The failure text gives way to the progress the timer shows next.
+  const bool failed_text = task.progress_text == TRANSFER_FAILED_TEXT || task.progress_text == MOVE_FAILED_TEXT;
+  if (failed_text) task.progress_text.clear();
+  list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
+}
+
+// Every byte is in the ".tmp" file: it takes its final name, never over another file.
+void finish_task(int row, DownloadTask& task) {
+  task.transfer_complete = true;
+  const auto moved = move_to_free_name(temporary_path(task), task.folder, task.file_name);
+  if (!moved) {
+    show_failed(row, task, MOVE_FAILED_TEXT);
+    return;
+  }
+  task.final_path = moved->string();
+  show_state(row, task, TASK_STATE_FINISHED);
+  task.progress_text = std::string(FINISHED_TEXT);
+  task.received_bytes = task.total_bytes;
+  list().set_cell_text(row, COLUMN_PROGRESS, FINISHED_TEXT);
+  list().set_cell_text(row, COLUMN_SPEED, "");
+  list().set_cell_text(row, COLUMN_REMAINING, "");
+}
+
+// Removes what the task wrote: the finished file, or the ".tmp" file and its control
+// file. Nothing else of the folder.
+void remove_task_files(DownloadTask& task) {
+  std::error_code error;
+  if (task.state == TASK_STATE_FINISHED && !task.final_path.empty()) {
+    std::filesystem::remove(task.final_path, error);
+    return;
+  }
+  task.job->cancel();
+  const std::string temporary = temporary_path(task);
+  std::filesystem::remove(temporary, error);
+  std::filesystem::remove(temporary + std::string(CONTROL_FILE_SUFFIX), error);
+}
+
+void set_timer_interval(int ms) {
+  if (forms::Form* form = forms::find("DownloaderWindow")) form->timer(DOWNLOAD_TIMER).interval(ms);
+}
+
+std::string fixed(double value, int decimals) {
+  const double scale = decimals == 2 ? 100.0 : decimals == 1 ? 10.0 : 1.0;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, std::round(value * scale) / scale);
+  return buffer;
+}
+
+}  // namespace
+
+void add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
+                       std::int64_t speed_limit, int connections, const std::string& user,
+                       const std::string& password) {
+  auto owned = std::make_unique<DownloadTask>();
+  DownloadTask& task = *owned;
+  task.url = url;
+  task.folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  task.file_name = sanitize_file_name(file_name);
+  task.state = TASK_STATE_RUNNING;
+  task.params.flags = TASK_FLAGS;
+  task.params.url = url;
+  task.params.local_file = temporary_path(task);
+  if (!user.empty()) task.params.user = user;
+  if (!password.empty()) task.params.password = password;
+  if (connections != 0) task.params.connections = connections;
+  if (speed_limit != 0) task.params.speed_limit = speed_limit;
+  task.params.callback = transfer_event_thunk;
+  task.job = std::make_unique<transfer::Job>();
+  g_download_tasks.push_back(std::move(owned));
+
+  const int row = list().insert_row({}, task.file_name, TASK_STATE_RUNNING, {}, {}, {}, true);
+  list().set_cell_text(row, COLUMN_ELAPSED, "00:00:00");
+  if (task.job->start(task.params)) {
+    task.handle = task.job->task_handle();
+    list().set_row_data(row, task.handle);
+  } else {
+    show_failed(row, task, TRANSFER_FAILED_TEXT);
+  }
+}
+
 int transfer_event_thunk(int event, std::intptr_t pointer, std::int64_t value, std::int64_t second_value,
                          int handle) {
   return on_transfer_event(event, pointer, value, second_value, handle);
 }
-int on_transfer_event(int, std::intptr_t, std::int64_t, std::int64_t, int) { return 0; }
-int find_task_by_handle(int) { return 0; }
-void resume_selected_task() {}
-void pause_selected_task() {}
-void delete_selected_task() {}
-void update_download_toolbar() {}
-void on_download_timer() {}
-void release_all_tasks() { g_download_tasks.clear(); }
-std::string format_size(double) { return {}; }
-std::string format_hh_mm_ss(std::int64_t) { return {}; }
+
+int on_transfer_event(int event, std::intptr_t, std::int64_t value, std::int64_t second_value, int handle) {
+  const int row = find_task_by_handle(handle);
+  DownloadTask* task = task_at(row);
+  if (!task) return 0;
+  switch (event) {
+    case transfer::EVENT_SIZE_KNOWN:
+      list().set_cell_text(row, COLUMN_SIZE, format_size(static_cast<double>(value)));
+      task->handle = handle;
+      list().set_row_data(row, handle);
+      task->total_bytes = value;
+      break;
+    case transfer::EVENT_ENDED:
+      // Only a transfer the engine reports complete is finished; one that stopped
+      // before its end keeps its row as it is.
+      if (second_value != 1 || task->state != TASK_STATE_RUNNING) break;
+      if (task->total_bytes != value) list().set_cell_text(row, COLUMN_SIZE, format_size(static_cast<double>(value)));
+      task->total_bytes = value;
+      finish_task(row, *task);
+      update_download_toolbar();
+      break;
+    case transfer::EVENT_SEGMENT:
+      if (task->state == TASK_STATE_RUNNING) list().set_cell_icon(row, COLUMN_NAME, TASK_STATE_RUNNING);
+      break;
+    case transfer::EVENT_WORKER_FAILED:
+      if (task->state != TASK_STATE_RUNNING) break;
+      show_failed(row, *task, TRANSFER_FAILED_TEXT);
+      update_download_toolbar();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int find_task_by_handle(int handle) {
+  if (handle == -1) return 0;
+  for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
+    const DownloadTask& task = *g_download_tasks[i];
+    if (task.handle == handle || task.job->task_handle() == handle) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+void resume_selected_task() {
+  DownloadTask* task = selected_task();
+  if (!task) return;
+  const int row = app::g_selected_download_row;
+  if (task->state == TASK_STATE_PAUSED) {
+    if (!task->job->resume(task->params, task->resume_data)) return;
+    task->resume_data.clear();
+    show_running(row, *task);
+  } else if (task->state == TASK_STATE_FAILED && task->transfer_complete) {
+    finish_task(row, *task);
+  } else if (task->state == TASK_STATE_FAILED) {
+    // The transfer goes on from its ".tmp" file and control file.
+    task->job->cancel();
+    if (!task->job->start(task->params)) return;
+    show_running(row, *task);
+  } else {
+    return;
+  }
+  update_download_toolbar();
+}
+
+void pause_selected_task() {
+  DownloadTask* task = selected_task();
+  if (!task || task->state != TASK_STATE_RUNNING) return;
+  if (!task->job->pause(task->resume_data, 2)) return;
+  const int row = app::g_selected_download_row;
+  show_state(row, *task, TASK_STATE_PAUSED);
+  list().set_cell_text(row, COLUMN_SPEED, BLANK);
+  list().set_cell_text(row, COLUMN_REMAINING, BLANK);
+  list().set_cell_text(row, COLUMN_ELAPSED, format_hh_mm_ss(task->elapsed_seconds));
+  update_download_toolbar();
+}
+
+void delete_selected_task() {
+  DownloadTask* task = selected_task();
+  forms::Form* window = forms::find("DownloaderWindow");
+  ui::MessageBoxOptions question;
+  question.type = ui::MSGBOX_TYPE_YES_NO;
+  question.title = std::string(DELETE_TITLE);
+  question.icon = ui::MSGBOX_ICON_QUESTION;
+  const int answer =
+      ui::show_message_box(window ? window->handle() : app::g_main_hwnd.load(), DELETE_QUESTION, question);
+  // The box ran a message loop: find the task again.
+  const int row = row_of(task);
+  if (row == 0) {
+    update_download_toolbar();
+    return;
+  }
+  if (answer == ui::MSGBOX_RESULT_YES) remove_task_files(*task);
+  set_timer_interval(0);
+  task->job->cancel();
+  g_download_tasks.erase(g_download_tasks.begin() + (row - 1));
+  list().delete_row(row);
+  update_download_toolbar();
+  set_timer_interval(DOWNLOAD_TIMER_MS);
+}
+
+void update_download_toolbar() {
+  const DownloadTask* task = selected_task();
+  const int state = task ? task->state : -1;
+  const bool can_start = state == TASK_STATE_PAUSED || state == TASK_STATE_FAILED;
+  const bool can_pause = state == TASK_STATE_RUNNING;
+  auto enable = [](std::size_t index, bool enabled) {
+    ui::ImageButton& button = *app::g_download_toolbar[index];
+    if (button.handle() && button.disabled() == enabled) button.disabled(!enabled);
+  };
+  enable(START_BUTTON, can_start);
+  enable(PAUSE_BUTTON, can_pause);
+  enable(DELETE_BUTTON, task != nullptr);
+}
+
+void on_download_timer() {
+  for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
+    DownloadTask& task = *g_download_tasks[i];
+    const int row = static_cast<int>(i) + 1;
+    // Only a running transfer moves on; a finished or failed row keeps its texts.
+    if (task.state == TASK_STATE_FINISHED || task.state == TASK_STATE_FAILED) continue;
+    const std::int64_t received = task.job->bytes_done();
+    if (received == 0 || task.state != TASK_STATE_RUNNING) {
+      list().set_cell_text(row, COLUMN_SPEED, BLANK);
+      continue;
+    }
+    task.received_bytes = received;
+    const std::int64_t speed = task.job->bytes_since_last_query();
+    if (task.total_bytes > 0) {
+      task.progress_text = format_progress(received, task.total_bytes);
+      list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
+    }
+    list().set_cell_text(row, COLUMN_SPEED, format_speed(speed));
+    list().set_cell_text(row, COLUMN_REMAINING, format_remaining(task.total_bytes, received, speed));
+    ++task.elapsed_seconds;
+    list().set_cell_text(row, COLUMN_ELAPSED, format_hh_mm_ss(task.elapsed_seconds));
+  }
+}
+
+void release_all_tasks() {
+  for (const auto& task : g_download_tasks) task->job->cancel();
+  g_download_tasks.clear();
+}
+
+std::string format_size(double bytes) {
+  if (bytes < 1024 - 1e-7) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", bytes);
+    return std::string(buffer) + "B";
+  }
+  const double kb = std::floor(bytes / 1024);
+  if (kb <= 1024) return fixed(kb, 0) + "KB";
+  const double mb = std::floor(bytes / 1048576);
+  if (mb <= 1024) return fixed(bytes / 1048576, 1) + "MB";
+  return fixed(bytes / 1073741824, 1) + "GB";
+}
+
+std::string format_hh_mm_ss(std::int64_t seconds) {
+  if (seconds <= 0) return "--:--:--";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+  return buffer;
+}
+
+std::string format_progress(std::int64_t received, std::int64_t total) {
+  if (total <= 0) return {};
+  const double percent = std::min(100.0, static_cast<double>(received) * 100.0 / static_cast<double>(total));
+  return fixed(percent, 2) + "%";
+}
+
+std::string format_speed(std::int64_t bytes_per_second) {
+  return fixed(static_cast<double>(std::max<std::int64_t>(bytes_per_second, 0)) / 1024, 0) + " KB";
+}
+
+std::string format_remaining(std::int64_t total, std::int64_t received, std::int64_t bytes_per_second) {
+  if (total <= 0 || bytes_per_second <= 0 || received >= total) return format_hh_mm_ss(0);
+  return format_hh_mm_ss((total - received) / bytes_per_second);
+}
 
 }  // namespace downloads

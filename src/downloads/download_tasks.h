@@ -67,6 +67,7 @@ struct DownloadTask {
   std::unique_ptr<transfer::Job> job;
   std::string resume_data;          // while paused; empty otherwise
   std::string final_path;           // where the finished file went (empty until then)
+  bool transfer_complete = false;   // every byte is in the ".tmp" file (the move may have failed)
 };
 
 // The tasks, element i - 1 being task i (row i). UI thread.
@@ -104,5 +105,10 @@ void release_all_tasks();
 std::string format_size(double bytes);
 // 0 -> "--:--:--", 3661 -> "01:01:01"; hours do not wrap (360000 -> "100:00:00").
 std::string format_hh_mm_ss(std::int64_t seconds);
+// The task list's cells: progress "50.00%" ("" while the size is unknown), speed
+// "2 KB" (bytes in the last second), remaining time ("--:--:--" without speed or size).
+std::string format_progress(std::int64_t received, std::int64_t total);
+std::string format_speed(std::int64_t bytes_per_second);
+std::string format_remaining(std::int64_t total, std::int64_t received, std::int64_t bytes_per_second);
 
 }  // namespace downloads

@@ -1,13 +1,168 @@
 #include "downloads/new_task_window.h"
 
+#include "downloads/download_tasks.h"
 #include "platform/forms/forms.h"
+#include "platform/shell/shell.h"
+#include "platform/transfer/transfer.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/win.h"
+#include "ui_controls/message_box.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace downloads {
+namespace {
 
-void on_new_task_window_created(forms::Form&) {}
-void on_change_folder_clicked() {}
-void on_download_now_clicked() {}
-void close_new_task_window() {}
-bool is_folder_writable(const std::string&) { return false; }
+constexpr const char* FORM_NAME = "NewTaskWindow";
+constexpr const char* FOLDER_BOX = "组合框_储存路径";
+constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
+constexpr const char* NAME_EDIT = "编辑框_文件名称";
+constexpr const char* CHANGE_FOLDER_BUTTON = "按钮_更改目录";
+constexpr const char* DOWNLOAD_NOW_BUTTON = "按钮_立即下载";
+constexpr const char* CANCEL_BUTTON = "按钮_取消";
+constexpr std::string_view FOLDER_CHOOSER_TITLE = "保存文件";
+// The probe's name in the folder; mkstemp replaces the X's with a fresh unique name.
+constexpr std::string_view PROBE_NAME = ".zuvo-write-test-XXXXXX";
+constexpr std::string_view FULL_WIDTH_BLANK = "\xE3\x80\x80";
+
+// The text without ASCII blanks and full-width blanks around it.
+std::string_view trim_blanks(std::string_view text) {
+  const auto blank_at_front = [&text] {
+    if (text.starts_with(FULL_WIDTH_BLANK)) return FULL_WIDTH_BLANK.size();
+    return !text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')) ? std::size_t{1}
+                                                                                                  : std::size_t{0};
+  };
+  const auto blank_at_back = [&text] {
+    if (text.ends_with(FULL_WIDTH_BLANK)) return FULL_WIDTH_BLANK.size();
+    return !text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')) ? std::size_t{1}
+                                                                                               : std::size_t{0};
+  };
+  for (std::size_t n; (n = blank_at_front()) > 0;) text.remove_prefix(n);
+  for (std::size_t n; (n = blank_at_back()) > 0;) text.remove_suffix(n);
+  return text;
+}
+
+std::string with_separator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The clipboard's text when it is a download address, trimmed.
+std::optional<std::string> clipboard_address() {
+  const std::string text = win::get_clipboard_text();
+  const std::string_view address = trim_blanks(text);
+  if (address.empty() || address.size() > MAX_CLIPBOARD_ADDRESS_BYTES || !transfer::is_supported_url(address))
+    return std::nullopt;
+  return std::string(address);
+}
+
+void refuse(forms::Form& form, std::string_view text) {
+  ui::MessageBoxOptions options;
+  options.title = std::string(REFUSAL_TITLE);
+  options.icon = ui::MSGBOX_ICON_EXCLAMATION;
+  options.centre_on_parent = true;
+  ui::show_message_box(form.handle(), text, options);
+}
+
+// The handlers of one window: each button acts on the window it belongs to.
+void change_folder(forms::Form& form) {
+  forms::ComboBox& box = form.combo_box(FOLDER_BOX);
+  const std::optional<std::filesystem::path> chosen =
+      shell::choose_folder(form.handle(), FOLDER_CHOOSER_TITLE, box.text());
+  if (!chosen || chosen->empty()) return;  // cancelled: the folder stays
+  box.text(with_separator(chosen->string()));
+}
+
+void download_now(forms::Form& form) {
+  const std::string address(trim_blanks(form.edit(ADDRESS_EDIT).text()));
+  const std::string name(trim_blanks(form.edit(NAME_EDIT).text()));
+  const std::string folder = form.combo_box(FOLDER_BOX).text();
+  std::string_view refusal;
+  if (address.empty()) {
+    refusal = EMPTY_ADDRESS_MESSAGE;
+  } else if (!transfer::is_supported_url(address)) {
+    refusal = BAD_ADDRESS_MESSAGE;
+  } else if (name.empty()) {
+    refusal = EMPTY_NAME_MESSAGE;
+  } else if (!is_folder_writable(folder)) {
+    refusal = UNWRITABLE_FOLDER_MESSAGE;
+  }
+  if (!refusal.empty()) {
+    refuse(form, refusal);
+    return;
+  }
+  const std::string saved_in = with_separator(folder);
+  form.combo_box(FOLDER_BOX).text(saved_in);
+  const win::Hwnd window = form.handle();
+  add_download_task(address, saved_in, name);
+  update_download_toolbar();
+  if (win::is_window(window)) win::destroy_window(window);
+}
+
+// Runs action on the form owning the window, while it is there.
+template <class Action>
+std::function<void()> on_form(win::Hwnd window, Action action) {
+  return [window, action] {
+    if (forms::Form* form = forms::form_of(window)) action(*form);
+  };
+}
+
+}  // namespace
+
+void on_new_task_window_created(forms::Form& form) {
+  form.combo_box(FOLDER_BOX).text(with_separator(shell::desktop_folder().string()));
+  if (const std::optional<std::string> address = clipboard_address()) {
+    form.edit(ADDRESS_EDIT).text(*address);
+    form.edit(NAME_EDIT).focus();
+  }
+  const win::Hwnd window = form.handle();
+  form.button(CHANGE_FOLDER_BUTTON).set_click_handler(on_form(window, change_folder));
+  form.button(DOWNLOAD_NOW_BUTTON).set_click_handler(on_form(window, download_now));
+  form.button(CANCEL_BUTTON).set_click_handler([window] {
+    if (win::is_window(window)) win::destroy_window(window);
+  });
+}
+
+void on_change_folder_clicked() {
+  if (forms::Form* form = forms::find(FORM_NAME)) change_folder(*form);
+}
+
+void on_download_now_clicked() {
+  if (forms::Form* form = forms::find(FORM_NAME)) download_now(*form);
+}
+
+void close_new_task_window() {
+  if (forms::Form* form = forms::find(FORM_NAME)) win::destroy_window(form->handle());
+}
+
+bool is_folder_writable(const std::string& folder) {
+  if (trim_blanks(folder).empty()) return false;
+  std::string probe = with_separator(folder);
+  probe += PROBE_NAME;
+  // mkstemp creates the file exclusively (O_CREAT | O_EXCL) under a name nobody uses, so
+  // no file of the user's is ever opened, emptied or removed.
+  const int fd = mkstemp(probe.data());
+  if (fd < 0) return false;
+  static constexpr char BYTES[] = {2, 3, 4};
+  bool written = true;
+  for (std::size_t done = 0; written && done < sizeof BYTES;) {
+    const ssize_t n = write(fd, BYTES + done, sizeof BYTES - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n == 0 || errno != EINTR) {
+      written = false;
+    }
+  }
+  if (close(fd) != 0) written = false;
+  unlink(probe.c_str());
+  return written;
+}
 
 }  // namespace downloads

@@ -137,6 +137,16 @@ ZUVO_PLAYER_PICTURE(tab_about)
 ZUVO_PLAYER_PICTURE(volume)
 ZUVO_PLAYER_PICTURE(default_cover)
 ZUVO_PLAYER_PICTURE(background)
+ZUVO_PLAYER_PICTURE(toolbar_hover)
+ZUVO_PLAYER_PICTURE(toolbar_new)
+ZUVO_PLAYER_PICTURE(toolbar_start)
+ZUVO_PLAYER_PICTURE(toolbar_delete)
+ZUVO_PLAYER_PICTURE(toolbar_pause)
+ZUVO_PLAYER_PICTURE(task_running)
+ZUVO_PLAYER_PICTURE(task_paused)
+ZUVO_PLAYER_PICTURE(task_failed)
+ZUVO_PLAYER_PICTURE(task_finished)
+ZUVO_PLAYER_PICTURE(source_logo)
 
 #undef ZUVO_PLAYER_PICTURE
 

@@ -101,6 +101,20 @@ std::span<const std::uint8_t> player_volume();
 std::span<const std::uint8_t> player_default_cover();
 // The window's background picture, 4 x 4 opaque, stretched over the lower part.
 std::span<const std::uint8_t> player_background();
+// The downloader's toolbar: the hover picture, 61 x 61, stretched over each button, and
+// the icons of "新建", "开始", "删除" and "暂停", 28 x 28.
+std::span<const std::uint8_t> player_toolbar_hover();
+std::span<const std::uint8_t> player_toolbar_new();
+std::span<const std::uint8_t> player_toolbar_start();
+std::span<const std::uint8_t> player_toolbar_delete();
+std::span<const std::uint8_t> player_toolbar_pause();
+// The downloader list's task states, 16 x 16: running, paused, failed, finished.
+std::span<const std::uint8_t> player_task_running();
+std::span<const std::uint8_t> player_task_paused();
+std::span<const std::uint8_t> player_task_failed();
+std::span<const std::uint8_t> player_task_finished();
+// The music service's logo in the source-information window, 60 x 60.
+std::span<const std::uint8_t> player_source_logo();
 
 // The sizes, in pixels, the program icon is drawn at.
 inline constexpr int PROGRAM_ICON_SIZES[] = {16, 24, 32, 48, 64, 72, 80, 96, 128, 256};

@@ -48,6 +48,22 @@ struct Found {
   XWindowAttributes attributes;
 };
 
+// The window's title as its program set it (_NET_WM_NAME, UTF-8); empty when it has none.
+inline std::string window_title(Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x_display(), w, XInternAtom(x_display(), "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(x_display(), "UTF8_STRING", False), &type, &format, &count, &after,
+                         &data) == Success &&
+      data && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), count);
+  if (data) XFree(data);
+  return title;
+}
+
 // The process's viewable top-level windows, bottom-most first.
 inline std::vector<Found> windows_of(pid_t pid) {
   Window root = 0, parent = 0, *children = nullptr;

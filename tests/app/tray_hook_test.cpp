@@ -211,6 +211,7 @@ TEST_F(TrayHookTest, SourceInfoOpensOneWindow) {
 
 // Without a created handler to build it, the source window is never shown bare.
 TEST_F(TrayHookTest, SourceInfoWithoutItsBuilderStaysHidden) {
+  forms::set_created_handler("SourceInfoWindow", {});
   for (int i = 0; i < 2; ++i) command(app::TRAY_COMMAND_SOURCE_INFO);
   forms::Form* form = forms::find("SourceInfoWindow");
   ASSERT_NE(form, nullptr);

@@ -119,9 +119,11 @@ def serve_file(h, query):
     With "hold" naming a latch file, a Range request that starts past the first byte is
     answered only once that file is gone (at most 60 s later): a test holds a seek in
     flight for as long as it keeps the file. With "delay", every answer waits that many
-    seconds first (a slow source).
+    seconds first (a slow source). With "rate", the body goes out at that many bytes per
+    second (a throttled download).
     """
     time.sleep(float(query.get("delay", ["0"])[0]))
+    rate = int(query.get("rate", ["0"])[0])
     try:
         with open(query.get("path", [""])[0], "rb") as f:
             data = f.read()
@@ -131,7 +133,7 @@ def serve_file(h, query):
     headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes")]
     wanted = h.headers.get("Range") or ""
     if not wanted.startswith("bytes="):
-        h.respond(200, data, headers)
+        send_throttled(h, 200, data, headers, rate)
         return
     first, _, last = wanted[len("bytes="):].split(",")[0].strip().partition("-")
     try:
@@ -151,7 +153,27 @@ def serve_file(h, query):
         h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
         return
     headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
-    h.respond(206, data[start:end + 1], headers)
+    send_throttled(h, 206, data[start:end + 1], headers, rate)
+
+
+def send_throttled(h, code, body, headers, rate):
+    """The answer with its body sent at rate bytes per second (0: at once)."""
+    if rate <= 0:
+        h.respond(code, body, headers)
+        return
+    try:
+        h.send_response(code)
+        for name, value in headers:
+            h.send_header(name, value)
+        h.send_header("Content-Length", str(len(body)))
+        h.end_headers()
+        piece = max(1, rate // 10)
+        for offset in range(0, len(body), piece):
+            h.wfile.write(body[offset:offset + piece])
+            h.wfile.flush()
+            time.sleep(0.1)
+    except (BrokenPipeError, ConnectionResetError):
+        h.close_connection = True
 
 
 def raw(h, query):
@@ -406,6 +428,97 @@ def last_query(h, query):
     h.respond(200, text.encode("ascii", "replace"))
 
 
+# ---------------------------------------------------------------- downloads
+# /transfer/data: a deterministic file of "size" bytes (seed "seed") with one byte range per request,
+# and the faults a download meets: "cut" = the answer to a request that starts below
+# that offset breaks off there (the connection closes); "rate" = bytes per second. The
+# Range header of each request (or "-") is logged under "key".
+
+TRANSFER_DATA = {}
+TRANSFER_RANGES = {}  # key -> the Range headers received, in order
+TRANSFER_LOCK = threading.Lock()
+
+
+def transfer_bytes(size, seed):
+    import hashlib
+    import random
+    """(the bytes, their SHA-256 in hex) of a /transfer/data file."""
+    with TRANSFER_LOCK:
+        if (size, seed) not in TRANSFER_DATA:
+            data = random.Random(seed).randbytes(size)
+            TRANSFER_DATA[(size, seed)] = (data, hashlib.sha256(data).hexdigest())
+        return TRANSFER_DATA[(size, seed)]
+
+
+def transfer_data(h, query):
+    size, seed = int(query.get("size", ["1048576"])[0]), int(query.get("seed", ["1"])[0])
+    cut, rate = int(query.get("cut", ["0"])[0]), int(query.get("rate", ["0"])[0])
+    data = transfer_bytes(size, seed)[0]
+    wanted = h.headers.get("Range") or ""
+    with TRANSFER_LOCK:
+        TRANSFER_RANGES.setdefault(query.get("key", [""])[0], []).append(wanted or "-")
+    start, end = 0, size - 1
+    if wanted.startswith("bytes="):
+        first, _, last = wanted[len("bytes="):].partition("-")
+        start = int(first)
+        end = min(int(last), size - 1) if last else size - 1
+        if start > end:
+            h.respond(416, b"", [("Content-Range", f"bytes */{size}")])
+            return
+    h.close_connection = True
+    try:
+        h.send_response(206 if wanted else 200)
+        h.send_header("Content-Type", "application/octet-stream")
+        h.send_header("Accept-Ranges", "bytes")
+        if wanted:
+            h.send_header("Content-Range", f"bytes {start}-{end}/{size}")
+        h.send_header("Content-Length", str(end - start + 1))
+        h.send_header("Connection", "close")
+        h.end_headers()
+        stop = end + 1
+        if cut and start < cut < stop:
+            stop = cut
+        step = max(1, rate // 20) if rate else 262144
+        for at in range(start, stop, step):
+            h.wfile.write(data[at:min(at + step, stop)])
+            if rate:
+                h.wfile.flush()
+                time.sleep(0.05)
+        h.wfile.flush()
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+
+
+def transfer_digest(h, query):
+    """The SHA-256 (hex) of what /transfer/data serves for "size" and "seed"."""
+    size, seed = int(query.get("size", ["1048576"])[0]), int(query.get("seed", ["1"])[0])
+    h.respond(200, transfer_bytes(size, seed)[1].encode("ascii"))
+
+
+def transfer_ranges(h, query):
+    """The Range headers /transfer/data received under "key", one a line ("-": none)."""
+    with TRANSFER_LOCK:
+        lines = list(TRANSFER_RANGES.get(query.get("key", [""])[0], []))
+    h.respond(200, "".join(line + "\n" for line in lines).encode("latin-1"))
+
+
+def transfer_huge(h, query):
+    """A 200 announcing "bytes" (default 5 GiB + 1) bytes, of which a trickle comes."""
+    size = int(query.get("bytes", [str(5 * 1024 ** 3 + 1)])[0])
+    h.close_connection = True
+    try:
+        h.send_response(200)
+        h.send_header("Content-Type", "application/octet-stream")
+        h.send_header("Content-Length", str(size))
+        h.end_headers()
+        for _ in range(600):
+            h.wfile.write(b"z" * 1024)
+            h.wfile.flush()
+            time.sleep(0.1)
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+
+
 ROUTES = {
     "/echo": echo,
     "/set-cookie": set_cookie,
@@ -423,6 +536,10 @@ ROUTES = {
     "/raw": raw,
     "/last-query": last_query,
     "/canned": canned,
+    "/transfer/data": transfer_data,
+    "/transfer/digest": transfer_digest,
+    "/transfer/ranges": transfer_ranges,
+    "/transfer/huge": transfer_huge,
     "/service-setup": service_setup,
     "/web/search-songs": catalogue,
     "/service/song": song,

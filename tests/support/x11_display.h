@@ -137,6 +137,24 @@ class ServerGrab {
     XFlush(display());
   }
 
+  // Presses and releases a key (through XTest), with a modifier key held around it
+  // when one is given; the key goes to the window that has the X keyboard focus.
+  void press(KeySym sym, KeySym modifier = NoSymbol) const {
+    if (modifier != NoSymbol) XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), modifier), True, CurrentTime);
+    XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), sym), True, CurrentTime);
+    XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), sym), False, CurrentTime);
+    if (modifier != NoSymbol) XTestFakeKeyEvent(display(), XKeysymToKeycode(display(), modifier), False, CurrentTime);
+    XFlush(display());
+  }
+
+  // Types ASCII letters and digits, one key each (Shift for capitals).
+  void type(const char* ascii) const {
+    for (; *ascii; ++ascii) {
+      const char name[2] = {*ascii, 0};
+      press(XStringToKeysym(name), *ascii >= 'A' && *ascii <= 'Z' ? XK_Shift_L : NoSymbol);
+    }
+  }
+
  private:
   GdkDisplay* display_;
 };

@@ -1,21 +1,122 @@
 #include "platform/transfer/transfer.h"
 
+#include "platform/transfer/engine.h"
+#include "platform/transfer/job_state.h"
+
+#include <atomic>
+#include <cctype>
+
 namespace transfer {
 
-struct Job::State {};
+namespace {
 
-bool is_supported_url(std::string_view) { return false; }
+std::atomic<int> g_next_handle{1};
+
+bool has_scheme(std::string_view url, std::string_view scheme) {
+  if (url.size() < scheme.size() + 3) return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  }
+  return url.substr(scheme.size(), 3) == "://";
+}
+
+// The resume data of a paused transfer: its file and how far it had come. Resuming
+// reads the progress from the control file beside the file, not from here.
+std::string resume_blob(const std::string& local_file, std::int64_t completed) {
+  return "zuvo-transfer\n" + local_file + "\n" + std::to_string(completed) + "\n";
+}
+
+}  // namespace
+
+bool is_supported_url(std::string_view url) {
+  for (const char c : url) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b <= 0x20 || b == 0x7F) return false;
+  }
+  std::string_view rest;
+  for (const std::string_view scheme : {"http", "https", "ftp"}) {
+    if (has_scheme(url, scheme)) rest = url.substr(scheme.size() + 3);
+  }
+  if (rest.empty()) return false;
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view host = authority;
+  if (host.starts_with('[')) {
+    const auto close = host.find(']');
+    if (close == std::string_view::npos || close == 1) return false;
+    return close + 1 == host.size() || host[close + 1] == ':';
+  }
+  host = host.substr(0, host.find(':'));
+  return !host.empty();
+}
 
 Job::Job() : state_(std::make_shared<State>()) {}
-Job::~Job() = default;
-bool Job::start(const Params&) { return false; }
-bool Job::resume(const Params&, const std::string&) { return false; }
-bool Job::pause(std::string&, int) { return false; }
-void Job::cancel() {}
-std::int64_t Job::bytes_done() const { return 0; }
-std::int64_t Job::bytes_since_last_query() { return 0; }
-int Job::task_handle() const { return -1; }
 
-void shut_down() {}
+Job::~Job() { cancel(); }
+
+bool Job::start(const Params& params) {
+  if (!is_supported_url(params.url) || params.local_file.empty()) return false;
+  int handle = 0;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->handle != -1) return false;
+    state_->clear();
+    handle = g_next_handle.fetch_add(1);
+    state_->handle = handle;
+    state_->callback = params.callback;
+    state_->local_file = params.local_file;
+  }
+  Params copy = params;
+  copy.callback = nullptr;  // the engine thread never calls it
+  engine::start(handle, copy, state_);
+  return true;
+}
+
+bool Job::resume(const Params& params, const std::string& resume_data) {
+  if (resume_data.empty()) return false;
+  return start(params);
+}
+
+bool Job::pause(std::string& resume_data, int) {
+  int handle = -1;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->handle == -1 || state_->ended) return false;
+    handle = state_->handle;
+    resume_data = resume_blob(state_->local_file, state_->completed);
+    state_->clear();
+  }
+  engine::stop(handle);
+  return true;
+}
+
+void Job::cancel() {
+  int handle = -1;
+  {
+    std::lock_guard lock(state_->mutex);
+    handle = state_->handle;
+    state_->clear();
+  }
+  if (handle != -1) engine::stop(handle);
+}
+
+std::int64_t Job::bytes_done() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->handle == -1 ? 0 : state_->completed;
+}
+
+std::int64_t Job::bytes_since_last_query() {
+  std::lock_guard lock(state_->mutex);
+  const std::int64_t received = state_->received;
+  state_->received = 0;
+  return received;
+}
+
+int Job::task_handle() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->handle;
+}
+
+void shut_down() { engine::shut_down(); }
 
 }  // namespace transfer

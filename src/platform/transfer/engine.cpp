@@ -1,0 +1,376 @@
+#include "platform/transfer/engine.h"
+
+#include "platform/transfer/options.h"
+#include "platform/win/win.h"
+
+#include <aria2/aria2.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace transfer::engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// aria2's error code for a time-out, given when the engine itself gives up on a
+// transfer that has not moved for too long.
+constexpr int ARIA2_TIME_OUT = 2;
+// aria2's "unknown error", for a transfer aria2 would not take.
+constexpr int ARIA2_UNKNOWN_ERROR = 1;
+// A transfer that has not moved for this many of its stall time-outs has a dead
+// source: aria2 alone would go through all its tries, each as long as a time-out.
+constexpr int STALLS_BEFORE_GIVING_UP = 3;
+// How long an orderly end of the session may take before the transfers are dropped.
+constexpr auto ORDERLY_END = std::chrono::seconds(3);
+
+struct Command {
+  enum class Kind { Start, Stop } kind;
+  int handle;
+  Params params;
+  std::weak_ptr<Job::State> state;
+};
+
+// One transfer in the session.
+struct Transfer {
+  int handle = -1;
+  aria2::A2Gid gid = 0;
+  std::string local_file;
+  std::weak_ptr<Job::State> state;
+  bool stopping = false;        // stopped by its job (or given up): nothing more is reported
+  bool counting = true;         // completed bytes that grow are counted as received
+  std::int64_t last_completed = 0;
+  int last_connections = 0;
+  bool size_reported = false;
+  std::int64_t progress_mark = -1;  // total + completed at the last progress
+  Clock::time_point progress_at = Clock::now();
+  std::chrono::milliseconds stall_limit{0};
+};
+
+// Hands an event of transfer `handle` to the UI thread. It reaches the job's callback
+// only while the job still has this transfer; a `last` event then ends the transfer
+// in the job.
+void post_event(const std::weak_ptr<Job::State>& weak, int handle, int event, std::int64_t value,
+                std::int64_t second_value, bool last) {
+  win::post_task([weak, handle, event, value, second_value, last] {
+    const std::shared_ptr<Job::State> state = weak.lock();
+    if (!state) return;
+    EventCallback callback;
+    {
+      std::lock_guard lock(state->mutex);
+      if (state->handle != handle) return;
+      callback = state->callback;
+    }
+    if (callback) callback(event, 0, value, second_value, handle);
+    if (last) {
+      std::lock_guard lock(state->mutex);
+      if (state->handle == handle) state->clear();
+    }
+  });
+}
+
+void init_library() {
+  static std::once_flag once;
+  // aria2 keeps its process-wide state (TLS, DNS) until the process ends.
+  std::call_once(once, [] { aria2::libraryInit(); });
+}
+
+class Engine {
+ public:
+  Engine() : thread_([this](std::stop_token stop) { loop(stop); }) {}
+  ~Engine() {
+    thread_.request_stop();
+    thread_.join();
+  }
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  void submit(Command command) {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(std::move(command));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void loop(std::stop_token stop);
+  void apply(Command& command);
+  void begin(Command& command);
+  void start_waiting();
+  void observe();
+  bool observe(Transfer& t);  // true when the transfer is over
+  void end_session();
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::deque<Command> commands_;
+
+  // The engine thread's own.
+  aria2::Session* session_ = nullptr;
+  std::vector<Transfer> transfers_;
+  std::vector<Command> waiting_;  // starts whose file is still held by a stopping transfer
+
+  std::jthread thread_;  // last: it starts once everything above exists
+};
+
+void Engine::loop(std::stop_token stop) {
+  // A peer that hangs up must not end the process: the write fails instead.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+
+  init_library();
+  aria2::SessionConfig config;
+  config.keepRunning = true;
+  config.useSignalHandler = false;
+  session_ = aria2::sessionNew(session_options(), config);
+  while (!stop.stop_requested()) {
+    std::deque<Command> batch;
+    {
+      std::unique_lock lock(mutex_);
+      // With nothing in the session, aria2 has nothing to do: sleep until told.
+      if (transfers_.empty()) wake_.wait(lock, stop, [this] { return !commands_.empty(); });
+      batch.swap(commands_);
+    }
+    if (stop.stop_requested()) break;
+    for (Command& command : batch) apply(command);
+    start_waiting();
+    if (transfers_.empty()) continue;
+    aria2::run(session_, aria2::RUN_ONCE);
+    observe();
+  }
+  end_session();
+}
+
+void Engine::apply(Command& command) {
+  if (command.kind == Command::Kind::Stop) {
+    std::erase_if(waiting_, [&](const Command& c) { return c.handle == command.handle; });
+    for (Transfer& t : transfers_) {
+      if (t.handle == command.handle && !t.stopping) {
+        t.stopping = true;
+        aria2::removeDownload(session_, t.gid);
+      }
+    }
+    return;
+  }
+  const bool file_busy = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+    return t.local_file == command.params.local_file;
+  });
+  if (file_busy) {
+    waiting_.push_back(std::move(command));
+  } else {
+    begin(command);
+  }
+}
+
+void Engine::start_waiting() {
+  for (std::size_t i = 0; i < waiting_.size();) {
+    const bool file_busy = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+      return t.local_file == waiting_[i].params.local_file;
+    });
+    if (file_busy) {
+      ++i;
+      continue;
+    }
+    Command command = std::move(waiting_[i]);
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
+    begin(command);
+  }
+}
+
+void Engine::begin(Command& command) {
+  {
+    const std::shared_ptr<Job::State> state = command.state.lock();
+    if (!state) return;
+    std::lock_guard lock(state->mutex);
+    if (state->handle != command.handle) return;  // stopped before it began
+  }
+  const Params& p = command.params;
+  const fs::path file = fs::absolute(p.local_file);
+  const fs::path control = fs::path(file.string() + ".aria2");
+  std::error_code ec;
+  const bool has_file = fs::exists(fs::symlink_status(file, ec));
+  const bool has_control = fs::exists(control, ec);
+  if (has_file && !has_control) {
+    // Not a partial download of ours that could be continued: written afresh.
+    fs::remove(file, ec);
+    post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
+  } else if (!has_file && has_control) {
+    // The progress of a file that is gone would be wrong: start over.
+    fs::remove(control, ec);
+  }
+
+  const std::optional<aria2::KeyVals> options = transfer_options(p);
+  aria2::A2Gid gid = 0;
+  if (!options || aria2::addUri(session_, &gid, {p.url}, *options) != 0) {
+    if (const std::shared_ptr<Job::State> state = command.state.lock()) {
+      std::lock_guard lock(state->mutex);
+      if (state->handle == command.handle) state->ended = true;
+    }
+    post_event(command.state, command.handle, EVENT_ENDED, 0, 0, false);
+    post_event(command.state, command.handle, EVENT_WORKER_FAILED, ARIA2_UNKNOWN_ERROR, 0, true);
+    return;
+  }
+  Transfer t;
+  t.handle = command.handle;
+  t.gid = gid;
+  t.local_file = p.local_file;
+  t.state = command.state;
+  // Bytes found on disk are not received: counting starts once aria2 has read the
+  // control file, which it does when it learns the size.
+  t.counting = !(has_file && has_control);
+  t.stall_limit = std::chrono::milliseconds(std::max(p.stall_timeout_ms, 1000)) * STALLS_BEFORE_GIVING_UP;
+  transfers_.push_back(std::move(t));
+}
+
+void Engine::observe() {
+  std::erase_if(transfers_, [this](Transfer& t) { return observe(t); });
+}
+
+bool Engine::observe(Transfer& t) {
+  aria2::DownloadHandle* h = aria2::getDownloadHandle(session_, t.gid);
+  if (!h) return true;
+  const aria2::DownloadStatus status = h->getStatus();
+  const std::int64_t total = h->getTotalLength();
+  const std::int64_t completed = h->getCompletedLength();
+  const int connections = h->getConnections();
+  const int error = h->getErrorCode();
+  aria2::deleteDownloadHandle(h);
+
+  const bool over = status == aria2::DOWNLOAD_COMPLETE || status == aria2::DOWNLOAD_ERROR ||
+                    status == aria2::DOWNLOAD_REMOVED;
+  if (t.stopping) return over;
+
+  std::shared_ptr<Job::State> state = t.state.lock();
+  if (state) {
+    std::lock_guard lock(state->mutex);
+    if (state->handle != t.handle) {
+      state.reset();
+    } else {
+      if (!t.counting && total > 0) {
+        t.counting = true;
+        t.last_completed = completed;
+      }
+      if (t.counting && completed > t.last_completed) state->received += completed - t.last_completed;
+      if (t.counting) t.last_completed = completed;
+      state->total = total;
+      state->completed = completed;
+      if (over) state->ended = true;
+    }
+  }
+  if (!state) {
+    // The job has forgotten this transfer without stopping it (it is gone).
+    t.stopping = true;
+    if (!over) aria2::removeDownload(session_, t.gid);
+    return over;
+  }
+
+  if (total > 0 && !t.size_reported) {
+    t.size_reported = true;
+    post_event(t.state, t.handle, EVENT_SIZE_KNOWN, total, 0, false);
+  }
+  if (status == aria2::DOWNLOAD_ACTIVE && connections > t.last_connections) {
+    post_event(t.state, t.handle, EVENT_SEGMENT, connections, 0, false);
+  }
+  t.last_connections = connections;
+
+  if (status == aria2::DOWNLOAD_COMPLETE) {
+    // A size that no header announced is known at the end.
+    if (!t.size_reported) post_event(t.state, t.handle, EVENT_SIZE_KNOWN, completed, 0, false);
+    post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
+    return true;
+  }
+  if (over) {
+    post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
+    post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+    return true;
+  }
+
+  const Clock::time_point now = Clock::now();
+  if (total + completed != t.progress_mark) {
+    t.progress_mark = total + completed;
+    t.progress_at = now;
+  } else if (now - t.progress_at > t.stall_limit) {
+    // The source has not moved through several time-outs: it is taken for dead.
+    t.stopping = true;
+    aria2::removeDownload(session_, t.gid, true);
+    {
+      std::lock_guard lock(state->mutex);
+      state->ended = true;
+    }
+    post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
+    post_event(t.state, t.handle, EVENT_WORKER_FAILED, ARIA2_TIME_OUT, 0, true);
+  }
+  return false;
+}
+
+void Engine::end_session() {
+  // Every job forgets its transfer, begun or not.
+  const auto forget = [](const std::weak_ptr<Job::State>& weak, int handle) {
+    if (const std::shared_ptr<Job::State> state = weak.lock()) {
+      std::lock_guard lock(state->mutex);
+      if (state->handle == handle) state->clear();
+    }
+  };
+  {
+    std::lock_guard lock(mutex_);
+    for (const Command& c : commands_) forget(c.state, c.handle);
+    commands_.clear();
+  }
+  for (const Command& c : waiting_) forget(c.state, c.handle);
+  for (const Transfer& t : transfers_) forget(t.state, t.handle);
+  // An orderly halt writes every control file; one that takes too long is forced.
+  aria2::shutdown(session_, false);
+  const Clock::time_point give_up = Clock::now() + ORDERLY_END;
+  bool forced = false;
+  while (aria2::run(session_, aria2::RUN_ONCE) == 1) {
+    if (!forced && Clock::now() > give_up) {
+      aria2::shutdown(session_, true);
+      forced = true;
+    }
+  }
+  aria2::sessionFinal(session_);
+  session_ = nullptr;
+  transfers_.clear();
+  waiting_.clear();
+}
+
+std::mutex g_engine_mutex;
+std::unique_ptr<Engine> g_engine;
+
+}  // namespace
+
+void start(int handle, const Params& params, std::weak_ptr<Job::State> state) {
+  std::lock_guard lock(g_engine_mutex);
+  if (!g_engine) g_engine = std::make_unique<Engine>();
+  g_engine->submit(Command{Command::Kind::Start, handle, params, std::move(state)});
+}
+
+void stop(int handle) {
+  std::lock_guard lock(g_engine_mutex);
+  if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, {}});
+}
+
+void shut_down() {
+  std::unique_ptr<Engine> engine;
+  {
+    std::lock_guard lock(g_engine_mutex);
+    engine = std::move(g_engine);
+  }
+  engine.reset();
+}
+
+}  // namespace transfer::engine

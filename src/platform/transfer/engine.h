@@ -1,0 +1,21 @@
+// The engine thread that owns the one aria2 session. Jobs reach it only through
+// these calls, which queue a command and return at once.
+#pragma once
+
+#include "platform/transfer/job_state.h"
+
+#include <memory>
+
+namespace transfer::engine {
+
+// Begins the transfer `handle` that params describes; its snapshots go to `state`
+// and its events to the UI thread (delivered while state's handle is still `handle`).
+// Starts the engine thread when none runs.
+void start(int handle, const Params& params, std::weak_ptr<Job::State> state);
+// Stops the transfer `handle`, keeping its file and control file; nothing more is
+// reported about it.
+void stop(int handle);
+// Stops every transfer (their files stay), ends the session and joins the thread.
+void shut_down();
+
+}  // namespace transfer::engine

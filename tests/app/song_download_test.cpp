@@ -1,0 +1,155 @@
+// The search list's context menu and its download command: the menu at the cursor, the
+// two messages when no song is chosen, the new-task window filled from the chosen row,
+// and "立即下载" fetching the row's file completely into the chosen folder.
+#include "app/globals.h"
+#include "app/song_download.h"
+#include "downloads/download_tasks.h"
+#include "program_fixture.h"
+#include "support/eventually.h"
+#include "support/message_box_answer.h"
+#include "support/popup_act.h"
+#include "ui_controls/popup_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <system_error>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class SongDownloadTest : public app_test::ProgramTest {
+ protected:
+  static void add_song(const std::string& title, const std::string& media_url) {
+    ui::SongListItem item;
+    item.title = title;
+    item.subtitle = "歌手";
+    item.media_url = media_url;
+    app::g_search_list->insert_item({}, item);
+  }
+
+  // A right click on the middle of a search list row; the menu that opens is handed to
+  // act (from inside its own loop).
+  void right_click_row(int row, std::function<void(win::Hwnd)> act) {
+    app::g_search_list_menu->set_popup_handler([act = std::move(act)](win::Hwnd popup, bool) {
+      test_support::post_once_active(popup, [act, popup] { act(popup); });
+    });
+    const ui::RectF list = app::g_search_list->current_rect();
+    const ui::RectF r = app::g_search_list->row_rect(row);
+    const int x = int(list.x + r.x + r.width / 2), y = int(list.y + r.y + r.height / 2);
+    win::headless::press(main, x, y, win::Button::right);
+    win::headless::release(main, x, y, win::Button::right);
+    settle(100);
+    app::g_search_list_menu->set_popup_handler({});
+  }
+
+  // The download command chosen in the search list's menu.
+  void choose_download(int row) {
+    right_click_row(row, [](win::Hwnd popup) { ui::choose_menu_item(popup, *app::g_search_list_menu->item(1)); });
+  }
+};
+
+TEST_F(SongDownloadTest, RightClickOpensTheMenuAtTheCursor) {
+  add_song("A - B", "http://127.0.0.1:9/b.mp3");
+  std::optional<win::Point> cursor;
+  std::optional<gdi::Rect> shown_at;
+  right_click_row(1, [&](win::Hwnd popup) {
+    cursor = win::get_cursor_pos();
+    shown_at = win::get_window_rect(popup);
+    win::destroy_window(popup);
+  });
+  ASSERT_TRUE(shown_at && cursor);
+  EXPECT_EQ(shown_at->left, cursor->x);
+  EXPECT_EQ(shown_at->top, cursor->y);
+  EXPECT_EQ(app::g_search_list_menu->item(1)->text, "  下载此歌曲  ");
+}
+
+// Without a chosen song the command only says so.
+TEST_F(SongDownloadTest, NoRowOrNoTitleGivesAMessage) {
+  struct Case {
+    const char* title;  // null: no row selected
+    std::string_view message;
+  };
+  for (const Case& c : {Case{nullptr, app::NO_ROW_SELECTED_MESSAGE}, Case{"", app::EMPTY_TITLE_MESSAGE}}) {
+    SCOPED_TRACE(c.title ? "empty title" : "no row");
+    app::g_search_list->clear();
+    add_song(c.title ? c.title : "A - B", "http://127.0.0.1:9/b.mp3");
+    if (c.title) app::g_search_list->selected_index(1);
+    test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
+    choose_download(1);
+    ASSERT_TRUE(answerer.wait_for_box());
+    const auto seen = answerer.seen();
+    ASSERT_EQ(seen.size(), 1u) << answerer.describe();
+    EXPECT_EQ(seen[0].text, c.message);
+    EXPECT_EQ(seen[0].title, app::DOWNLOAD_MESSAGE_TITLE);
+    EXPECT_EQ(seen[0].icon, ui::MSGBOX_ICON_EXCLAMATION);
+    EXPECT_EQ(forms::find("NewTaskWindow"), nullptr);
+  }
+}
+
+TEST_F(SongDownloadTest, TheChosenRowFillsANewTaskWindowBesideTheDownloader) {
+  add_song("C - D", "http://127.0.0.1:9/d.mp3");
+  add_song("A - B", "http://127.0.0.1:9/b.mp3");
+  app::g_search_list->selected_index(2);
+  choose_download(2);
+
+  forms::Form* downloader = forms::find("DownloaderWindow");
+  ASSERT_NE(downloader, nullptr);
+  EXPECT_TRUE(downloader->visible());
+  forms::Form* form = forms::find("NewTaskWindow");
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->visible());
+  EXPECT_EQ(form->caption(), "新建音乐下载任务A - B");
+  EXPECT_EQ(form->edit("编辑框_下载地址").text(), "http://127.0.0.1:9/b.mp3");
+  EXPECT_EQ(form->edit("编辑框_文件名称").text(), "A - B.mp3");
+}
+
+// The whole road: the menu, "更改" to a folder, "立即下载", and the file arrives whole
+// under the song's name.
+TEST_F(SongDownloadTest, DownloadNowFetchesTheSongIntoTheChosenFolder) {
+  zuvo_test::HttpServer server;
+  const fs::path scratch = shell::temp_folder();
+  const fs::path source = scratch / "source.bin", folder = scratch / "songs";
+  fs::create_directories(folder);
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7919 + i / 251) & 0xFF);
+  std::ofstream(source, std::ios::binary) << bytes;
+  add_song("A - B", server.url("/file?path=" + source.string()));
+  app::g_search_list->selected_index(1);
+
+  choose_download(1);
+  forms::Form* form = forms::find("NewTaskWindow");
+  ASSERT_NE(form, nullptr);
+  shell::headless::script_choice(folder);
+  form->button("按钮_更改目录").click();
+  settle(100);
+  form->button("按钮_立即下载").click();
+  settle(100);
+  EXPECT_EQ(forms::find("NewTaskWindow"), nullptr);
+  ASSERT_EQ(downloads::g_download_tasks.size(), 1u);
+
+  const fs::path song = folder / "A - B.mp3";
+  EXPECT_TRUE(test_support::eventually([&] {
+    return downloads::g_download_tasks[0]->state == downloads::TASK_STATE_FINISHED;
+  }, std::chrono::seconds(60)));
+  std::error_code error;
+  EXPECT_TRUE(read_file(song) == bytes) << "size " << fs::file_size(song, error) << " of " << bytes.size();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>{"A - B.mp3"});
+  EXPECT_EQ(app::g_download_list->cell_text(1, downloads::COLUMN_PROGRESS), downloads::FINISHED_TEXT);
+}
+
+}  // namespace

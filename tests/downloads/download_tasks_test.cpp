@@ -1,0 +1,313 @@
+// Download tasks: the size, progress, speed and time texts, and the task list against a
+// loopback HTTP server: cells over time on the manual clock, pause and resume, the final
+// name that never replaces a file, failed rows and their retry, and deleting a task
+// with or without its own files.
+#include "downloads/download_tasks.h"
+#include "downloads_fixture.h"
+#include "support/message_box_answer.h"
+#include "ui_controls/message_box.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace downloads;
+using namespace downloads_test;
+
+constexpr std::int64_t GIB = 1024LL * 1024 * 1024;
+
+TEST(DownloadTexts, SizeTexts) {
+  const struct {
+    double bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0B"},
+      {1023, "1023B"},
+      {1024, "1KB"},
+      {1048575, "1023KB"},
+      {1048576, "1024KB"},
+      {1048576 + 1024, "1.0MB"},
+      {1572864, "1.5MB"},
+      {1073741824, "1024.0MB"},
+      {1074790400, "1.0GB"},
+      {4.5 * GIB, "4.5GB"},  // beyond 32 bits
+      {5.25 * GIB, "5.3GB"},  // half rounds away from zero
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_size(c.bytes), c.text) << c.bytes;
+}
+
+TEST(DownloadTexts, TimeTextsDoNotWrapTheHours) {
+  const struct {
+    std::int64_t seconds;
+    const char* text;
+  } cases[] = {
+      {0, "--:--:--"},     {-3, "--:--:--"},      {5, "00:00:05"},
+      {61, "00:01:01"},    {3661, "01:01:01"},    {86400, "24:00:00"},
+      {60 * 3600, "60:00:00"}, {100 * 3600 + 59, "100:00:59"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_hh_mm_ss(c.seconds), c.text) << c.seconds;
+}
+
+TEST(DownloadTexts, ProgressSpeedAndRemainingTimeNeverDivideByZero) {
+  const struct {
+    std::int64_t received, total;
+    const char* text;
+  } progress[] = {
+      {512, 1024, "50.00%"},
+      {1, 3, "33.33%"},
+      {1, 800, "0.13%"},  // 0.125 rounds half away from zero
+      {5 * GIB, 10 * GIB, "50.00%"},
+      {10, 0, ""},  // the size is not known yet
+  };
+  for (const auto& c : progress) EXPECT_EQ(format_progress(c.received, c.total), c.text) << c.received;
+
+  EXPECT_EQ(format_speed(1536), "2 KB");
+  EXPECT_EQ(format_speed(512), "1 KB");
+  EXPECT_EQ(format_speed(511), "0 KB");
+  EXPECT_EQ(format_speed(0), "0 KB");
+
+  const struct {
+    std::int64_t total, received, speed;
+    const char* text;
+  } remaining[] = {
+      {2048, 1024, 1024, "00:00:01"},
+      {2048, 1536, 1024, "--:--:--"},  // less than a second
+      {1024, 512, 0, "--:--:--"},       // no speed
+      {0, 512, 100, "--:--:--"},        // no size
+      {10 * GIB, 0, 1024 * 1024, "02:50:40"},
+      {400LL * 3600 * 1024, 0, 1024, "400:00:00"},
+  };
+  for (const auto& c : remaining)
+    EXPECT_EQ(format_remaining(c.total, c.received, c.speed), c.text) << c.total << " " << c.speed;
+}
+
+using DownloadTasksTest = DownloadsTest;
+
+TEST_F(DownloadTasksTest, CellsOverTimeThroughPauseAndResumeToTheFinishedFile) {
+  const std::string bytes = pattern_bytes(600 * 1024);
+  add_download_task(serve("src.bin", bytes, 150 * 1024), folder(), "歌手 - 歌.mp3");
+  ASSERT_EQ(list().row_count(), 1);
+  EXPECT_EQ(cell(1, COLUMN_NAME), "歌手 - 歌.mp3");
+  EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_RUNNING);
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:00");
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
+
+  ASSERT_TRUE(test_support::eventually([] { return cell(1, COLUMN_SIZE) == "600KB"; }));
+  EXPECT_EQ(task(1).total_bytes, 600 * 1024);
+  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() > 0; }));
+  tick();
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_PROGRESS), std::regex(R"(\d{1,3}\.\d\d%)"))) << cell(1, 3);
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_SPEED), std::regex(R"(\d+ KB)"))) << cell(1, 4);
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_REMAINING), std::regex(R"(\d\d:\d\d:\d\d|--:--:--)")));
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:01");
+  tick();
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:02");
+
+  select(1);
+  EXPECT_EQ(enabled_buttons(), "-xx");
+  pause_selected_task();
+  EXPECT_EQ(task(1).state, TASK_STATE_PAUSED);
+  EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_PAUSED);
+  EXPECT_EQ(cell(1, COLUMN_SPEED), " ");
+  EXPECT_EQ(cell(1, COLUMN_REMAINING), " ");
+  EXPECT_EQ(enabled_buttons(), "xx-");
+  const std::string progress = cell(1, COLUMN_PROGRESS);
+  tick();
+  tick();
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:02");  // the clock stops while paused
+  EXPECT_EQ(cell(1, COLUMN_SPEED), " ");
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), progress);
+  pause_selected_task();  // a paused task is not paused again
+  EXPECT_EQ(task(1).state, TASK_STATE_PAUSED);
+
+  resume_selected_task();
+  EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
+  EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_RUNNING);
+  EXPECT_EQ(enabled_buttons(), "-xx");
+  resume_selected_task();  // a running task is not resumed again
+  EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
+
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_FINISHED);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
+  EXPECT_EQ(enabled_buttons(), "-x-");
+  EXPECT_EQ(read_file(folder_ / "歌手 - 歌.mp3"), bytes);
+  EXPECT_FALSE(fs::exists(folder_ / "歌手 - 歌.mp3.tmp"));
+  EXPECT_FALSE(fs::exists(folder_ / "歌手 - 歌.mp3.tmp.aria2"));
+  tick();
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
+  pause_selected_task();  // a finished task is not paused
+  EXPECT_EQ(task(1).state, TASK_STATE_FINISHED);
+}
+
+TEST_F(DownloadTasksTest, TheFinishedFileNeverReplacesAnotherAndItsNameIsSanitised) {
+  const std::string bytes = pattern_bytes(70000);
+  write_file(folder_ / "song.mp3", "theirs");
+  write_file(folder_ / "song (1).mp3", "theirs too");
+  add_download_task(serve("a.bin", bytes), folder(), "song.mp3");
+  add_download_task(serve("a.bin", bytes), folder(), "../../escape.mp3");
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / "song.mp3"), "theirs");
+  EXPECT_EQ(read_file(folder_ / "song (1).mp3"), "theirs too");
+  EXPECT_EQ(read_file(folder_ / "song (2).mp3"), bytes);
+  EXPECT_EQ(task(1).final_path, (folder_ / "song (2).mp3").string());
+  EXPECT_EQ(cell(2, COLUMN_NAME), "_.._escape.mp3");
+  EXPECT_EQ(read_file(folder_ / "_.._escape.mp3"), bytes);
+  EXPECT_FALSE(fs::exists(scratch_ / "escape.mp3"));
+}
+
+// A port nothing listens on.
+int refused_port() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
+  const std::string bytes = pattern_bytes(50000);
+  const struct {
+    std::string url;
+    const char* name;
+  } cases[] = {
+      {served_url("later.bin"), "missing.mp3"},  // 404 until the file is there
+      {"http://127.0.0.1:" + std::to_string(refused_port()) + "/x.mp3", "refused.mp3"},
+      {"file:///etc/passwd", "local.mp3"},  // refused at once
+  };
+  for (const auto& c : cases) add_download_task(c.url, folder(), c.name);
+  ASSERT_EQ(list().row_count(), 3);
+  for (int row = 1; row <= 3; ++row) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(eventually_state(row, TASK_STATE_FAILED));
+    EXPECT_EQ(list().cell_icon(row, COLUMN_NAME), TASK_STATE_FAILED);
+    EXPECT_EQ(cell(row, COLUMN_NAME), cases[row - 1].name);
+    EXPECT_EQ(cell(row, COLUMN_PROGRESS), TRANSFER_FAILED_TEXT);
+    EXPECT_EQ(cell(row, COLUMN_SPEED), " ");
+    EXPECT_EQ(cell(row, COLUMN_REMAINING), " ");
+    select(row);
+    EXPECT_EQ(enabled_buttons(), "xx-");
+  }
+  tick();
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), TRANSFER_FAILED_TEXT);
+
+  // Once the file is there, "开始" fetches it.
+  write_file(served_ / "later.bin", bytes);
+  select(1);
+  resume_selected_task();
+  EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / "missing.mp3"), bytes);
+  // An address the engine refuses stays refused.
+  select(3);
+  resume_selected_task();
+  EXPECT_EQ(task(3).state, TASK_STATE_FAILED);
+}
+
+TEST_F(DownloadTasksTest, ASaveThatFailsShowsAFailedRowAndIsTriedAgain) {
+  add_download_task(serve("b.bin", pattern_bytes(300000), 20000), folder(), "b.mp3");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).total_bytes > 0; }));
+  // The engine reports the end while the ".tmp" file has gone: it cannot take its name.
+  task(1).job->cancel();
+  settle(200);
+  fs::remove(task(1).params.local_file);
+  on_transfer_event(transfer::EVENT_ENDED, 0, 300000, 1, task(1).handle);
+  EXPECT_EQ(task(1).state, TASK_STATE_FAILED);
+  EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_FAILED);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), MOVE_FAILED_TEXT);
+  EXPECT_FALSE(fs::exists(folder_ / "b.mp3"));
+
+  // "开始" tries the move again.
+  write_file(task(1).params.local_file, "every byte");
+  select(1);
+  EXPECT_EQ(enabled_buttons(), "xx-");
+  resume_selected_task();
+  EXPECT_EQ(task(1).state, TASK_STATE_FINISHED);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
+  EXPECT_EQ(read_file(folder_ / "b.mp3"), "every byte");
+}
+
+TEST_F(DownloadTasksTest, OnlyASuccessfulEndFinishesATaskAndUnknownHandlesAreIgnored) {
+  add_download_task(serve("c.bin", pattern_bytes(300000), 30000), folder(), "c.mp3");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).total_bytes > 0; }));
+  const int handle = task(1).handle;
+  ASSERT_NE(handle, -1);
+  EXPECT_EQ(find_task_by_handle(handle), 1);
+  EXPECT_EQ(find_task_by_handle(handle + 1000), 0);
+  EXPECT_EQ(find_task_by_handle(-1), 0);
+
+  // An end that is not a completion changes nothing.
+  EXPECT_EQ(on_transfer_event(transfer::EVENT_ENDED, 0, 1000, 0, handle), 0);
+  EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
+  EXPECT_FALSE(fs::exists(folder_ / "c.mp3"));
+  // Events of a transfer no task owns are ignored.
+  for (int event : {transfer::EVENT_SIZE_KNOWN, transfer::EVENT_ENDED, transfer::EVENT_WORKER_FAILED})
+    EXPECT_EQ(on_transfer_event(event, 0, 5, 1, handle + 1000), 0);
+  EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
+  EXPECT_EQ(task(1).total_bytes, 300000);
+  EXPECT_EQ(cell(1, COLUMN_SIZE), "292KB");
+  EXPECT_FALSE(fs::exists(folder_ / "c.mp3"));
+}
+
+TEST_F(DownloadTasksTest, DeleteRemovesTheTaskAndWithYesOnlyItsOwnFiles) {
+  const std::string bytes = pattern_bytes(60000);
+  add_download_task(serve("d.bin", bytes), folder(), "kept.mp3");
+  add_download_task(serve("d.bin", bytes), folder(), "gone.mp3");
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
+  // A running task whose final name is an unrelated file of the user's.
+  write_file(folder_ / "theirs.mp3", "theirs");
+  add_download_task(serve("slow.bin", pattern_bytes(400000), 20000), folder(), "theirs.mp3");
+  ASSERT_TRUE(test_support::eventually([] { return fs::exists(task(3).params.local_file + ".aria2"); }));
+
+  {
+    test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
+    select(1);
+    delete_selected_task();
+    ASSERT_EQ(no.seen().size(), 1u);
+    EXPECT_EQ(no.seen()[0].text, DELETE_QUESTION);
+    EXPECT_EQ(no.seen()[0].title, DELETE_TITLE);
+  }
+  EXPECT_EQ(list().row_count(), 2);
+  EXPECT_EQ(cell(1, COLUMN_NAME), "gone.mp3");
+  EXPECT_EQ(read_file(folder_ / "kept.mp3"), bytes);
+
+  {
+    test_support::MessageBoxAnswerer yes(ui::MSGBOX_RESULT_YES);
+    select(1);
+    delete_selected_task();
+    EXPECT_FALSE(fs::exists(folder_ / "gone.mp3"));
+    ASSERT_EQ(list().row_count(), 1);
+    EXPECT_EQ(cell(1, COLUMN_NAME), "theirs.mp3");
+    select(1);
+    delete_selected_task();
+  }
+  EXPECT_EQ(list().row_count(), 0);
+  EXPECT_TRUE(downloads::g_download_tasks.empty());
+  EXPECT_EQ(enabled_buttons(), "---");
+  settle(500);
+  EXPECT_EQ(read_file(folder_ / "theirs.mp3"), "theirs");
+  EXPECT_FALSE(fs::exists(folder_ / "theirs.mp3.tmp"));
+  EXPECT_FALSE(fs::exists(folder_ / "theirs.mp3.tmp.aria2"));
+  EXPECT_EQ(read_file(folder_ / "kept.mp3"), bytes);
+
+  // With nothing selected the question is asked and nothing else happens.
+  test_support::MessageBoxAnswerer yes(ui::MSGBOX_RESULT_YES);
+  delete_selected_task();
+  EXPECT_EQ(yes.seen().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,520 @@
+// The transfer engine against loopback HTTP and FTP servers the tests start.
+#include "platform/transfer/transfer.h"
+
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+#include "support/child_process.h"
+#include "support/eventually.h"
+#include "support/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace transfer {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::eventually;
+
+constexpr std::int64_t MIB = 1024 * 1024;
+
+struct Received {
+  int event;
+  std::int64_t value;
+  std::int64_t second_value;
+  int handle;
+  bool on_ui_thread;
+};
+
+// Collects the events of the jobs it is given to.
+struct Events {
+  std::vector<Received> list;
+
+  EventCallback callback() {
+    return [this](int event, std::intptr_t, std::int64_t value, std::int64_t second, int handle) {
+      list.push_back({event, value, second, handle, win::is_ui_thread()});
+      return 0;
+    };
+  }
+  // The transfer ended for good: completed, or failed.
+  bool over() const {
+    for (const Received& r : list) {
+      if ((r.event == EVENT_ENDED && r.second_value == 1) || r.event == EVENT_WORKER_FAILED) return true;
+    }
+    return false;
+  }
+  int count(int event) const {
+    int n = 0;
+    for (const Received& r : list) n += r.event == event;
+    return n;
+  }
+  const Received* first(int event) const {
+    for (const Received& r : list) {
+      if (r.event == event) return &r;
+    }
+    return nullptr;
+  }
+};
+
+std::string sha256_of(const fs::path& file) {
+  const std::string command = "sha256sum '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  return read ? std::string(line).substr(0, 64) : std::string();
+}
+
+void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// The start offset of a Range header line ("bytes=N-..."), -1 for none.
+long long range_start(const std::string& line) {
+  if (line.rfind("bytes=", 0) != 0) return -1;
+  return std::atoll(line.c_str() + 6);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+// The loopback FTP server (tests/support/ftp_server.py) serving `folder`.
+class FtpServer {
+ public:
+  explicit FtpServer(const fs::path& folder)
+      : process_({"/usr/bin/python3", ZUVO_FTP_SERVER_SCRIPT, folder.string()}, {}, true) {
+    port_ = std::atoi(process_.read_line(20s).value_or("0").c_str());
+  }
+  int port() const { return port_; }
+
+ private:
+  test_support::ChildProcess process_;
+  int port_ = 0;
+};
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::start();
+    const fs::path base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string pattern = (base / "transfer_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    shut_down();
+    win::shutdown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  Params params_for(const std::string& url, const std::string& name, Events& events) {
+    Params p;
+    p.url = url;
+    p.local_file = (dir / name).string();
+    p.callback = events.callback();
+    return p;
+  }
+  std::string data_url(std::int64_t size, int seed, const std::string& key, const std::string& more = "") {
+    return server.url("/transfer/data?size=" + std::to_string(size) + "&seed=" + std::to_string(seed) +
+                      "&key=" + key + more);
+  }
+  std::string digest(std::int64_t size, int seed) {
+    return fetch("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
+  }
+  std::vector<std::string> ranges(const std::string& key) { return lines_of(fetch("/transfer/ranges?key=" + key)); }
+  // A small request to the test server through the engine itself would be circular:
+  // curl's command line is at hand on every machine the tests run on.
+  std::string fetch(const std::string& path) {
+    FILE* pipe = popen(("curl -s '" + server.url(path) + "'").c_str(), "r");
+    std::string out;
+    char block[4096];
+    for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, n);
+    if (pipe) pclose(pipe);
+    return out;
+  }
+  static void expect_completed(const Events& events, std::int64_t size) {
+    ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 0);
+    ASSERT_NE(events.first(EVENT_SIZE_KNOWN), nullptr);
+    EXPECT_EQ(events.first(EVENT_SIZE_KNOWN)->value, size);
+    const Received& last = events.list.back();
+    EXPECT_EQ(last.event, EVENT_ENDED);
+    EXPECT_EQ(last.value, size);
+    EXPECT_EQ(last.second_value, 1);
+    for (const Received& r : events.list) EXPECT_TRUE(r.on_ui_thread) << "event " << r.event;
+  }
+
+  zuvo_test::HttpServer server;
+  fs::path dir;
+};
+
+// ---- Whole downloads ------------------------------------------------------------------
+
+TEST_F(TransferTest, HttpDownloadInSegmentsIsByteExact) {
+  const std::int64_t size = 8 * MIB + 12345;
+  Events events;
+  Params p = params_for(data_url(size, 7, "segments"), "song.mp3.tmp", events);
+  p.connections = 4;
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  const int handle = job.task_handle();
+  EXPECT_GT(handle, 0);
+  EXPECT_FALSE(job.start(p)) << "one transfer at a time";
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+
+  expect_completed(events, size);
+  for (const Received& r : events.list) EXPECT_EQ(r.handle, handle);
+  EXPECT_GE(events.count(EVENT_SEGMENT), 1);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 7));
+  EXPECT_FALSE(fs::exists(p.local_file + ".aria2"));
+  // Several segments were asked for at once, each from its own offset.
+  int segments = 0;
+  for (const std::string& r : ranges("segments")) segments += range_start(r) > 0;
+  EXPECT_GE(segments, 2);
+  // The transfer is over: the job has none any more.
+  EXPECT_EQ(job.task_handle(), -1);
+  EXPECT_EQ(job.bytes_done(), 0);
+}
+
+TEST_F(TransferTest, FtpDownloadInSegmentsIsByteExact) {
+  const fs::path served = dir / "served";
+  fs::create_directory(served);
+  std::string bytes(6 * MIB + 777, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+  write_file(served / "tune.mp3", bytes);
+  const std::string expected = sha256_of(served / "tune.mp3");
+  FtpServer ftp(served);
+  ASSERT_GT(ftp.port(), 0);
+
+  struct Login {
+    std::string user, password;
+  };
+  for (const Login& login : {Login{"anonymous", "zuvo@localhost"}, Login{"user", "secret"}}) {
+    SCOPED_TRACE(login.user);
+    Events events;
+    Params p = params_for("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/tune.mp3", login.user + ".tmp", events);
+    p.user = login.user;
+    p.password = login.password;
+    p.connections = 4;
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, static_cast<std::int64_t>(bytes.size()));
+    EXPECT_EQ(sha256_of(p.local_file), expected);
+  }
+
+  // A wrong password fails the transfer.
+  Events events;
+  Params p = params_for("ftp://127.0.0.1:" + std::to_string(ftp.port()) + "/tune.mp3", "wrong.tmp", events);
+  p.user = "user";
+  p.password = "not it";
+  p.max_retries = 1;
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  EXPECT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+}
+
+TEST_F(TransferTest, StaleFileWithoutControlFileIsWrittenAfresh) {
+  const std::int64_t size = 300000;
+  Events events;
+  Params p = params_for(data_url(size, 3, "stale"), "stale.tmp", events);
+  // Longer than the download, and not a part of it.
+  write_file(p.local_file, std::string(2 * MIB, 'x'));
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  ASSERT_GE(events.list.size(), 1u);
+  EXPECT_EQ(events.list.front().event, EVENT_FILE_EXISTS);
+  expect_completed(events, size);
+  EXPECT_EQ(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 3));
+}
+
+// ---- Stopping and going on -------------------------------------------------------------
+
+TEST_F(TransferTest, PauseThenResumeGivesTheSameBytesAndAsksForTheRest) {
+  const std::int64_t size = 4 * MIB;
+  Events events;
+  Params p = params_for(data_url(size, 11, "pause", "&rate=1048576"), "paused.tmp", events);
+  Job job;
+  std::string resume_data = "left over";
+  EXPECT_FALSE(job.pause(resume_data)) << "nothing runs yet";
+  ASSERT_TRUE(job.start(p));
+  const int first_handle = job.task_handle();
+  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+  const std::int64_t paused_at = job.bytes_done();
+
+  ASSERT_TRUE(job.pause(resume_data));
+  EXPECT_FALSE(resume_data.empty());
+  EXPECT_EQ(job.bytes_done(), 0);
+  EXPECT_EQ(job.task_handle(), -1);
+  EXPECT_FALSE(job.pause(resume_data)) << "paused already";
+  // The file and its control file stay.
+  ASSERT_TRUE(eventually([&] { return fs::exists(p.local_file) && fs::exists(p.local_file + ".aria2"); }));
+  EXPECT_GE(static_cast<std::int64_t>(fs::file_size(p.local_file)), 0);
+
+  EXPECT_FALSE(job.resume(p, "")) << "no resume data";
+  ASSERT_TRUE(job.resume(p, resume_data));
+  const int second_handle = job.task_handle();
+  EXPECT_NE(second_handle, first_handle);
+  // What was on disk already is no network traffic.
+  std::int64_t received = 0;
+  ASSERT_TRUE(eventually([&] {
+    received += job.bytes_since_last_query();
+    return job.bytes_done() > paused_at + MIB / 2;
+  }, 60s));
+  received += job.bytes_since_last_query();
+  EXPECT_LE(received, job.bytes_done() - paused_at / 2);
+  EXPECT_GT(received, 0);
+
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  // Nothing came of the paused transfer after its pause (no end, no failure).
+  for (const Received& r : events.list) {
+    if (r.handle == first_handle) {
+      EXPECT_TRUE(r.event == EVENT_SIZE_KNOWN || r.event == EVENT_SEGMENT) << r.event;
+    }
+  }
+  EXPECT_EQ(events.list.back().handle, second_handle);
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 11));
+  // The resumed transfer asked only for the rest.
+  const std::vector<std::string> asked = ranges("pause");
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_GE(range_start(asked.back()), MIB);
+}
+
+TEST_F(TransferTest, DroppedConnectionIsResumed) {
+  const std::int64_t size = 5 * MIB;
+  const std::int64_t cut = 3 * MIB + 100;
+  Events events;
+  Params p = params_for(data_url(size, 5, "cut", "&cut=" + std::to_string(cut)), "cut.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 5));
+  bool resumed = false;
+  for (const std::string& r : ranges("cut")) resumed = resumed || (range_start(r) > 0 && range_start(r) <= cut);
+  EXPECT_TRUE(resumed);
+}
+
+TEST_F(TransferTest, KilledProcessLeavesItsFilesAndANewJobResumes) {
+  const std::int64_t size = 6 * MIB;
+  const std::string file = (dir / "killed.tmp").string();
+  {
+    test_support::ChildProcess helper({TRANSFER_KILL_HELPER, data_url(size, 9, "kill", "&rate=1048576"), file}, {},
+                                      true);
+    // Far enough, with the control file written, then killed mid-way.
+    bool far_enough = false;
+    while (!far_enough) {
+      const std::optional<std::string> line = helper.read_line(30s);
+      ASSERT_TRUE(line.has_value());
+      far_enough = std::atoll(line->c_str()) > 2 * MIB && fs::exists(file + ".aria2");
+    }
+    kill(helper.pid(), SIGKILL);
+    ASSERT_TRUE(helper.wait_exit(10s).has_value());
+  }
+  ASSERT_TRUE(fs::exists(file));
+  ASSERT_TRUE(fs::exists(file + ".aria2"));
+  const std::size_t asked_before = ranges("kill").size();
+
+  Events events;
+  Params p = params_for(data_url(size, 9, "kill"), "killed.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0);
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(file), digest(size, 9));
+  const std::vector<std::string> asked = ranges("kill");
+  bool resumed = false;
+  for (std::size_t i = asked_before; i < asked.size(); ++i) resumed = resumed || range_start(asked[i]) > MIB;
+  EXPECT_TRUE(resumed);
+}
+
+TEST_F(TransferTest, ShutDownKeepsTheFilesAndTheNextStartResumes) {
+  const std::int64_t size = 3 * MIB;
+  Events events;
+  Params p = params_for(data_url(size, 13, "shut", "&rate=1048576"), "shut.tmp", events);
+  auto job = std::make_unique<Job>();
+  ASSERT_TRUE(job->start(p));
+  ASSERT_TRUE(eventually([&] { return job->bytes_done() > MIB; }, 60s));
+  shut_down();
+  EXPECT_EQ(job->task_handle(), -1);
+  EXPECT_EQ(job->bytes_done(), 0);
+  EXPECT_TRUE(fs::exists(p.local_file));
+  EXPECT_TRUE(fs::exists(p.local_file + ".aria2"));
+
+  job = std::make_unique<Job>();
+  p.url = data_url(size, 13, "shut");
+  ASSERT_TRUE(job->start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  EXPECT_EQ(events.list.back().event, EVENT_ENDED);
+  EXPECT_EQ(events.list.back().second_value, 1);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 13));
+  EXPECT_GE(range_start(ranges("shut").back()), MIB);
+}
+
+// ---- Failures --------------------------------------------------------------------------
+
+TEST_F(TransferTest, UnreachableSourcesFailForGood) {
+  // A host that takes the connection and never says a word.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(silent, 16), 0);
+  socklen_t len = sizeof addr;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  const std::string silent_url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/song.mp3";
+
+  struct Case {
+    std::string name, url;
+  };
+  const std::vector<Case> cases = {
+      {"not found", server.url("/status?code=404")},
+      {"refused", "http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/song.mp3"},
+      {"never answers", silent_url},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Events events;
+    Params p = params_for(c.url, "failed.tmp", events);
+    p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 1000;
+    p.max_retries = 1;
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    EXPECT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+    EXPECT_EQ(events.list.back().event, EVENT_WORKER_FAILED);
+    EXPECT_NE(events.list.back().value, 0) << "the engine's error code";
+    for (const Received& r : events.list) {
+      EXPECT_FALSE(r.event == EVENT_ENDED && r.second_value == 1);
+      EXPECT_TRUE(r.on_ui_thread);
+    }
+    EXPECT_EQ(job.task_handle(), -1);
+    std::string unused;
+    EXPECT_FALSE(job.pause(unused));
+  }
+  close(silent);
+}
+
+TEST_F(TransferTest, JobReleasedFromItsOwnFailureEvent) {
+  auto job = std::make_unique<Job>();
+  int calls = 0;
+  Params p;
+  p.url = server.url("/status?code=404");
+  p.local_file = (dir / "gone.tmp").string();
+  p.callback = [&](int event, std::intptr_t, std::int64_t, std::int64_t, int) {
+    ++calls;
+    if (event == EVENT_WORKER_FAILED) job.reset();
+    return 0;
+  };
+  ASSERT_TRUE(job->start(p));
+  ASSERT_TRUE(eventually([&] { return job == nullptr; }, 60s));
+  EXPECT_GE(calls, 1);
+}
+
+TEST_F(TransferTest, OnlyHttpHttpsAndFtpAddressesAreTaken) {
+  struct Case {
+    const char* url;
+    bool supported;
+  };
+  const Case cases[] = {
+      {"http://example.com/a.mp3", true},
+      {"HTTPS://example.com", true},
+      {"ftp://user:pass@127.0.0.1:2121/dir/a.mp3", true},
+      {"http://[::1]:8080/a", true},
+      {"http://例子.中国/歌.mp3", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"sftp://host/a", false},
+      {"http://", false},
+      {"http:///path", false},
+      {"http://user@/x", false},
+      {"http://host/a b.mp3", false},
+      {"http://host/a\r\nX-Injected: 1", false},
+      {"http//host/a", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_supported_url(c.url), c.supported) << c.url;
+
+  Events events;
+  Job job;
+  EXPECT_FALSE(job.start(params_for("file:///etc/passwd", "file.tmp", events)));
+  EXPECT_FALSE(job.start(params_for("data:text/plain,hello", "data.tmp", events)));
+  Params no_file = params_for(server.url("/transfer/data"), "x", events);
+  no_file.local_file.clear();
+  EXPECT_FALSE(job.start(no_file));
+  EXPECT_EQ(job.task_handle(), -1);
+  EXPECT_FALSE(job.resume(params_for("file:///etc/passwd", "file.tmp", events), "data"));
+}
+
+// ---- Sizes and lifetimes ---------------------------------------------------------------
+
+TEST_F(TransferTest, SizeBeyondFourGibibytesIsReportedExactly) {
+  const std::int64_t size = 5LL * 1024 * 1024 * 1024 + 1;
+  Events events;
+  Params p = params_for(server.url("/transfer/huge?bytes=" + std::to_string(size)), "huge.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.count(EVENT_SIZE_KNOWN) > 0; }, 60s));
+  EXPECT_EQ(events.first(EVENT_SIZE_KNOWN)->value, size);
+  job.cancel();
+  EXPECT_EQ(job.task_handle(), -1);
+  // Nothing was set aside on disk for the announced size.
+  shut_down();
+  ASSERT_TRUE(fs::exists(p.local_file));
+  EXPECT_LT(fs::file_size(p.local_file), static_cast<std::uintmax_t>(64 * MIB));
+}
+
+TEST_F(TransferTest, NoCallbackAfterCancelOrDestruction) {
+  // Events are queued for the UI thread while it is busy; the job goes away before
+  // they are delivered.
+  for (const bool cancel_first : {true, false}) {
+    SCOPED_TRACE(cancel_first ? "cancel, then destroy" : "destroy");
+    int calls = 0;
+    Params p;
+    p.url = data_url(200000, 17, "late");
+    p.local_file = (dir / ("late" + std::to_string(cancel_first) + ".tmp")).string();
+    p.callback = [&](int, std::intptr_t, std::int64_t, std::int64_t, int) { return ++calls; };
+    auto job = std::make_unique<Job>();
+    ASSERT_TRUE(job->start(p));
+    // Without serving the UI thread's queue: the events wait there.
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    while (fs::exists(p.local_file + ".aria2") || !fs::exists(p.local_file) || job->bytes_done() == 0) {
+      ASSERT_LT(std::chrono::steady_clock::now(), give_up);
+      std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(50ms);
+    if (cancel_first) job->cancel();
+    job.reset();
+    win::pump_messages();
+    EXPECT_EQ(calls, 0);
+  }
+}
+
+}  // namespace
+}  // namespace transfer
