@@ -6,6 +6,8 @@
 #include "ui_controls/message_box.h"
 #include "ui_core/image_helpers.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,18 @@ ReadResult read_capped(const std::filesystem::path& path, std::vector<std::uint8
   if (size > MAX_BACKGROUND_BYTES) return ReadResult::TooLarge;
   std::ifstream in(path, std::ios::binary);
   if (!in) return ReadResult::Unreadable;
-  bytes.resize(static_cast<std::size_t>(MAX_BACKGROUND_BYTES) + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return ReadResult::Unreadable;
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  constexpr std::size_t LIMIT = static_cast<std::size_t>(MAX_BACKGROUND_BYTES) + 1;
+  constexpr std::size_t CHUNK = 256u << 10;
+  bytes.clear();
+  bytes.reserve(static_cast<std::size_t>(size));
+  while (bytes.size() < LIMIT) {
+    const std::size_t at = bytes.size();
+    bytes.resize(std::min(LIMIT, at + CHUNK));
+    in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(bytes.size() - at));
+    bytes.resize(at + static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return ReadResult::Unreadable;
+    if (!in) break;  // the end of the file
+  }
   return bytes.size() > MAX_BACKGROUND_BYTES ? ReadResult::TooLarge : ReadResult::Ok;
 }
 
@@ -70,8 +80,11 @@ void change_background() {
     show_error(BACKGROUND_TOO_LARGE_MESSAGE);
     return;
   }
-  std::shared_ptr<gdip::Image> picture;
-  if (read == ReadResult::Ok) picture = ui::image_from_bytes(bytes);
+  if (read == ReadResult::Unreadable) {
+    show_error(BACKGROUND_UNREADABLE_MESSAGE);
+    return;
+  }
+  std::shared_ptr<gdip::Image> picture = ui::image_from_bytes(bytes);
   if (!picture) {
     show_error(BACKGROUND_NOT_PICTURE_MESSAGE);
     return;

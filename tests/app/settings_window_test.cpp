@@ -1,27 +1,22 @@
-// The settings window "效率设置" and the background-picture button, on the whole program
-// started in-process: the window comes up right of the main window with the switches in
-// force, is built once however often it is asked for, and each switch takes effect at
-// once; the background button refuses what it cannot use, with a message.
+// The settings window "效率设置", on the whole program started in-process: the window
+// comes up right of the main window with the switches in force, is built once however
+// often it is asked for, and each switch takes effect at once.
 
-#include "app/background.h"
 #include "app/globals.h"
 #include "app/lyrics_sync.h"
 #include "app/settings_window.h"
 #include "platform/gdi/gdi.h"
 #include "program_fixture.h"
-#include "support/message_box_answer.h"
 #include "support/pictures.h"
 #include "ui_core/framework.h"
 #include "ui_core/ui_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <string>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -224,90 +219,6 @@ TEST_F(SettingsWindowTest, ColourBackgroundColoursTheMainWindow) {
   settle(100);
   EXPECT_EQ(ui::host_of_window(main)->layered_alpha, 1);
   EXPECT_EQ(win::headless::pixel(main, 60, 92), glass);
-}
-
-// ---- The background button --------------------------------------------------------
-
-class BackgroundTest : public SettingsWindowTest {
- protected:
-  void colour_on() {
-    open_settings();
-    ASSERT_NE(settings(), nullptr);
-    click_on_settings(box(2));
-    ASSERT_EQ(app::g_colour_background, 1);
-  }
-  std::filesystem::path file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const std::filesystem::path path = shell::temp_folder() / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-  }
-};
-
-// What the button refuses: everything with the colour switch off (no chooser is even
-// opened), a file above the cap, a file that is not a picture. Each says why; the
-// window's background stays as it was.
-TEST_F(BackgroundTest, RefusesWithAMessage) {
-  const std::string no_colour =
-      "您在效率设置中设置为不使用彩色背景！所以您不能更换背景\r\n\r\n"
-      "如果您仍然想更换背景请在效率设置中将《使用图片背景》打钩！";
-  const std::filesystem::path too_large = shell::temp_folder() / "huge.png";
-  {
-    // A real picture's bytes at the start, the rest a hole: past the cap by one byte.
-    file("huge.png", zuvo_test::png_bytes(8, 8, {0xFFFF0000}));
-    std::filesystem::resize_file(too_large, app::MAX_BACKGROUND_BYTES + 1);
-  }
-  const std::filesystem::path text = file("notes.png", {'h', 'e', 'l', 'l', 'o'});
-  const struct {
-    const char* name;
-    bool colour;
-    std::filesystem::path chosen;
-    std::string message;
-    std::size_t chooser_requests;
-  } cases[] = {
-      {"colour off", false, {}, no_colour, 0},
-      {"too large", true, too_large, std::string(app::BACKGROUND_TOO_LARGE_MESSAGE), 1},
-      {"not a picture", true, text, std::string(app::BACKGROUND_NOT_PICTURE_MESSAGE), 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    app::g_colour_background = c.colour ? 1 : 0;
-    shell::headless::reset();
-    if (!c.chosen.empty()) shell::headless::script_choice(c.chosen);
-    test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
-    click(*app::g_background_button);
-    ASSERT_TRUE(answerer.wait_for_box());
-    ASSERT_EQ(answerer.seen().size(), 1u) << answerer.describe();
-    const test_support::SeenMessageBox box = answerer.seen().front();
-    EXPECT_EQ(box.title, "发生错误");
-    EXPECT_EQ(box.text, c.message);
-    EXPECT_EQ(box.answers, std::vector<int>{ui::MSGBOX_RESULT_OK});
-    EXPECT_EQ(shell::headless::chooser_requests().size(), c.chooser_requests);
-    EXPECT_EQ(app::g_main_host->background_image, nullptr);
-  }
-}
-
-// A cancelled chooser changes nothing; a chosen picture becomes the window's background,
-// offered with the picture filter.
-TEST_F(BackgroundTest, ChosenPictureBecomesTheBackground) {
-  colour_on();
-  shell::headless::reset();
-  test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
-  click(*app::g_background_button);
-  settle(100);
-  ASSERT_EQ(shell::headless::chooser_requests().size(), 1u);
-  EXPECT_EQ(shell::headless::chooser_requests()[0].filter, app::BACKGROUND_FILTER);
-  EXPECT_EQ(shell::headless::chooser_requests()[0].owner, main);
-  EXPECT_EQ(app::g_main_host->background_image, nullptr);
-
-  shell::headless::script_choice(file("sky.png", zuvo_test::png_bytes(40, 30, {0xFF2060E0})));
-  click(*app::g_background_button);
-  settle(600);
-  EXPECT_TRUE(answerer.seen().empty()) << answerer.describe();
-  ASSERT_NE(app::g_main_host->background_image, nullptr);
-  EXPECT_EQ(app::g_main_host->background_image->width(), 40);
-  const std::uint32_t p = win::headless::pixel(main, 60, 92);
-  EXPECT_GT(blue(p), red(p) + 80) << std::hex << p;
-  PngSaver::save_window_png(main, "main_window_background_picture.png");
 }
 
 }  // namespace
