@@ -1,6 +1,7 @@
 #include "downloads/download_tasks.h"
 
 #include "app/globals.h"
+#include "downloads/downloader_window.h"
 #include "downloads/file_names.h"
 #include "platform/forms/forms.h"
 #include "ui_controls/image_button.h"
@@ -122,6 +123,10 @@ std::string fixed(double value, int decimals) {
 void add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
                        std::int64_t speed_limit, int connections, const std::string& user,
                        const std::string& password) {
+  // The task list lives in the downloader window: without it the task would have no row
+  // and every later task would be matched with the row of the one before.
+  if (!forms::find("DownloaderWindow")) show_downloader_window();
+  if (list().column_count() == 0) return;
   auto owned = std::make_unique<DownloadTask>();
   DownloadTask& task = *owned;
   task.url = url;

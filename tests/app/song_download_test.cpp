@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -124,7 +125,7 @@ TEST_F(SongDownloadTest, DownloadNowFetchesTheSongIntoTheChosenFolder) {
   const fs::path source = scratch / "source.bin", folder = scratch / "songs";
   fs::create_directories(folder);
   std::string bytes;
-  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7919 + i / 251) & 0xFF);
+  for (std::uint32_t i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7919 + i / 251) & 0xFF);
   std::ofstream(source, std::ios::binary) << bytes;
   add_song("A - B", server.url("/file?path=" + source.string()));
   app::g_search_list->selected_index(1);

@@ -12,9 +12,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -145,6 +149,111 @@ TEST_F(DownloadTasksTest, CellsOverTimeThroughPauseAndResumeToTheFinishedFile) {
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
   pause_selected_task();  // a finished task is not paused
   EXPECT_EQ(task(1).state, TASK_STATE_FINISHED);
+}
+
+// A server announces 5 GiB + 1 bytes and trickles a few: the size, the progress and the
+// remaining time are worked out beyond 32 bits, and the elapsed hours go past 60.
+TEST_F(DownloadTasksTest, ASizeBeyondFourGibibytesFormatsAndComputesRight) {
+  const std::int64_t size = 5 * GIB + 1;
+  add_download_task(server_.url("/transfer/huge?bytes=" + std::to_string(size)), folder(), "huge.bin");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).total_bytes > 0; }));
+  EXPECT_EQ(task(1).total_bytes, size);
+  EXPECT_EQ(cell(1, COLUMN_SIZE), "5.0GB");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() > 0; }));
+  tick();  // the first query of the speed only starts its count
+  const std::int64_t seen = task(1).received_bytes;
+  ASSERT_TRUE(test_support::eventually([seen] { return task(1).job->bytes_done() > seen; }));
+  task(1).elapsed_seconds = 60 * 3600 - 1;
+  tick();
+  // The server sends at most 600 KB: far below one hundredth of a percent, and at that
+  // speed more than two hours are left.
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_PROGRESS), std::regex(R"(0\.0[01]%)"))) << cell(1, COLUMN_PROGRESS);
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_SPEED), std::regex(R"(\d+ KB)"))) << cell(1, COLUMN_SPEED);
+  std::smatch hours;
+  const std::string remaining = cell(1, COLUMN_REMAINING);
+  ASSERT_TRUE(std::regex_match(remaining, hours, std::regex(R"((\d+):[0-5]\d:[0-5]\d)"))) << remaining;
+  EXPECT_GE(std::stoll(hours[1]), 2);
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "60:00:00");
+}
+
+// Serves one body without a Content-Length: "bytes" bytes of "u", a kilobyte at a time
+// until the test lets it end, then the connection closes (which ends the body).
+class UnsizedServer {
+ public:
+  explicit UnsizedServer(std::size_t bytes) : bytes_(bytes) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener_, 4);
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~UnsizedServer() {
+    finish_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/unsized.bin"; }
+  // The rest of the body goes out at once.
+  void finish() { finish_ = true; }
+
+ private:
+  void serve() {
+    const int connection = accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    char request[4096];
+    std::string head;
+    while (head.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t n = recv(connection, request, sizeof request, 0);
+      if (n <= 0) break;
+      head.append(request, std::size_t(n));
+    }
+    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    bool open = send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) > 0;
+    const std::string block(1024, 'u');
+    for (std::size_t sent = 0; open && sent < bytes_; sent += block.size()) {
+      open = send(connection, block.data(), std::min(block.size(), bytes_ - sent), MSG_NOSIGNAL) > 0;
+      if (!finish_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    close(connection);
+  }
+
+  std::size_t bytes_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> finish_{false};
+  std::thread thread_;
+};
+
+// While the size is unknown the progress stays empty and the remaining time shows the
+// dashes; the other cells count on. The end of the body finishes the task with the
+// size it turned out to have.
+TEST_F(DownloadTasksTest, AnUnknownSizeDividesByNothingAndFinishesWithTheSizeItHad) {
+  constexpr std::size_t SIZE = 300 * 1024;
+  UnsizedServer source(SIZE);
+  add_download_task(source.url(), folder(), "unsized.bin");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() > 0; }));
+  tick();
+  const std::int64_t seen = task(1).received_bytes;
+  ASSERT_TRUE(test_support::eventually([seen] { return task(1).job->bytes_done() > seen; }));
+  tick();
+  EXPECT_EQ(task(1).total_bytes, 0);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
+  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_SPEED), std::regex(R"(\d+ KB)"))) << cell(1, COLUMN_SPEED);
+  EXPECT_EQ(cell(1, COLUMN_REMAINING), "--:--:--");
+  EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:02");
+
+  source.finish();
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  EXPECT_EQ(task(1).total_bytes, std::int64_t(SIZE));
+  EXPECT_EQ(cell(1, COLUMN_SIZE), "300KB");
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
+  EXPECT_EQ(read_file(folder_ / "unsized.bin"), std::string(SIZE, 'u'));
 }
 
 TEST_F(DownloadTasksTest, TheFinishedFileNeverReplacesAnotherAndItsNameIsSanitised) {
