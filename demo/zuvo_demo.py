@@ -23,8 +23,9 @@ Once both servers answer, the service prints "catalogue http://127.0.0.1:PORT" a
 "lyrics 127.0.0.1:PORT" on standard output. A port that is taken ends it with exit
 status 3 and a message on standard error. With --log FILE each answered request is
 appended to FILE as a line "PATH STATUS" (tests follow what the player asked for).
-With --media-rate N each answer of /media/ sends at most N bytes a second, so that a
-download can be watched while it runs.
+With --media-hold FILE, while FILE exists each answer of /media/ stops after half of its
+bytes and goes on once FILE is removed: a download can be seen while it runs, for as
+long as whoever watches it wants and no longer.
 """
 
 import argparse
@@ -248,9 +249,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
-    def send_file(self, path, content_type, rate=0):
-        """The file, or the part of it a Range header asks for; with a rate, at most that
-        many bytes a second."""
+    def send_file(self, path, content_type, hold=None):
+        """The file, or the part of it a Range header asks for; with a hold file, the
+        answer waits after half of its bytes for as long as that file exists."""
         try:
             size = path.stat().st_size
         except OSError:
@@ -267,20 +268,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return
             with open(path, "rb") as f:
                 f.seek(first)
-                left = last - first + 1
-                block_size = max(1, min(65536, rate // 10)) if rate else 65536
-                started, sent = time.monotonic(), 0
-                while left > 0:
-                    block = f.read(min(left, block_size))
-                    if not block:
-                        break
-                    self.wfile.write(block)
-                    left -= len(block)
-                    sent += len(block)
-                    if rate:
-                        time.sleep(max(0.0, sent / rate - (time.monotonic() - started)))
+                length = last - first + 1
+                self.send_bytes(f, length // 2)
+                while hold and hold.exists():
+                    time.sleep(0.05)
+                self.send_bytes(f, length - length // 2)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
+
+    def send_bytes(self, f, count):
+        """The next `count` bytes of an open file, in blocks."""
+        while count > 0:
+            block = f.read(min(count, 65536))
+            if not block:
+                return
+            self.wfile.write(block)
+            count -= len(block)
 
     def base_url(self):
         host = self.headers.get("Host") or ""
@@ -304,7 +307,7 @@ def song_by_id(text):
     return next((s for s in SONGS if s["id"] == int(text)), None)
 
 
-def make_catalogue_handler(files, media_rate=0):
+def make_catalogue_handler(files, media_hold=None):
     def search_songs(h, query):
         limit = int_arg(query, "limit", MAX_LIMIT, 1, MAX_LIMIT)
         page = int_arg(query, "page", 1, 1, 1_000_000)
@@ -317,7 +320,7 @@ def make_catalogue_handler(files, media_rate=0):
         if not song:
             return h.send_body(404, b"no such song", "text/plain")
         path = files[song["id"]]
-        h.send_file(path, "audio/mpeg" if path.suffix == ".mp3" else "audio/wav", media_rate)
+        h.send_file(path, "audio/mpeg" if path.suffix == ".mp3" else "audio/wav", media_hold)
 
     def cover(h, query, sid):
         song = song_by_id(sid)
@@ -387,8 +390,8 @@ def main():
     parser.add_argument("--lyrics-port", type=int, default=8081, help="0 picks a free port")
     parser.add_argument("--data-dir", default=default_data_dir(), help="where the made songs are kept")
     parser.add_argument("--log", help="a file to which each answered request is appended as \"PATH STATUS\"")
-    parser.add_argument("--media-rate", type=int, default=0, metavar="BYTES_PER_S",
-                        help="send each media answer at most this fast (0: as fast as possible)")
+    parser.add_argument("--media-hold", metavar="FILE",
+                        help="while FILE exists, media answers stop after half of their bytes")
     args = parser.parse_args()
     global request_log
     request_log = RequestLog(args.log) if args.log else None
@@ -397,9 +400,8 @@ def main():
         media.lrc_text(song).encode(song["encoding"])
 
     files = {}
-    if args.media_rate < 0:
-        parser.error("--media-rate must not be negative")
-    catalogue = bind(args.catalogue_port, make_catalogue_handler(files, args.media_rate), "catalogue service",
+    hold = pathlib.Path(args.media_hold) if args.media_hold else None
+    catalogue = bind(args.catalogue_port, make_catalogue_handler(files, hold), "catalogue service",
                      "ZUVO_CATALOGUE_URL")
     lyrics = bind(args.lyrics_port, Lyrics, "lyrics service", "ZUVO_LYRICS_HOST")
     made, folder = prepare_media(args.data_dir)

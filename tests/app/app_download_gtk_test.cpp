@@ -1,9 +1,10 @@
 // A song downloaded through the real program under X, as a user does it: a keyword typed
 // into the search box, the first song chosen and its context menu opened with the right
 // button, "  下载此歌曲  " chosen, "立即下载" pressed in the new-task window. The demo
-// service sends its media slowly (--media-rate), so the downloader window is seen while
-// the task runs; the file must end complete, under its own name, in the desktop folder,
-// which the test points at a folder of its own.
+// service holds its media answers after half their bytes while the test's hold file
+// exists (--media-hold), so the downloader window is seen while the task runs; then the
+// hold is lifted and the file must end complete, under its own name, in the desktop
+// folder, which the test points at a folder of its own.
 #include "app/player_process.h"
 #include "support/eventually.h"
 #include "support/x11_display.h"
@@ -49,15 +50,16 @@ constexpr int MENU_FIRST_ITEM_Y = 8 + 11;
 // "立即下载" in the new-task window (its rectangle 190, 38, 90 x 24).
 constexpr int DOWNLOAD_NOW_X = 190 + 45, DOWNLOAD_NOW_Y = 38 + 12;
 constexpr int DOWNLOADER_WIDTH = 457, DOWNLOADER_HEIGHT = 262;
+// The rows of the downloader's task list, below its column titles (the list is at 9, 96,
+// 440 x 156). The new-task window, at the same place on the screen, covers the part above.
+constexpr int TASK_ROWS_LEFT = 10, TASK_ROWS_TOP = 122, TASK_ROWS_RIGHT = 448, TASK_ROWS_BOTTOM = 250;
 constexpr std::string_view NEW_TASK_CAPTION = "新建音乐下载任务";
-// The song the keyword finds, and what the demo service serves of it.
+// The song the keyword finds (its row's title is singer - title), and what the demo
+// service serves of it.
 constexpr const char* KEYWORD = "Summer";
-constexpr std::string_view SONG_TITLE = "夏日汽水 (Summer's Fizz)";
+constexpr std::string_view SONG_TITLE = "橘子乐队 - 夏日汽水 (Summer's Fizz)";
 constexpr std::string_view SONG_MEDIA = "/media/09.mp3";
 constexpr std::string_view SONG_MEDIA_FILE = "09.mp3";
-// Slow enough that the task is seen running for several seconds (the song is some
-// 700 KB), fast enough for the test's time.
-constexpr int MEDIA_RATE = 100'000;
 constexpr auto ANSWER_PATIENCE = 30s;
 constexpr auto DOWNLOAD_PATIENCE = 60s;
 
@@ -75,12 +77,13 @@ Pixbuf shot_of(const Found& w) {
   return screenshot(w.attributes.x, w.attributes.y, w.attributes.width, w.attributes.height);
 }
 
-// Pixels that differ clearly between two pictures of one area (not by a shade of rounding).
-int changed_pixels(const Pixbuf& now, const Pixbuf& before) {
+// Pixels of the task rows that differ clearly between two pictures of the downloader (not
+// by a shade of rounding).
+int changed_task_row_pixels(const Pixbuf& now, const Pixbuf& before) {
   if (!now || !before) return 0;
   int changed = 0;
-  for (int y = 0; y < gdk_pixbuf_get_height(now.get()); ++y)
-    for (int x = 0; x < gdk_pixbuf_get_width(now.get()); ++x) {
+  for (int y = TASK_ROWS_TOP; y < TASK_ROWS_BOTTOM; ++y)
+    for (int x = TASK_ROWS_LEFT; x < TASK_ROWS_RIGHT; ++x) {
       const std::uint32_t a = rgb(now, x, y), b = rgb(before, x, y);
       int most = 0;
       for (int shift = 0; shift < 24; shift += 8) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
@@ -155,6 +158,8 @@ class ScratchHome {
   fs::path desktop() const { return home() / "Desktop"; }
   fs::path temp() const { return root_ / "tmp"; }
   fs::path log() const { return root_ / "requests.txt"; }
+  // While this file exists the demo service holds its media answers halfway.
+  fs::path hold() const { return root_ / "hold"; }
 
   // The player's environment: its desktop folder is ours (GLib reads the XDG user dirs
   // from $XDG_CONFIG_HOME).
@@ -210,7 +215,8 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   ScratchHome scratch;
   ASSERT_TRUE(scratch.made());
 
-  DemoService demo({"--log", scratch.log().string(), "--media-rate", std::to_string(MEDIA_RATE)});
+  std::ofstream(scratch.hold()).put('\n');
+  DemoService demo({"--log", scratch.log().string(), "--media-hold", scratch.hold().string()});
   ASSERT_TRUE(demo.started());
   std::vector<std::string> environment = demo.player_environment();
   for (const std::string& e : scratch.environment()) environment.push_back(e);
@@ -265,31 +271,28 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   ASSERT_TRUE(fs::is_empty(scratch.desktop())) << "files before the download:\n" << listing(scratch.desktop());
 
   click_in(*new_task, DOWNLOAD_NOW_X, DOWNLOAD_NOW_Y);
-  std::this_thread::sleep_for(2s);
-  keep_shot(screenshot(0, 0, 800, 600), "dbg_after_click.png");
-  for (const Found& f : windows_of(pid)) printf("win %lx %d,%d %dx%d '%s'\n", f.window, f.attributes.x, f.attributes.y, f.attributes.width, f.attributes.height, window_title(f.window).c_str());
   EXPECT_TRUE(wait_until([&] { return !window_titled(pid, NEW_TASK_CAPTION); }))
       << "the new-task window stayed open after \"立即下载\"";
 
-  // While the song arrives it is kept under its running name, and the downloader's list
-  // shows the task.
+  // Half of the song has come and the rest is held: it is kept under its running name,
+  // and the downloader's list shows the task.
   const std::string final_name = std::string(SONG_TITLE) + ".mp3";
   const fs::path running = scratch.desktop() / (final_name + ".tmp");
   const fs::path final_path = scratch.desktop() / final_name;
-  EXPECT_TRUE(wait_until([&] { return fs::exists(running) || fs::exists(final_path); }))
+  EXPECT_TRUE(wait_until([&] { return answered(scratch.log(), SONG_MEDIA); }))
+      << "the song's media was never asked for; requests:\n" << file_bytes(scratch.log());
+  EXPECT_TRUE(wait_until([&] { return fs::exists(running); }))
       << "the download never started; files:\n" << listing(scratch.desktop());
-  EXPECT_TRUE(wait_until([&] { return answered(scratch.log(), SONG_MEDIA) || fs::exists(final_path); }, 5s) ||
-              fs::exists(running))
-      << "the song's media was never asked for";
+  ASSERT_TRUE(wait_until([&] {
+    downloader = downloader_of(pid);
+    return downloader && changed_task_row_pixels(shot_of(*downloader), empty_downloader) > 200;
+  })) << "the downloader's list does not show the task";
   std::this_thread::sleep_for(1500ms);  // a tick or two of the downloader's clock
-  downloader = downloader_of(pid);
-  ASSERT_TRUE(downloader) << "the downloader window went away";
-  const Pixbuf running_shot = shot_of(*downloader);
-  keep_shot(running_shot, "app_download_4_downloader_running.png");
-  EXPECT_FALSE(fs::exists(final_path)) << "the song was complete before the screenshot: the media rate is too high";
-  EXPECT_GT(changed_pixels(running_shot, empty_downloader), 200) << "the downloader's list does not show the task";
+  keep_shot(shot_of(*downloader), "app_download_4_downloader_running.png");
+  EXPECT_FALSE(fs::exists(final_path)) << "the file has its final name while half of it is missing";
+  fs::remove(scratch.hold());
 
-  // The song ends complete under its own name, nothing else left beside it.
+  // The rest let through, the song ends complete under its own name, nothing else beside it.
   EXPECT_TRUE(wait_until([&] { return fs::exists(final_path) && !fs::exists(running); }, DOWNLOAD_PATIENCE))
       << "the song never arrived; files:\n" << listing(scratch.desktop());
   std::this_thread::sleep_for(1500ms);  // the downloader's clock shows the end
