@@ -116,7 +116,8 @@ void on_downloader_window_created(forms::Form& form) {
   title.font_face = "微软雅黑";
   title.text_effect = ui::TEXT_EFFECT_OUTLINE;
   title.effect_colour = ui::rgb_to_argb(0xFFFFFF);
-  app::g_downloader_title_label->create(window, 37, 12, 80, 24, "Zuvo旋风", title);
+  // Clear of the logo's right edge (40), so the title's outline never touches it.
+  app::g_downloader_title_label->create(window, 43, 12, 80, 24, "Zuvo旋风", title);
 
   create_list(window);
   create_toolbar(window);
