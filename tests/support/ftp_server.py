@@ -26,6 +26,9 @@ def main():
     handler = FTPHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
+    # A failed login is answered at once (pyftpdlib waits 3 s), so a test of a wrong
+    # password need not wait for it.
+    handler.auth_failed_timeout = 0
     server = ThreadedFTPServer(("127.0.0.1", 0), handler)
     print(server.socket.getsockname()[1], flush=True)
 

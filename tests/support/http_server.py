@@ -431,8 +431,10 @@ def last_query(h, query):
 # ---------------------------------------------------------------- downloads
 # /transfer/data: a deterministic file of "size" bytes (seed "seed") with one byte range per request,
 # and the faults a download meets: "cut" = the answer to a request that starts below
-# that offset breaks off there (the connection closes); "rate" = bytes per second. The
-# Range header of each request (or "-") is logged under "key".
+# that offset breaks off there (the connection closes); "stall" = the answer to a request
+# that starts below that offset stops there and the server goes silent, holding the
+# connection open (a dead source); "rate" = bytes per second. The Range header of each
+# request (or "-") is logged under "key".
 
 TRANSFER_DATA = {}
 TRANSFER_RANGES = {}  # key -> the Range headers received, in order
@@ -453,6 +455,7 @@ def transfer_bytes(size, seed):
 def transfer_data(h, query):
     size, seed = int(query.get("size", ["1048576"])[0]), int(query.get("seed", ["1"])[0])
     cut, rate = int(query.get("cut", ["0"])[0]), int(query.get("rate", ["0"])[0])
+    stall = int(query.get("stall", ["0"])[0])
     data = transfer_bytes(size, seed)[0]
     wanted = h.headers.get("Range") or ""
     with TRANSFER_LOCK:
@@ -478,6 +481,9 @@ def transfer_data(h, query):
         stop = end + 1
         if cut and start < cut < stop:
             stop = cut
+        stalled = bool(stall and start < stall < stop)
+        if stalled:
+            stop = stall
         step = max(1, rate // 20) if rate else 262144
         for at in range(start, stop, step):
             h.wfile.write(data[at:min(at + step, stop)])
@@ -485,6 +491,8 @@ def transfer_data(h, query):
                 h.wfile.flush()
                 time.sleep(0.05)
         h.wfile.flush()
+        if stalled:
+            time.sleep(600)
     except (BrokenPipeError, ConnectionResetError):
         pass
 

@@ -141,8 +141,9 @@ void Engine::loop(std::stop_token stop) {
     std::deque<Command> batch;
     {
       std::unique_lock lock(mutex_);
-      // With nothing in the session, aria2 has nothing to do: sleep until told.
-      if (transfers_.empty()) wake_.wait(lock, stop, [this] { return !commands_.empty(); });
+      // With nothing in the session and nothing waiting to begin, aria2 has nothing
+      // to do: sleep until told.
+      if (transfers_.empty() && waiting_.empty()) wake_.wait(lock, stop, [this] { return !commands_.empty(); });
       batch.swap(commands_);
     }
     if (stop.stop_requested()) break;
@@ -151,6 +152,10 @@ void Engine::loop(std::stop_token stop) {
     if (transfers_.empty()) continue;
     aria2::run(session_, aria2::RUN_ONCE);
     observe();
+    // A stopped transfer that has just left the session frees its file: a start
+    // waiting for that file (a resume right after its pause) begins now, before the
+    // loop could go to sleep with it still waiting.
+    start_waiting();
   }
   end_session();
 }
@@ -365,12 +370,10 @@ void stop(int handle) {
 }
 
 void shut_down() {
-  std::unique_ptr<Engine> engine;
-  {
-    std::lock_guard lock(g_engine_mutex);
-    engine = std::move(g_engine);
-  }
-  engine.reset();
+  // The lock is held until the thread has ended: aria2 allows one session at a time, so
+  // a start on another thread waits for the old session's end before making a new one.
+  std::lock_guard lock(g_engine_mutex);
+  g_engine.reset();
 }
 
 }  // namespace transfer::engine

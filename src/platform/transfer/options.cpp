@@ -45,6 +45,10 @@ aria2::KeyVals session_options() {
       // The control file is kept up to date, so a killed process loses little.
       {"auto-save-interval", "1"},
       {"no-netrc", "true"},
+      // aria2 would hand an idle FTP connection to the next transfer of the same user
+      // at the same server without logging in again: a transfer with a wrong password
+      // would then succeed on another's login. Every transfer logs in for itself.
+      {"ftp-reuse-connection", "false"},
       {"check-certificate", "true"},
       // A downloaded .torrent or .metalink is a file like any other.
       {"follow-torrent", "false"},

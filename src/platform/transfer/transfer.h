@@ -3,8 +3,8 @@
 // One aria2 session lives on one engine thread, started by the first Job::start and
 // ended by shut_down(). Jobs talk to it through a command queue; nothing of aria2 is
 // touched on any other thread. After every step of the session the engine keeps a
-// snapshot of each transfer (total and completed bytes, bytes received, connections),
-// which the queries below read, and it hands its events to the UI thread
+// snapshot of each transfer (total and completed bytes, bytes received), which the
+// queries below read, and it hands its events to the UI thread
 // (win::post_task): a job's event callback always runs on the UI thread, never on the
 // engine's.
 //
@@ -104,8 +104,9 @@ class Job {
   // Bytes done by the running transfer (what is on disk, resumed bytes included); 0
   // when there is none.
   std::int64_t bytes_done() const;
-  // Bytes received over the network since the previous call (0 on the first), and
-  // resets that count. Bytes found on disk when a transfer resumes are not counted.
+  // Bytes received over the network since the previous call (since the transfer
+  // began, on the first), and resets that count. Bytes found on disk when a transfer
+  // resumes are not counted.
   std::int64_t bytes_since_last_query();
   // The running transfer's handle (the one its events carry), -1 when there is none.
   int task_handle() const;
@@ -117,7 +118,9 @@ class Job {
 };
 
 // Stops every transfer (files and control files stay) and ends the engine thread;
-// waits for it. The next Job::start starts a new engine. UI thread, at exit.
+// waits for it. The wait is bounded by the engine, not by the servers: a source that
+// never answers does not hold it up (an orderly end that takes more than a few seconds
+// is cut short). The next Job::start starts a new engine. UI thread, at exit.
 void shut_down();
 
 }  // namespace transfer

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -109,6 +110,34 @@ class FtpServer {
 
  private:
   test_support::ChildProcess process_;
+  int port_ = 0;
+};
+
+// A host that takes connections and never says a word.
+class SilentHost {
+ public:
+  SilentHost() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(socket_, 16) != 0) return;
+    socklen_t len = sizeof addr;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentHost() { close(socket_); }
+  SilentHost(const SilentHost&) = delete;
+  SilentHost& operator=(const SilentHost&) = delete;
+
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/song.mp3"; }
+  // Somebody has connected (the connection waits, unanswered, in the backlog).
+  bool called() const {
+    pollfd p{socket_, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  }
+
+ private:
+  int socket_;
   int port_ = 0;
 };
 
@@ -256,7 +285,7 @@ TEST_F(TransferTest, StaleFileWithoutControlFileIsWrittenAfresh) {
 TEST_F(TransferTest, PauseThenResumeGivesTheSameBytesAndAsksForTheRest) {
   const std::int64_t size = 4 * MIB;
   Events events;
-  Params p = params_for(data_url(size, 11, "pause", "&rate=1048576"), "paused.tmp", events);
+  Params p = params_for(data_url(size, 11, "pause", "&rate=2097152"), "paused.tmp", events);
   Job job;
   std::string resume_data = "left over";
   EXPECT_FALSE(job.pause(resume_data)) << "nothing runs yet";
@@ -379,24 +408,14 @@ TEST_F(TransferTest, ShutDownKeepsTheFilesAndTheNextStartResumes) {
 // ---- Failures --------------------------------------------------------------------------
 
 TEST_F(TransferTest, UnreachableSourcesFailForGood) {
-  // A host that takes the connection and never says a word.
-  const int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(silent, 16), 0);
-  socklen_t len = sizeof addr;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
-  const std::string silent_url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/song.mp3";
-
+  const SilentHost silent;
   struct Case {
     std::string name, url;
   };
   const std::vector<Case> cases = {
       {"not found", server.url("/status?code=404")},
       {"refused", "http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/song.mp3"},
-      {"never answers", silent_url},
+      {"never answers", silent.url()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,7 +437,37 @@ TEST_F(TransferTest, UnreachableSourcesFailForGood) {
     std::string unused;
     EXPECT_FALSE(job.pause(unused));
   }
-  close(silent);
+}
+
+TEST_F(TransferTest, ShutDownReturnsWhileSourcesAreDead) {
+  // Time-outs far beyond a test's life: only the engine's own bound on its end can let
+  // shut_down() return.
+  const auto patient = [](Params p) {
+    p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 600000;
+    return p;
+  };
+  const SilentHost silent;
+  Events silent_events;
+  Job never_answered;
+  ASSERT_TRUE(never_answered.start(patient(params_for(silent.url(), "silent.tmp", silent_events))));
+
+  const std::int64_t stall = 1536 * 1024;
+  Events stalled_events;
+  const Params stalled_params =
+      patient(params_for(data_url(4 * MIB, 19, "stall", "&stall=" + std::to_string(stall)), "stalled.tmp",
+                         stalled_events));
+  Job stalled;
+  ASSERT_TRUE(stalled.start(stalled_params));
+
+  ASSERT_TRUE(eventually([&] { return silent.called() && stalled.bytes_done() == stall; }, 60s));
+  shut_down();
+  EXPECT_EQ(never_answered.task_handle(), -1);
+  EXPECT_EQ(stalled.task_handle(), -1);
+  EXPECT_FALSE(silent_events.over());
+  EXPECT_FALSE(stalled_events.over());
+  // The half-done file stays, ready to be continued.
+  EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(stalled_params.local_file)), stall);
+  EXPECT_TRUE(fs::exists(stalled_params.local_file + ".aria2"));
 }
 
 TEST_F(TransferTest, JobReleasedFromItsOwnFailureEvent) {
