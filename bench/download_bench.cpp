@@ -1,12 +1,17 @@
 // A 200 MB file downloaded over loopback HTTP through transfer::Job, as a download task
 // starts it (the default record, one connection) and with four connections, next to the
-// floor: `curl -o` of the same file from the same server in the same run.
+// floor: `curl -o` of the same file from the same server in the same run. When aria2c is
+// installed, `aria2c -o` of the same file runs too: what the aria2 library reaches on its
+// own, with no engine around it (skipped when there is no aria2c).
 //
 // The server is written here: one thread per connection, keep-alive, Range requests, the
 // body sent with sendfile from a file in the page cache, so that neither side waits on
-// it. The file is made in a temporary folder at start and removed with the folder at
-// the end; each download's output is removed before the next, outside the timing. Every
-// benchmark checks that the bytes it fetched are the file's.
+// it (curl fetches from it at several hundred MB/s). The source file is made in a
+// temporary folder and unlinked at once (the server and the checks keep it open), so a
+// run that dies leaves no 200 MB behind; each download's output is removed before the
+// next, outside the timing, and the folder goes at the end. Every benchmark checks that
+// the bytes it fetched are the file's. The engine's benchmarks report the connections
+// the transfer opened (the most its EVENT_SEGMENT announced).
 #include "platform/transfer/transfer.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
@@ -29,6 +34,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -71,33 +77,30 @@ void write_noise_file(const fs::path& path) {
   ::close(fd);
 }
 
-// Whether the two files hold the same bytes.
-bool same_bytes(const fs::path& a, const fs::path& b) {
+// Whether the file at path holds the bytes of the open source file.
+bool same_bytes(int source, const fs::path& path) {
   std::error_code error;
-  const auto size = fs::file_size(a, error);
-  if (error || fs::file_size(b, error) != size || error) return false;
-  const int fa = ::open(a.c_str(), O_RDONLY);
-  const int fb = ::open(b.c_str(), O_RDONLY);
-  bool same = fa >= 0 && fb >= 0;
-  if (same && size > 0) {
-    void* ma = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fa, 0);
-    void* mb = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fb, 0);
-    same = ma != MAP_FAILED && mb != MAP_FAILED && std::memcmp(ma, mb, size) == 0;
-    if (ma != MAP_FAILED) ::munmap(ma, size);
-    if (mb != MAP_FAILED) ::munmap(mb, size);
-  }
-  if (fa >= 0) ::close(fa);
-  if (fb >= 0) ::close(fb);
+  const auto size = fs::file_size(path, error);
+  if (error || size != static_cast<std::uintmax_t>(FILE_BYTES)) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  void* ms = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, source, 0);
+  void* mf = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  const bool same = ms != MAP_FAILED && mf != MAP_FAILED && std::memcmp(ms, mf, size) == 0;
+  if (ms != MAP_FAILED) ::munmap(ms, size);
+  if (mf != MAP_FAILED) ::munmap(mf, size);
+  ::close(fd);
   return same;
 }
 
 // ---- The server ------------------------------------------------------------------------
 
-// Serves one file at every path over HTTP/1.1 on a loopback port: GET and HEAD, keep-alive,
-// "Range: bytes=a-b" and "bytes=a-" (206), anything else of Range is answered whole.
+// Serves one open file at every path over HTTP/1.1 on a loopback port: GET and HEAD,
+// keep-alive, "Range: bytes=a-b" and "bytes=a-" (206), anything else of Range is answered
+// whole. Every connection reads the one descriptor through sendfile's own offset.
 class FileServer {
  public:
-  explicit FileServer(fs::path file) : file_(std::move(file)), size_(static_cast<std::int64_t>(fs::file_size(file_))) {
+  FileServer(int file, std::string name) : file_(file), name_(std::move(name)), size_(FILE_BYTES) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -124,7 +127,7 @@ class FileServer {
     ::close(listener_);
   }
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + file_.filename().string(); }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + name_; }
 
  private:
   void accept_loop() {
@@ -143,10 +146,9 @@ class FileServer {
   void serve(int fd) {
     const int yes = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    const int file = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
     std::string buffer;
     char chunk[8192];
-    while (file >= 0) {
+    for (;;) {
       std::size_t end;
       while ((end = buffer.find("\r\n\r\n")) == std::string::npos) {
         const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
@@ -155,17 +157,16 @@ class FileServer {
       }
       const std::string head = buffer.substr(0, end);
       buffer.erase(0, end + 4);
-      if (!answer(fd, file, head)) break;
+      if (!answer(fd, head)) break;
     }
   done:
-    if (file >= 0) ::close(file);
     std::lock_guard lock(mutex_);
     open_.erase(std::find(open_.begin(), open_.end(), fd));
     ::close(fd);
   }
 
   // Answers one request; false when the connection is to end.
-  bool answer(int fd, int file, const std::string& head) {
+  bool answer(int fd, const std::string& head) {
     std::string lower = head;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool head_only = lower.rfind("head ", 0) == 0;
@@ -199,7 +200,7 @@ class FileServer {
     if (head_only) return !close_after;
     off_t offset = first;
     for (std::int64_t left = length; left > 0;) {
-      const ssize_t sent = ::sendfile(fd, file, &offset, static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 30)));
+      const ssize_t sent = ::sendfile(fd, file_, &offset, static_cast<std::size_t>(std::min<std::int64_t>(left, 1 << 30)));
       if (sent <= 0) return false;  // the client went away (a segment ended early)
       left -= sent;
     }
@@ -215,7 +216,8 @@ class FileServer {
     return true;
   }
 
-  fs::path file_;
+  int file_;
+  std::string name_;
   std::int64_t size_;
   int listener_ = -1;
   int port_ = 0;
@@ -230,7 +232,7 @@ class FileServer {
 
 struct Fixture {
   fs::path folder;
-  fs::path file;
+  int source = -1;  // the file served, already unlinked
   FileServer* server = nullptr;
 };
 Fixture g_fixture;
@@ -239,31 +241,31 @@ fs::path output_path() { return g_fixture.folder / "out.bin"; }
 
 void remove_outputs() {
   std::error_code error;
-  for (const char* name : {"out.bin", "out.bin.tmp", "out.bin.tmp.aria2"}) fs::remove(g_fixture.folder / name, error);
+  for (const char* name : {"out.bin", "out.bin.aria2", "out.bin.tmp", "out.bin.tmp.aria2"})
+    fs::remove(g_fixture.folder / name, error);
 }
 
 // Checks the output after the timed loop: the file's bytes, all of them.
 void check_output(benchmark::State& state, const fs::path& output) {
-  if (!same_bytes(g_fixture.file, output)) state.SkipWithError("the downloaded bytes differ from the file's");
+  if (!same_bytes(g_fixture.source, output)) state.SkipWithError("the downloaded bytes differ from the file's");
   state.SetBytesProcessed(state.iterations() * FILE_BYTES);
 }
 
 // ---- The benchmarks ----------------------------------------------------------------------
 
-// The floor: `curl -s -S -f -o out.bin URL`, from spawning curl to its exit.
-void BM_DownloadCurlFloor(benchmark::State& state) {
-  const std::string url = g_fixture.server->url();
-  const std::string output = output_path().string();
-  std::vector<const char*> argv{"curl", "-s", "-S", "-f", "-o", output.c_str(), url.c_str(), nullptr};
+// Times `argv` writing out.bin, from spawning it to its exit, then checks out.bin.
+void time_command(benchmark::State& state, const std::vector<const char*>& argv) {
   for (auto _ : state) {
     state.PauseTiming();
     remove_outputs();
     state.ResumeTiming();
     pid_t child = 0;
     int status = 0;
-    if (::posix_spawnp(&child, "curl", nullptr, nullptr, const_cast<char* const*>(argv.data()), environ) != 0 ||
-        ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("curl failed");
+    const int spawned =
+        ::posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char* const*>(argv.data()), environ);
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      const std::string why = std::string(argv[0]) + (spawned == ENOENT ? " is not installed" : " failed");
+      state.SkipWithError(why.c_str());
       remove_outputs();
       return;
     }
@@ -271,13 +273,30 @@ void BM_DownloadCurlFloor(benchmark::State& state) {
   check_output(state, output_path());
   remove_outputs();
 }
-BENCHMARK(BM_DownloadCurlFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// The floor: `curl -s -S -f -o out.bin URL`.
+void BM_DownloadCurlFloor(benchmark::State& state) {
+  const std::string url = g_fixture.server->url();
+  const std::string output = output_path().string();
+  time_command(state, {"curl", "-s", "-S", "-f", "-o", output.c_str(), url.c_str(), nullptr});
+}
+BENCHMARK(BM_DownloadCurlFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The library's own ceiling: aria2c, one connection, the engine's file allocation.
+void BM_DownloadAria2cReference(benchmark::State& state) {
+  const std::string url = g_fixture.server->url();
+  const std::string folder = g_fixture.folder.string();
+  time_command(state, {"aria2c", "--no-conf", "-q", "--file-allocation=none", "--allow-overwrite=true",
+                       "--auto-file-renaming=false", "-d", folder.c_str(), "-o", "out.bin", url.c_str(), nullptr});
+}
+BENCHMARK(BM_DownloadAria2cReference)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // A download task's transfer: a Job started with the record add_download_task fills (the
 // engine's defaults, flags 4096) writing "out.bin.tmp", from start to EVENT_ENDED
 // reporting completion on the UI thread. Argument: the connection count.
 void BM_DownloadJob(benchmark::State& state) {
   const fs::path output = g_fixture.folder / "out.bin.tmp";
+  std::int64_t connections_seen = 0;
   for (auto _ : state) {
     state.PauseTiming();
     remove_outputs();
@@ -291,6 +310,7 @@ void BM_DownloadJob(benchmark::State& state) {
     params.local_file = output.string();
     params.connections = static_cast<int>(state.range(0));
     params.callback = [&](int event, std::intptr_t, std::int64_t value, std::int64_t second_value, int) {
+      if (event == transfer::EVENT_SEGMENT) connections_seen = std::max(connections_seen, value);
       if (event == transfer::EVENT_ENDED || event == transfer::EVENT_WORKER_FAILED) ended = true;
       if (event == transfer::EVENT_ENDED) {
         completed = second_value == 1;
@@ -311,9 +331,10 @@ void BM_DownloadJob(benchmark::State& state) {
     }
   }
   check_output(state, output);
+  state.counters["connections"] = static_cast<double>(connections_seen);
   remove_outputs();
 }
-BENCHMARK(BM_DownloadJob)->Arg(1)->Arg(4)->ArgName("connections")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_DownloadJob)->Arg(1)->Arg(4)->ArgName("connections")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
 
@@ -326,17 +347,25 @@ int main(int argc, char** argv) {
   std::string folder_template = (fs::temp_directory_path() / "zuvo-download-bench-XXXXXX").string();
   if (!::mkdtemp(folder_template.data())) return 1;
   g_fixture.folder = folder_template;
-  g_fixture.file = g_fixture.folder / "source.bin";
-  write_noise_file(g_fixture.file);
+  const fs::path source = g_fixture.folder / "source.bin";
+  write_noise_file(source);
+  g_fixture.source = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  ::unlink(source.c_str());
+  if (g_fixture.source < 0) {
+    std::error_code error;
+    fs::remove_all(g_fixture.folder, error);
+    return 1;
+  }
   win::headless::start();
   {
-    FileServer server(g_fixture.file);
+    FileServer server(g_fixture.source, source.filename().string());
     g_fixture.server = &server;
     benchmark::RunSpecifiedBenchmarks();
     transfer::shut_down();
     g_fixture.server = nullptr;
   }
   win::shutdown();
+  ::close(g_fixture.source);
   std::error_code error;
   fs::remove_all(g_fixture.folder, error);
   benchmark::Shutdown();
