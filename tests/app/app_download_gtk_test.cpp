@@ -261,7 +261,10 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   std::optional<Found> new_task, downloader;
   ASSERT_TRUE(wait_until([&] { return (new_task = window_titled(pid, NEW_TASK_CAPTION)).has_value(); }))
       << "no new-task window appeared";
-  EXPECT_EQ(window_title(new_task->window), std::string(NEW_TASK_CAPTION) + std::string(SONG_TITLE));
+  // The song's title follows the caption once the window's created handler has run.
+  const std::string full_caption = std::string(NEW_TASK_CAPTION) + std::string(SONG_TITLE);
+  EXPECT_TRUE(wait_until([&] { return window_title(new_task->window) == full_caption; }))
+      << "the new-task window's caption is \"" << window_title(new_task->window) << "\"";
   ASSERT_TRUE(wait_until([&] { return (downloader = downloader_of(pid)).has_value(); }))
       << "the downloader window did not show";
   std::this_thread::sleep_for(1s);  // the windows' show animations
