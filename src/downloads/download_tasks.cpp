@@ -25,7 +25,6 @@ constexpr std::size_t DELETE_BUTTON = 2;
 constexpr std::size_t PAUSE_BUTTON = 3;
 constexpr int TASK_FLAGS = 4096;
 constexpr std::string_view BLANK = " ";
-constexpr std::string_view CONTROL_FILE_SUFFIX = ".aria2";
 
 ui::ListView& list() { return *app::g_download_list; }
 
@@ -94,17 +93,17 @@ void finish_task(int row, DownloadTask& task) {
 }
 
 // Removes what the task wrote: the finished file, or the ".tmp" file and its control
-// file. Nothing else of the folder.
+// file. Nothing else of the folder. The transfer of an unfinished task (running, or
+// paused with its stop still under way) lets go of its files only later, on the
+// engine's thread: the engine removes them then.
 void remove_task_files(DownloadTask& task) {
-  std::error_code error;
   if (task.state == TASK_STATE_FINISHED && !task.final_path.empty()) {
+    std::error_code error;
     std::filesystem::remove(task.final_path, error);
     return;
   }
   task.job->cancel();
-  const std::string temporary = temporary_path(task);
-  std::filesystem::remove(temporary, error);
-  std::filesystem::remove(temporary + std::string(CONTROL_FILE_SUFFIX), error);
+  transfer::remove_partial_files(temporary_path(task));
 }
 
 void set_timer_interval(int ms) {

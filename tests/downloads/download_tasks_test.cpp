@@ -379,8 +379,17 @@ TEST_F(DownloadTasksTest, DeleteRemovesTheTaskAndWithYesOnlyItsOwnFiles) {
   ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
   // A running task whose final name is an unrelated file of the user's.
   write_file(folder_ / "theirs.mp3", "theirs");
-  add_download_task(serve("slow.bin", pattern_bytes(400000), 20000), folder(), "theirs.mp3");
-  ASSERT_TRUE(test_support::eventually([] { return fs::exists(task(3).params.local_file + ".aria2"); }));
+  // It moves on quickly: its control file changes with every save.
+  const std::string slow = serve("slow.bin", pattern_bytes(8 << 20), 1 << 20);
+  add_download_task(slow, folder(), "theirs.mp3");
+  // Another, paused just before it is deleted.
+  add_download_task(slow, folder(), "paused.mp3");
+  ASSERT_TRUE(test_support::eventually([] {
+    const auto under_way = [](int row) {
+      return task(row).job->bytes_done() > (256 << 10) && fs::exists(task(row).params.local_file + ".aria2");
+    };
+    return under_way(3) && under_way(4);
+  }));
 
   {
     test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
@@ -390,7 +399,7 @@ TEST_F(DownloadTasksTest, DeleteRemovesTheTaskAndWithYesOnlyItsOwnFiles) {
     EXPECT_EQ(no.seen()[0].text, DELETE_QUESTION);
     EXPECT_EQ(no.seen()[0].title, DELETE_TITLE);
   }
-  EXPECT_EQ(list().row_count(), 2);
+  EXPECT_EQ(list().row_count(), 3);
   EXPECT_EQ(cell(1, COLUMN_NAME), "gone.mp3");
   EXPECT_EQ(read_file(folder_ / "kept.mp3"), bytes);
 
@@ -399,6 +408,12 @@ TEST_F(DownloadTasksTest, DeleteRemovesTheTaskAndWithYesOnlyItsOwnFiles) {
     select(1);
     delete_selected_task();
     EXPECT_FALSE(fs::exists(folder_ / "gone.mp3"));
+    ASSERT_EQ(list().row_count(), 2);
+    EXPECT_EQ(cell(2, COLUMN_NAME), "paused.mp3");
+    select(2);
+    pause_selected_task();
+    ASSERT_EQ(task(2).state, TASK_STATE_PAUSED);
+    delete_selected_task();
     ASSERT_EQ(list().row_count(), 1);
     EXPECT_EQ(cell(1, COLUMN_NAME), "theirs.mp3");
     select(1);
@@ -407,10 +422,12 @@ TEST_F(DownloadTasksTest, DeleteRemovesTheTaskAndWithYesOnlyItsOwnFiles) {
   EXPECT_EQ(list().row_count(), 0);
   EXPECT_TRUE(downloads::g_download_tasks.empty());
   EXPECT_EQ(enabled_buttons(), "---");
-  settle(500);
+  // The stopped transfers write their control files once more when they let go; once
+  // the engine has ended, all of them have, and nothing of them may be left.
+  transfer::shut_down();
   EXPECT_EQ(read_file(folder_ / "theirs.mp3"), "theirs");
-  EXPECT_FALSE(fs::exists(folder_ / "theirs.mp3.tmp"));
-  EXPECT_FALSE(fs::exists(folder_ / "theirs.mp3.tmp.aria2"));
+  for (const char* left : {"theirs.mp3.tmp", "theirs.mp3.tmp.aria2", "paused.mp3.tmp", "paused.mp3.tmp.aria2"})
+    EXPECT_FALSE(fs::exists(folder_ / left)) << left;
   EXPECT_EQ(read_file(folder_ / "kept.mp3"), bytes);
 
   // With nothing selected the question is asked and nothing else happens.

@@ -36,7 +36,8 @@ constexpr int STALLS_BEFORE_GIVING_UP = 3;
 constexpr auto ORDERLY_END = std::chrono::seconds(3);
 
 struct Command {
-  enum class Kind { Start, Stop } kind;
+  // RemoveFiles: params.local_file and its control file go once no transfer holds them.
+  enum class Kind { Start, Stop, RemoveFiles } kind;
   int handle;
   Params params;
   std::weak_ptr<Job::State> state;
@@ -80,6 +81,12 @@ void post_event(const std::weak_ptr<Job::State>& weak, int handle, int event, st
   });
 }
 
+void remove_partial_files_now(const std::string& local_file) {
+  std::error_code ec;
+  fs::remove(local_file, ec);
+  fs::remove(local_file + ".aria2", ec);
+}
+
 void init_library() {
   static std::once_flag once;
   // aria2 keeps its process-wide state (TLS, DNS) until the process ends.
@@ -108,6 +115,7 @@ class Engine {
   void loop(std::stop_token stop);
   void apply(Command& command);
   void begin(Command& command);
+  bool file_held(const std::string& local_file) const;
   void start_waiting();
   void observe();
   bool observe(Transfer& t);  // true when the transfer is over
@@ -120,7 +128,9 @@ class Engine {
   // The engine thread's own.
   aria2::Session* session_ = nullptr;
   std::vector<Transfer> transfers_;
-  std::vector<Command> waiting_;  // starts whose file is still held by a stopping transfer
+  // Starts and removals, in the order they came, whose file is still held by a
+  // transfer of the session (one that is stopping, or one begun before them).
+  std::vector<Command> waiting_;
 
   std::jthread thread_;  // last: it starts once everything above exists
 };
@@ -144,17 +154,19 @@ void Engine::loop(std::stop_token stop) {
       // With nothing in the session and nothing waiting to begin, aria2 has nothing
       // to do: sleep until told.
       if (transfers_.empty() && waiting_.empty()) wake_.wait(lock, stop, [this] { return !commands_.empty(); });
+      // Once the end is asked for, what is queued stays for end_session to settle.
+      if (stop.stop_requested()) break;
       batch.swap(commands_);
     }
-    if (stop.stop_requested()) break;
     for (Command& command : batch) apply(command);
     start_waiting();
     if (transfers_.empty()) continue;
     aria2::run(session_, aria2::RUN_ONCE);
     observe();
-    // A stopped transfer that has just left the session frees its file: a start
-    // waiting for that file (a resume right after its pause) begins now, before the
-    // loop could go to sleep with it still waiting.
+    // A stopped transfer that has just left the session frees its file: aria2 has
+    // closed it and written its control file. A start or removal waiting for that file
+    // (a resume right after its pause, a deletion right after its cancel) happens now,
+    // before the loop could go to sleep with it still waiting.
     start_waiting();
   }
   end_session();
@@ -162,7 +174,9 @@ void Engine::loop(std::stop_token stop) {
 
 void Engine::apply(Command& command) {
   if (command.kind == Command::Kind::Stop) {
-    std::erase_if(waiting_, [&](const Command& c) { return c.handle == command.handle; });
+    std::erase_if(waiting_, [&](const Command& c) {
+      return c.kind == Command::Kind::Start && c.handle == command.handle;
+    });
     for (Transfer& t : transfers_) {
       if (t.handle == command.handle && !t.stopping) {
         t.stopping = true;
@@ -171,28 +185,39 @@ void Engine::apply(Command& command) {
     }
     return;
   }
-  const bool file_busy = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
-    return t.local_file == command.params.local_file;
+  // What came before for the same file goes first.
+  const bool queued_behind = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
+    return c.params.local_file == command.params.local_file;
   });
-  if (file_busy) {
+  if (queued_behind || file_held(command.params.local_file)) {
     waiting_.push_back(std::move(command));
+  } else if (command.kind == Command::Kind::RemoveFiles) {
+    remove_partial_files_now(command.params.local_file);
   } else {
     begin(command);
   }
 }
 
+bool Engine::file_held(const std::string& local_file) const {
+  return std::any_of(transfers_.begin(), transfers_.end(),
+                     [&](const Transfer& t) { return t.local_file == local_file; });
+}
+
 void Engine::start_waiting() {
+  // In order: a start that begins holds its file again, so what waits behind it for
+  // that file goes on waiting.
   for (std::size_t i = 0; i < waiting_.size();) {
-    const bool file_busy = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
-      return t.local_file == waiting_[i].params.local_file;
-    });
-    if (file_busy) {
+    if (file_held(waiting_[i].params.local_file)) {
       ++i;
       continue;
     }
     Command command = std::move(waiting_[i]);
     waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
-    begin(command);
+    if (command.kind == Command::Kind::RemoveFiles) {
+      remove_partial_files_now(command.params.local_file);
+    } else {
+      begin(command);
+    }
   }
 }
 
@@ -330,12 +355,22 @@ void Engine::end_session() {
       if (state->handle == handle) state->clear();
     }
   };
+  // Files asked to go, whose removal has not happened yet: they go once the session
+  // has let go of every file. Starts are dropped.
+  std::vector<std::string> removals;
+  const auto take = [&](const Command& c) {
+    if (c.kind == Command::Kind::RemoveFiles) {
+      removals.push_back(c.params.local_file);
+    } else {
+      forget(c.state, c.handle);
+    }
+  };
   {
     std::lock_guard lock(mutex_);
-    for (const Command& c : commands_) forget(c.state, c.handle);
+    for (const Command& c : waiting_) take(c);
+    for (const Command& c : commands_) take(c);
     commands_.clear();
   }
-  for (const Command& c : waiting_) forget(c.state, c.handle);
   for (const Transfer& t : transfers_) forget(t.state, t.handle);
   // An orderly halt writes every control file; one that takes too long is forced.
   aria2::shutdown(session_, false);
@@ -351,6 +386,7 @@ void Engine::end_session() {
   session_ = nullptr;
   transfers_.clear();
   waiting_.clear();
+  for (const std::string& file : removals) remove_partial_files_now(file);
 }
 
 std::mutex g_engine_mutex;
@@ -367,6 +403,18 @@ void start(int handle, const Params& params, std::weak_ptr<Job::State> state) {
 void stop(int handle) {
   std::lock_guard lock(g_engine_mutex);
   if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, {}});
+}
+
+void remove_files(const std::string& local_file) {
+  std::lock_guard lock(g_engine_mutex);
+  if (!g_engine) {
+    // No session holds any file.
+    remove_partial_files_now(local_file);
+    return;
+  }
+  Command command{Command::Kind::RemoveFiles, -1, {}, {}};
+  command.params.local_file = local_file;
+  g_engine->submit(std::move(command));
 }
 
 void shut_down() {

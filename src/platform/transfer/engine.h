@@ -5,6 +5,7 @@
 #include "platform/transfer/job_state.h"
 
 #include <memory>
+#include <string>
 
 namespace transfer::engine {
 
@@ -15,6 +16,9 @@ void start(int handle, const Params& params, std::weak_ptr<Job::State> state);
 // Stops the transfer `handle`, keeping its file and control file; nothing more is
 // reported about it.
 void stop(int handle);
+// Removes local_file and its control file once no transfer of the session holds it,
+// after every command queued before this one; at once when no engine runs.
+void remove_files(const std::string& local_file);
 // Stops every transfer (their files stay), ends the session and joins the thread.
 void shut_down();
 

@@ -117,6 +117,10 @@ int Job::task_handle() const {
   return state_->handle;
 }
 
+void remove_partial_files(const std::string& local_file) {
+  if (!local_file.empty()) engine::remove_files(local_file);
+}
+
 void shut_down() { engine::shut_down(); }
 
 }  // namespace transfer

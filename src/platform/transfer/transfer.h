@@ -10,9 +10,10 @@
 //
 // A transfer writes Params::local_file (the caller's ".tmp" name) with aria2's control
 // file beside it (local_file + ".aria2"); both stay when the transfer is paused,
-// cancelled, fails or the process ends, and a new transfer of the same address into
-// the same local file continues from them. The engine never renames the file: the
-// caller gives it its final name once EVENT_ENDED reports success. Sizes are 64-bit.
+// cancelled, fails or the process ends (until remove_partial_files), and a new
+// transfer of the same address into the same local file continues from them. The
+// engine never renames the file: the caller gives it its final name once EVENT_ENDED
+// reports success. Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may
@@ -116,6 +117,18 @@ class Job {
  private:
   std::shared_ptr<State> state_;
 };
+
+// Removes a transfer's file and its control file (local_file + ".aria2"), for a
+// download the user deletes. A stopped transfer lets go of its file only some time
+// after pause() or cancel() return: aria2 then writes the control file once more (and
+// what it still had of the file), so removing them at once would leave them behind.
+// This call returns at once; the engine removes both once no transfer of local_file
+// remains in its session, after everything asked of it before (a start of the same file
+// asked for later begins afresh after the removal). With no engine running they are
+// removed at once, on the caller's thread; shut_down() removes what is still waiting.
+// Cancel the job's transfer first: a running transfer that is not stopped holds its
+// file until it ends.
+void remove_partial_files(const std::string& local_file);
 
 // Stops every transfer (files and control files stay) and ends the engine thread;
 // waits for it. The wait is bounded by the engine, not by the servers: a source that

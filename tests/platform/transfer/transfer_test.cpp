@@ -405,6 +405,64 @@ TEST_F(TransferTest, ShutDownKeepsTheFilesAndTheNextStartResumes) {
   EXPECT_GE(range_start(ranges("shut").back()), MIB);
 }
 
+TEST_F(TransferTest, PartialFilesOfAStoppedTransferAreRemovedOnceItHasLetGo) {
+  // A stop only reaches the engine later; the transfer then writes its control file once
+  // more. Removing right after cancel() or pause() must still leave nothing behind.
+  const std::int64_t size = 4 * MIB;
+  for (const bool pause : {false, true}) {
+    const std::string how = pause ? "paused" : "cancelled";
+    SCOPED_TRACE(how);
+    Events events;
+    const Params removed = params_for(data_url(size, 23, how + "-removed", "&rate=1048576"), how + "-a.tmp", events);
+    const Params again = params_for(data_url(size, 29, how + "-again", "&rate=1048576"), how + "-b.tmp", events);
+    Job removed_job, again_job;
+    ASSERT_TRUE(removed_job.start(removed));
+    ASSERT_TRUE(again_job.start(again));
+    const auto under_way = [](const Job& job, const Params& p) {
+      return job.bytes_done() > MIB / 4 && fs::exists(p.local_file + ".aria2");
+    };
+    ASSERT_TRUE(eventually([&] { return under_way(removed_job, removed) && under_way(again_job, again); }, 60s));
+    const auto stop = [&](Job& job) {
+      std::string resume_data;
+      if (pause) return job.pause(resume_data);
+      job.cancel();
+      return true;
+    };
+    ASSERT_TRUE(stop(removed_job));
+    ASSERT_TRUE(stop(again_job));
+    remove_partial_files(removed.local_file);
+    remove_partial_files(again.local_file);
+
+    // A start of the same file asked for after the removal begins afresh, from other
+    // bytes: had anything of the old transfer stayed, it would continue from them.
+    Events fresh_events;
+    const Params fresh = params_for(data_url(size, 31, how + "-fresh"), how + "-b.tmp", fresh_events);
+    ASSERT_TRUE(again_job.start(fresh));
+    ASSERT_TRUE(eventually([&] { return fresh_events.over(); }, 60s));
+    expect_completed(fresh_events, size);
+    EXPECT_EQ(fresh_events.count(EVENT_FILE_EXISTS), 0);
+    EXPECT_EQ(sha256_of(fresh.local_file), digest(size, 31));
+    for (const std::string& r : ranges(how + "-fresh")) EXPECT_LE(range_start(r), 0) << r;
+
+    // Once the engine has ended, every transfer has let go: nothing of the removed
+    // transfer is left.
+    shut_down();
+    EXPECT_FALSE(fs::exists(removed.local_file));
+    EXPECT_FALSE(fs::exists(removed.local_file + ".aria2"));
+    EXPECT_TRUE(fs::exists(fresh.local_file));
+  }
+
+  // With no engine running the files go at once; nothing else of the folder does.
+  const fs::path left = dir / "left.tmp";
+  write_file(left, "partial");
+  write_file(dir / "left.tmp.aria2", "control");
+  write_file(dir / "left", "the user's");
+  remove_partial_files(left.string());
+  EXPECT_FALSE(fs::exists(left));
+  EXPECT_FALSE(fs::exists(dir / "left.tmp.aria2"));
+  EXPECT_TRUE(fs::exists(dir / "left"));
+}
+
 // ---- Failures --------------------------------------------------------------------------
 
 TEST_F(TransferTest, UnreachableSourcesFailForGood) {
