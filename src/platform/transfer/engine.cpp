@@ -254,6 +254,11 @@ void Engine::begin(Command& command) {
     post_event(command.state, command.handle, EVENT_WORKER_FAILED, ARIA2_UNKNOWN_ERROR, 0, true);
     return;
   }
+  // aria2 takes up a new download only after its next event poll, which, with nothing
+  // else to wait on, sleeps a whole second. Pausing and unpausing the download while it
+  // still waits changes nothing of it but makes that poll return at once.
+  aria2::pauseDownload(session_, gid);
+  aria2::unpauseDownload(session_, gid);
   Transfer t;
   t.handle = command.handle;
   t.gid = gid;
