@@ -6,26 +6,19 @@
 // hold is lifted and the file must end complete, under its own name, in the desktop
 // folder, which the test points at a folder of its own.
 #include "app/player_process.h"
-#include "support/eventually.h"
+#include "support/request_log.h"
+#include "support/scratch_folder.h"
 #include "support/x11_display.h"
 
-#include <X11/extensions/XTest.h>
-#include <stdlib.h>
-
-#include <algorithm>
-#include <cctype>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #ifndef ZUVO_BINARY
@@ -41,12 +34,6 @@ using namespace std::chrono_literals;
 using namespace test_support;
 namespace fs = std::filesystem;
 
-// Places in the main window (window coordinates).
-constexpr int SEARCH_BOX_X = 40, SEARCH_BOX_Y = 442;
-constexpr int SEARCH_BUTTON_X = 100, SEARCH_BUTTON_Y = 442;
-constexpr int FIRST_SONG_X = 150, FIRST_SONG_Y = 220;
-// The first item of a popup menu: 8 pixels of margin, then rows 22 pixels high.
-constexpr int MENU_FIRST_ITEM_Y = 8 + 11;
 // "立即下载" in the new-task window (its rectangle 190, 38, 90 x 24).
 constexpr int DOWNLOAD_NOW_X = 190 + 45, DOWNLOAD_NOW_Y = 38 + 12;
 constexpr int DOWNLOADER_WIDTH = 457, DOWNLOADER_HEIGHT = 262;
@@ -60,12 +47,7 @@ constexpr const char* KEYWORD = "Summer";
 constexpr std::string_view SONG_TITLE = "橘子乐队 - 夏日汽水 (Summer's Fizz)";
 constexpr std::string_view SONG_MEDIA = "/media/09.mp3";
 constexpr std::string_view SONG_MEDIA_FILE = "09.mp3";
-constexpr auto ANSWER_PATIENCE = 30s;
 constexpr auto DOWNLOAD_PATIENCE = 60s;
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds patience = ANSWER_PATIENCE) {
-  return eventually(done, patience);
-}
 
 // A point of a window found on the screen.
 void click_in(const Found& w, int x, int y, unsigned button = 1) {
@@ -73,27 +55,19 @@ void click_in(const Found& w, int x, int y, unsigned button = 1) {
   grab.click(w.attributes.x + x, w.attributes.y + y, button);
 }
 
+void click_in(const Found& w, Spot s, unsigned button = 1) { click_in(w, s.x, s.y, button); }
+
 Pixbuf shot_of(const Found& w) {
   return screenshot(w.attributes.x, w.attributes.y, w.attributes.width, w.attributes.height);
 }
 
-// Pixels of the task rows that differ clearly between two pictures of the downloader (not
-// by a shade of rounding).
+// Pixels of the task rows that differ clearly between two pictures of the downloader.
 int changed_task_row_pixels(const Pixbuf& now, const Pixbuf& before) {
-  if (!now || !before) return 0;
-  int changed = 0;
-  for (int y = TASK_ROWS_TOP; y < TASK_ROWS_BOTTOM; ++y)
-    for (int x = TASK_ROWS_LEFT; x < TASK_ROWS_RIGHT; ++x) {
-      const std::uint32_t a = rgb(now, x, y), b = rgb(before, x, y);
-      int most = 0;
-      for (int shift = 0; shift < 24; shift += 8) most = std::max(most, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-      changed += most > 40;
-    }
-  return changed;
+  return changed_pixels(now, before, TASK_ROWS_LEFT, TASK_ROWS_TOP, TASK_ROWS_RIGHT, TASK_ROWS_BOTTOM);
 }
 
 void keep_shot(const Pixbuf& shot, const std::string& name) {
-  if (shot) gdk_pixbuf_save(shot.get(), (fs::path(ZUVO_DOWNLOAD_SHOT_DIR) / name).c_str(), "png", nullptr, nullptr);
+  save_png(shot, (fs::path(ZUVO_DOWNLOAD_SHOT_DIR) / name).string());
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -110,56 +84,25 @@ std::string listing(const fs::path& folder) {
   return text.empty() ? "  (empty)\n" : text;
 }
 
-// A logged request path with its percent-escapes decoded.
-std::string decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
-
-// The request log of the demo service (--log): whether a request whose path starts with
-// the prefix was answered with success.
-bool answered(const fs::path& log, std::string_view prefix) {
-  std::ifstream in(log);
-  std::string line;
-  while (std::getline(in, line))
-    if (decoded(line).starts_with(prefix) && (line.ends_with(" 200") || line.ends_with(" 206"))) return true;
-  return false;
-}
-
 // A folder of this test alone, removed with it: the player's home with its desktop
 // folder, its temporary folder and the request log.
 class ScratchHome {
  public:
   ScratchHome() {
-    std::string pattern = (fs::temp_directory_path() / "zuvo-download-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    root_ = pattern;
+    if (!made()) return;
     fs::create_directories(desktop());
     fs::create_directories(home() / ".config");
     fs::create_directory(temp());
     fs::permissions(temp(), fs::perms::owner_all);
     std::ofstream(home() / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
   }
-  ~ScratchHome() {
-    std::error_code ignored;
-    if (!root_.empty()) fs::remove_all(root_, ignored);
-  }
-  bool made() const { return !root_.empty(); }
-  fs::path home() const { return root_ / "home"; }
+  bool made() const { return !root_.path().empty(); }
+  fs::path home() const { return root_.path() / "home"; }
   fs::path desktop() const { return home() / "Desktop"; }
-  fs::path temp() const { return root_ / "tmp"; }
-  fs::path log() const { return root_ / "requests.txt"; }
+  fs::path temp() const { return root_.path() / "tmp"; }
+  fs::path log() const { return root_.path() / "requests.txt"; }
   // While this file exists the demo service holds its media answers halfway.
-  fs::path hold() const { return root_ / "hold"; }
+  fs::path hold() const { return root_.path() / "hold"; }
 
   // The player's environment: its desktop folder is ours (GLib reads the XDG user dirs
   // from $XDG_CONFIG_HOME).
@@ -169,22 +112,8 @@ class ScratchHome {
   }
 
  private:
-  fs::path root_;
+  ScratchFolder root_{"zuvo-download"};
 };
-
-// The process's windows that were not among `before`.
-std::vector<Found> new_windows(pid_t pid, const std::set<Window>& before) {
-  std::vector<Found> found;
-  for (const Found& f : windows_of(pid))
-    if (!before.count(f.window)) found.push_back(f);
-  return found;
-}
-
-std::set<Window> window_ids(pid_t pid) {
-  std::set<Window> ids;
-  for (const Found& f : windows_of(pid)) ids.insert(f.window);
-  return ids;
-}
 
 std::optional<Found> window_titled(pid_t pid, std::string_view prefix) {
   for (const Found& f : windows_of(pid))
@@ -210,13 +139,13 @@ std::vector<std::string> served_song_versions() {
 
 TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDesktopFolder) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no X display: run the test under xvfb-run";
-  int xtest_event = 0, xtest_error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(x_display(), &xtest_event, &xtest_error, &major, &minor)) << "no XTest";
+  ASSERT_TRUE(has_xtest());
   ScratchHome scratch;
   ASSERT_TRUE(scratch.made());
+  const RequestLog log(scratch.log());
 
   std::ofstream(scratch.hold()).put('\n');
-  DemoService demo({"--log", scratch.log().string(), "--media-hold", scratch.hold().string()});
+  DemoService demo({"--log", log.path().string(), "--media-hold", scratch.hold().string()});
   ASSERT_TRUE(demo.started());
   std::vector<std::string> environment = demo.player_environment();
   for (const std::string& e : scratch.environment()) environment.push_back(e);
@@ -229,31 +158,35 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   ASSERT_TRUE(settled_picture(player)) << "the main window was never painted";
 
   // The keyword typed over the sample keyword, then the search.
-  click_in(*main, SEARCH_BOX_X, SEARCH_BOX_Y);
+  click_in(*main, SEARCH_BOX);
   {
     ServerGrab grab;
     grab.press(XK_a, XK_Control_L);
     grab.type(KEYWORD);
   }
-  click_in(*main, SEARCH_BUTTON_X, SEARCH_BUTTON_Y);
-  ASSERT_TRUE(wait_until([&] { return answered(scratch.log(), std::string("/web/search-songs?key=") + KEYWORD + "&"); }))
-      << "the keyword never reached the catalogue; requests:\n" << file_bytes(scratch.log());
-  ASSERT_TRUE(settled_picture(player)) << "the main window did not settle after the search";
+  click_in(*main, SEARCH_BUTTON);
+  ASSERT_TRUE(wait_until([&] { return log.answered(std::string("/web/search-songs?key=") + KEYWORD + "&"); }))
+      << "the keyword never reached the catalogue; requests:\n" << log.text();
+  const Pixbuf found_list = settled_picture(player, SONG_LIST_AREA);
+  ASSERT_TRUE(found_list) << "the main window did not settle after the search";
 
-  // The first song chosen, then its context menu at the pointer.
-  click_in(*main, FIRST_SONG_X, FIRST_SONG_Y);
-  std::this_thread::sleep_for(500ms);  // past the double-click time: two clicks, not one double click
+  // The first song chosen: its row shows it. Then its context menu at the pointer (another
+  // button: no double click with the first press).
+  click_in(*main, FIRST_SONG_ROW);
+  EXPECT_TRUE(wait_until([&] {
+    return changed_pixels(shot_of(SONG_LIST_AREA), found_list) > 30;
+  })) << "the clicked song's row does not show it chosen";
   const std::set<Window> before_menu = window_ids(pid);
-  click_in(*main, FIRST_SONG_X, FIRST_SONG_Y, 3);
+  click_in(*main, FIRST_SONG_ROW, 3);
   std::optional<Found> menu;
   ASSERT_TRUE(wait_until([&] {
     for (const Found& f : new_windows(pid, before_menu))
       if (f.attributes.height < MAIN_HEIGHT) menu = f;
     return menu.has_value();
   })) << "no context menu appeared on the search list";
-  EXPECT_LE(std::abs(menu->attributes.x - (MAIN_LEFT + FIRST_SONG_X)), 40) << "the menu is not at the pointer";
-  EXPECT_LE(std::abs(menu->attributes.y - (MAIN_TOP + FIRST_SONG_Y)), 40) << "the menu is not at the pointer";
-  std::this_thread::sleep_for(300ms);  // its show animation, as the eye waits for it
+  EXPECT_LE(std::abs(menu->attributes.x - (MAIN_LEFT + FIRST_SONG_ROW.x)), 40) << "the menu is not at the pointer";
+  EXPECT_LE(std::abs(menu->attributes.y - (MAIN_TOP + FIRST_SONG_ROW.y)), 40) << "the menu is not at the pointer";
+  ASSERT_TRUE(settled_window(player, *menu)) << "the menu was never painted";
   keep_shot(screenshot(MAIN_LEFT, MAIN_TOP, MAIN_WIDTH + 200, MAIN_HEIGHT), "app_download_1_menu.png");
   click_in(*menu, menu->attributes.width / 2, MENU_FIRST_ITEM_Y);
 
@@ -267,10 +200,12 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
       << "the new-task window's caption is \"" << window_title(new_task->window) << "\"";
   ASSERT_TRUE(wait_until([&] { return (downloader = downloader_of(pid)).has_value(); }))
       << "the downloader window did not show";
-  std::this_thread::sleep_for(1s);  // the windows' show animations
-  const Pixbuf empty_downloader = shot_of(*downloader);
+  const Pixbuf new_task_shot = settled_window(player, *new_task);
+  ASSERT_TRUE(new_task_shot) << "the new-task window was never painted";
+  const Pixbuf empty_downloader = settled_window(player, *downloader);
+  ASSERT_TRUE(empty_downloader) << "the downloader window was never painted";
   keep_shot(empty_downloader, "app_download_2_downloader_empty.png");
-  keep_shot(shot_of(*new_task), "app_download_3_new_task.png");
+  keep_shot(new_task_shot, "app_download_3_new_task.png");
   ASSERT_TRUE(fs::is_empty(scratch.desktop())) << "files before the download:\n" << listing(scratch.desktop());
 
   click_in(*new_task, DOWNLOAD_NOW_X, DOWNLOAD_NOW_Y);
@@ -282,24 +217,32 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   const std::string final_name = std::string(SONG_TITLE) + ".mp3";
   const fs::path running = scratch.desktop() / (final_name + ".tmp");
   const fs::path final_path = scratch.desktop() / final_name;
-  EXPECT_TRUE(wait_until([&] { return answered(scratch.log(), SONG_MEDIA); }))
-      << "the song's media was never asked for; requests:\n" << file_bytes(scratch.log());
+  EXPECT_TRUE(wait_until([&] { return log.answered(SONG_MEDIA); }))
+      << "the song's media was never asked for; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return fs::exists(running); }))
       << "the download never started; files:\n" << listing(scratch.desktop());
+  Pixbuf listed;
   ASSERT_TRUE(wait_until([&] {
     downloader = downloader_of(pid);
-    return downloader && changed_task_row_pixels(shot_of(*downloader), empty_downloader) > 200;
+    if (downloader) listed = shot_of(*downloader);
+    return changed_task_row_pixels(listed, empty_downloader) > 200;
   })) << "the downloader's list does not show the task";
-  std::this_thread::sleep_for(1500ms);  // a tick or two of the downloader's clock
-  keep_shot(shot_of(*downloader), "app_download_4_downloader_running.png");
+  // The downloader's clock moves the running row on (its elapsed time at least).
+  Pixbuf running_shot;
+  EXPECT_TRUE(wait_until([&] {
+    downloader = downloader_of(pid);
+    if (downloader) running_shot = shot_of(*downloader);
+    return changed_task_row_pixels(running_shot, listed) > 0;
+  })) << "the running task's row does not move on";
+  keep_shot(running_shot, "app_download_4_downloader_running.png");
   EXPECT_FALSE(fs::exists(final_path)) << "the file has its final name while half of it is missing";
   fs::remove(scratch.hold());
 
   // The rest let through, the song ends complete under its own name, nothing else beside it.
   EXPECT_TRUE(wait_until([&] { return fs::exists(final_path) && !fs::exists(running); }, DOWNLOAD_PATIENCE))
       << "the song never arrived; files:\n" << listing(scratch.desktop());
-  std::this_thread::sleep_for(1500ms);  // the downloader's clock shows the end
-  if ((downloader = downloader_of(pid))) keep_shot(shot_of(*downloader), "app_download_5_downloader_finished.png");
+  // The row shows the end: the picture of the finished row, once it no longer changes.
+  if ((downloader = downloader_of(pid))) keep_shot(settled_window(player, *downloader), "app_download_5_downloader_finished.png");
   const std::string downloaded = file_bytes(final_path);
   bool served = false;
   for (const std::string& version : served_song_versions()) served = served || version == downloaded;

@@ -4,22 +4,16 @@
 // button's menu, the first lyrics candidate clicked. The demo service's request log tells
 // what the program fetched; the screen tells what it shows.
 #include "app/player_process.h"
-#include "support/eventually.h"
+#include "support/request_log.h"
+#include "support/scratch_folder.h"
+#include "support/x11_display.h"
 
-#include <X11/extensions/XTest.h>
-#include <stdlib.h>
-
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 #ifndef ZUVO_BINARY
@@ -31,101 +25,26 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using namespace test_support;
 namespace fs = std::filesystem;
 
 // Places in the main window (window coordinates).
-struct Spot {
-  int x, y;
-};
-constexpr Spot SEARCH_BOX{40, 442};
-constexpr Spot SEARCH_BUTTON{100, 442};
-constexpr Spot FIRST_SONG_ROW{150, 220};
 constexpr Spot LYRICS_PANEL_BUTTON{332, 112};
 constexpr Spot FIRST_CANDIDATE_ROW{440, 22};
-struct Area {
-  int x, y, width, height;
-};
 constexpr Area STATUS_AREA{0, 50, MAIN_WIDTH, 30};
 constexpr Area TIME_AREA{140, 6, 90, 24};
 constexpr Area FIRST_CANDIDATE_AREA{368, 14, 280, 18};
-constexpr Area SONG_LIST_AREA{10, 205, 340, 220};
 // The lyrics panel below the candidate list (which covers its top while it is open).
 constexpr Area PANEL_LOWER_AREA{368, 220, 280, 200};
 constexpr int WIDE_WIDTH = MAIN_WIDTH + 300;
-// The first item of a popup menu: 8 pixels of margin, then rows 22 pixels high.
-constexpr int MENU_FIRST_ITEM_Y = 8 + 11;
-// Bound of each wait for the program to answer what the user did; generous, since the
-// program runs under the sanitizers.
-constexpr auto ANSWER_PATIENCE = 30s;
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds patience = ANSWER_PATIENCE) {
-  return eventually(done, patience);
+// A point of the main window, clicked `times` times as the user's mouse would.
+void click(Spot s, int times = 1) {
+  ServerGrab grab;
+  grab.click(MAIN_LEFT + s.x, MAIN_TOP + s.y, 1, times);
 }
 
-// The X server's own input, as if from the user's mouse and keyboard.
-void move_to(int screen_x, int screen_y) {
-  XTestFakeMotionEvent(x_display(), -1, screen_x, screen_y, CurrentTime);
-  XSync(x_display(), False);
-}
-
-void click_at(int screen_x, int screen_y, int times = 1) {
-  move_to(screen_x, screen_y);
-  std::this_thread::sleep_for(50ms);  // the program sees the pointer arrive, as a hand moves before it clicks
-  for (int i = 0; i < times; ++i) {
-    XTestFakeButtonEvent(x_display(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(x_display(), 1, False, CurrentTime);
-  }
-  XSync(x_display(), False);
-}
-
-void click(Spot s, int times = 1) { click_at(MAIN_LEFT + s.x, MAIN_TOP + s.y, times); }
-
-void key(KeySym sym, bool down) {
-  XTestFakeKeyEvent(x_display(), XKeysymToKeycode(x_display(), sym), down ? True : False, CurrentTime);
-}
-
-void press_with(KeySym modifier, KeySym sym) {
-  key(modifier, true);
-  key(sym, true);
-  key(sym, false);
-  key(modifier, false);
-  XSync(x_display(), False);
-}
-
-// Types ASCII letters and digits.
-void type_text(std::string_view text) {
-  for (const char c : text) {
-    const KeySym sym = XStringToKeysym(std::string(1, c).c_str());
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (upper) key(XK_Shift_L, true);
-    key(sym, true);
-    key(sym, false);
-    if (upper) key(XK_Shift_L, false);
-  }
-  XSync(x_display(), False);
-}
-
-Pixbuf shot_of(Area a) { return screenshot(MAIN_LEFT + a.x, MAIN_TOP + a.y, a.width, a.height); }
-
-// Pixels of two pictures of one area that differ clearly (not by a shade of rounding).
-bool differs(std::uint32_t a, std::uint32_t b) {
-  int most = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
-    most = std::max(most, d < 0 ? -d : d);
-  }
-  return most > 40;
-}
-
-bool area_changed(const Pixbuf& now, const Pixbuf& before) {
-  if (!now || !before) return false;
-  int changed = 0;
-  for (int y = 0; y < gdk_pixbuf_get_height(now.get()); ++y)
-    for (int x = 0; x < gdk_pixbuf_get_width(now.get()); ++x) changed += differs(rgb(now, x, y), rgb(before, x, y));
-  return changed > 30;
-}
+bool area_changed(const Pixbuf& now, const Pixbuf& before) { return changed_pixels(now, before) > 30; }
 
 // Dark text on the light rows of a list.
 bool shows_dark_text(const Pixbuf& shot) {
@@ -145,7 +64,7 @@ int text_lines(const Pixbuf& now, const Pixbuf& reference) {
   bool in_line = false;
   for (int y = 0; y < gdk_pixbuf_get_height(now.get()); ++y) {
     int changed = 0;
-    for (int x = 0; x < gdk_pixbuf_get_width(now.get()); ++x) changed += differs(rgb(now, x, y), rgb(reference, x, y));
+    for (int x = 0; x < gdk_pixbuf_get_width(now.get()); ++x) changed += clearly_differs(rgb(now, x, y), rgb(reference, x, y));
     const bool inked = changed >= 3;
     if (inked && !in_line) ++lines;
     in_line = inked;
@@ -153,74 +72,16 @@ int text_lines(const Pixbuf& now, const Pixbuf& reference) {
   return lines;
 }
 
-// The demo service's request log.
-class RequestLog {
- public:
-  explicit RequestLog(fs::path path) : path_(std::move(path)) {}
-  const fs::path& path() const { return path_; }
-
-  // A request whose path, percent-escapes decoded, starts with the prefix was answered
-  // with a success.
-  bool answered(std::string_view prefix) const {
-    std::ifstream in(path_);
-    std::string line;
-    while (std::getline(in, line))
-      if (decoded(line).starts_with(prefix) && (line.ends_with(" 200") || line.ends_with(" 206"))) return true;
-    return false;
-  }
-
-  static std::string decoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-          std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-        out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-        i += 2;
-      } else {
-        out += text[i] == '+' ? ' ' : text[i];
-      }
-    }
-    return out;
-  }
-
-  std::string text() const {
-    std::ifstream in(path_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path path_;
-};
-
-// A folder of this test alone, removed with it: the request log and the program's
-// temporary folder (its play history).
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zuvo-road-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 void keep_shot(const Pixbuf& shot, const std::string& name) {
-  if (shot) gdk_pixbuf_save(shot.get(), (fs::path(ZUVO_ROAD_SHOT_DIR) / name).c_str(), "png", nullptr, nullptr);
+  save_png(shot, (fs::path(ZUVO_ROAD_SHOT_DIR) / name).string());
 }
 
 Pixbuf whole_window(int width) { return screenshot(MAIN_LEFT, MAIN_TOP, width, MAIN_HEIGHT); }
 
 TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLines) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no X display: run the test under xvfb-run";
-  int xtest_event = 0, xtest_error = 0, major = 0, minor = 0;
-  ASSERT_TRUE(XTestQueryExtension(x_display(), &xtest_event, &xtest_error, &major, &minor)) << "no XTest";
-  ScratchFolder scratch;
+  ASSERT_TRUE(has_xtest());
+  ScratchFolder scratch("zuvo-road");
   ASSERT_FALSE(scratch.path().empty());
   const fs::path temp = scratch.path() / "tmp";
   fs::create_directory(temp);
@@ -244,8 +105,11 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
 
   // The keyword, typed over the sample keyword the box starts with, then the search.
   click(SEARCH_BOX);
-  press_with(XK_Control_L, XK_a);
-  type_text("Summer");
+  {
+    ServerGrab grab;
+    grab.press(XK_a, XK_Control_L);
+    grab.type("Summer");
+  }
   click(SEARCH_BUTTON);
   ASSERT_TRUE(wait_until([&] { return log.answered("/web/search-songs?key=Summer&"); }))
       << "the typed keyword never reached the catalogue; requests:\n" << log.text();
@@ -266,17 +130,19 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
 
   // The panel button offers the lyrics modes in a menu at the pointer; its first item
   // opens the window lyrics, widening the window by the panel.
-  std::set<Window> before;
-  for (const Found& f : windows_of(player.pid())) before.insert(f.window);
+  const std::set<Window> before = window_ids(player.pid());
   click(LYRICS_PANEL_BUTTON);
   std::optional<Found> menu;
   ASSERT_TRUE(wait_until([&] {
-    for (const Found& f : windows_of(player.pid()))
-      if (!before.count(f.window) && f.attributes.height < MAIN_HEIGHT) menu = f;
+    for (const Found& f : new_windows(player.pid(), before))
+      if (f.attributes.height < MAIN_HEIGHT) menu = f;
     return menu.has_value();
   })) << "no lyrics-mode menu appeared";
-  std::this_thread::sleep_for(300ms);  // its show animation, as the eye waits for it
-  click_at(menu->attributes.x + menu->attributes.width / 2, menu->attributes.y + MENU_FIRST_ITEM_Y);
+  ASSERT_TRUE(settled_window(player, *menu)) << "the menu was never painted";
+  {
+    ServerGrab grab;
+    grab.click(menu->attributes.x + menu->attributes.width / 2, menu->attributes.y + MENU_FIRST_ITEM_Y);
+  }
   ASSERT_TRUE(wait_until([&] { return main_window_of(player.pid(), WIDE_WIDTH).has_value(); }))
       << "the window did not widen for the lyrics panel";
   const Pixbuf empty_panel = settled_picture(player, PANEL_LOWER_AREA.x, PANEL_LOWER_AREA.y, PANEL_LOWER_AREA.width,
@@ -295,12 +161,11 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
       << "the chosen lyrics file was never fetched; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return text_lines(shot_of(PANEL_LOWER_AREA), empty_panel) >= 2; }))
       << "the lyrics panel shows no lines";
-  std::this_thread::sleep_for(2s);  // a few seconds of the song, the lines following it
-  const Pixbuf road = whole_window(WIDE_WIDTH);
-  keep_shot(road, "app_road_5_lyrics.png");
-  EXPECT_TRUE(area_changed(shot_of(STATUS_AREA), idle_status)) << "the status line went back to its idle text";
+  // The song goes on, the time label and the lines following it.
   EXPECT_TRUE(wait_until([&] { return area_changed(shot_of(TIME_AREA), early_time); }))
       << "the time label does not follow the song";
+  keep_shot(whole_window(WIDE_WIDTH), "app_road_5_lyrics.png");
+  EXPECT_TRUE(area_changed(shot_of(STATUS_AREA), idle_status)) << "the status line went back to its idle text";
 
   main = main_window_of(player.pid(), WIDE_WIDTH);
   ASSERT_TRUE(main);

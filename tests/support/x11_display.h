@@ -6,8 +6,10 @@
 #include <X11/extensions/XTest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace test_support {
 
@@ -31,6 +33,36 @@ inline std::uint32_t argb(const Pixbuf& shot, int x, int y) {
 
 // 0xRRGGBB of a pixel of a screenshot.
 inline std::uint32_t rgb(const Pixbuf& shot, int x, int y) { return argb(shot, x, y) & 0xFFFFFF; }
+
+// Two pixels that differ clearly in a colour, not by a shade of rounding.
+inline bool clearly_differs(std::uint32_t a, std::uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = int(a >> shift & 0xFF) - int(b >> shift & 0xFF);
+    most = std::max(most, d < 0 ? -d : d);
+  }
+  return most > 40;
+}
+
+// How many pixels of an area differ clearly between two pictures of the same place; 0
+// when either is missing. The area defaults to the whole of `now`.
+inline int changed_pixels(const Pixbuf& now, const Pixbuf& before, int left = 0, int top = 0, int right = -1,
+                          int bottom = -1) {
+  if (!now || !before) return 0;
+  if (right < 0) right = gdk_pixbuf_get_width(now.get());
+  if (bottom < 0) bottom = gdk_pixbuf_get_height(now.get());
+  right = std::min({right, gdk_pixbuf_get_width(now.get()), gdk_pixbuf_get_width(before.get())});
+  bottom = std::min({bottom, gdk_pixbuf_get_height(now.get()), gdk_pixbuf_get_height(before.get())});
+  int changed = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) changed += clearly_differs(rgb(now, x, y), rgb(before, x, y));
+  return changed;
+}
+
+// Keeps a picture as a PNG file for a person to look at; nothing when there is none.
+inline void save_png(const Pixbuf& shot, const std::string& path) {
+  if (shot) gdk_pixbuf_save(shot.get(), path.c_str(), "png", nullptr, nullptr);
+}
 
 // Events handed to a GTK window directly (gtk_widget_event), as GDK would after
 // reading them from the X server. Without a window manager X keyboard focus is not
