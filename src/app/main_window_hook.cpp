@@ -8,7 +8,6 @@
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
-#include "ui_core/framework.h"
 
 namespace app {
 namespace {
@@ -80,17 +79,6 @@ void show_main_window() {
   if (!win::is_window(main)) return;
   show_restored(main);
   if (win::get_window_rect(main).width() >= WIDE_WINDOW_WIDTH) start_lyrics_sync();
-}
-
-bool show_open_form(std::string_view name) {
-  forms::Form* open = forms::find(name);
-  if (!open) return false;
-  const win::Hwnd window = open->handle();
-  if (!ui::host_of_window(window)) return true;  // not built by its created handler: never shown bare
-  show_restored(window);
-  win::set_window_pos(window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-  win::set_foreground_window(window);
-  return true;
 }
 
 void open_source_info_window() {

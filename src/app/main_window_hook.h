@@ -2,9 +2,8 @@
 // icon's clicks, and the shut-down when the main window is destroyed.
 #pragma once
 
+#include "app/open_form.h"
 #include "platform/win/types.h"
-
-#include <string_view>
 
 namespace app {
 
@@ -37,10 +36,5 @@ void show_main_window();
 
 // Shows SourceInfoWindow: loads it, or shows and raises the one already open. UI thread.
 void open_source_info_window();
-
-// When the form of that name is open, shows it (restored when minimised), raises it and
-// answers true; a form its created handler has not built is left hidden (still true).
-// False when no such form is open, so that the caller loads it. UI thread.
-bool show_open_form(std::string_view name);
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "downloads/downloader_window.h"
+#include "downloads/new_task_window.h"
 #include "platform/forms/forms.h"
 #include "ui_controls/message_box.h"
 
@@ -10,10 +11,6 @@
 namespace app {
 
 namespace {
-
-constexpr const char* NEW_TASK_FORM = "NewTaskWindow";
-constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
-constexpr const char* NAME_EDIT = "编辑框_文件名称";
 
 void show_download_message(std::string_view text) {
   ui::MessageBoxOptions options;
@@ -43,11 +40,11 @@ void download_current_song() {
   const std::string address = g_search_list->item_media_url(row);
   downloads::show_downloader_window();
   // The window's created handler has filled in its defaults when load returns.
-  forms::Form* form = forms::load(NEW_TASK_FORM);
+  forms::Form* form = forms::load(downloads::NEW_TASK_WINDOW_NAME);
   if (!form) return;
   form->caption(form->caption() + title);
-  form->edit(ADDRESS_EDIT).text(address);
-  form->edit(NAME_EDIT).text(title + ".mp3");
+  form->edit(downloads::ADDRESS_EDIT).text(address);
+  form->edit(downloads::NAME_EDIT).text(title + ".mp3");
 }
 
 }  // namespace app

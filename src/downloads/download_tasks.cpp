@@ -40,8 +40,31 @@ int row_of(const DownloadTask* task) {
   return 0;
 }
 
-std::string temporary_path(const DownloadTask& task) {
-  return task.folder + task.file_name + std::string(TEMPORARY_SUFFIX);
+std::string temporary_path(const std::string& folder, const std::string& file_name) {
+  return folder + file_name + std::string(TEMPORARY_SUFFIX);
+}
+
+std::string temporary_path(const DownloadTask& task) { return temporary_path(task.folder, task.file_name); }
+
+// Whether a task that has not finished writes that ".tmp" file (a failed one still
+// holds it for its retry).
+bool written_by_a_task(const std::string& path) {
+  return std::any_of(g_download_tasks.begin(), g_download_tasks.end(), [&path](const auto& task) {
+    return task->state != TASK_STATE_FINISHED && temporary_path(*task) == path;
+  });
+}
+
+// The name, or the first "name (n).ext" (numbered as a finished file's free name is)
+// whose ".tmp" file in the folder no unfinished task writes.
+std::string name_of_own(const std::string& folder, const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot != 0;
+  const std::string stem = has_extension ? name.substr(0, dot) : name;
+  const std::string extension = has_extension ? name.substr(dot) : std::string();
+  std::string candidate = name;
+  for (int number = 1; written_by_a_task(temporary_path(folder, candidate)); ++number)
+    candidate = stem + " (" + std::to_string(number) + ")" + extension;
+  return candidate;
 }
 
 // Reads the selected row into g_selected_download_row; its task, null when none.
@@ -107,7 +130,7 @@ void remove_task_files(DownloadTask& task) {
 }
 
 void set_timer_interval(int ms) {
-  if (forms::Form* form = forms::find("DownloaderWindow")) form->timer(DOWNLOAD_TIMER).interval(ms);
+  if (forms::Form* form = forms::find(DOWNLOADER_WINDOW_NAME)) form->timer(DOWNLOAD_TIMER).interval(ms);
 }
 
 std::string fixed(double value, int decimals) {
@@ -119,18 +142,19 @@ std::string fixed(double value, int decimals) {
 
 }  // namespace
 
-void add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
+bool add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
                        std::int64_t speed_limit, int connections, const std::string& user,
                        const std::string& password) {
   // The task list lives in the downloader window: without it the task would have no row
   // and every later task would be matched with the row of the one before.
-  if (!forms::find("DownloaderWindow")) show_downloader_window();
-  if (list().column_count() == 0) return;
+  if (!forms::find(DOWNLOADER_WINDOW_NAME)) show_downloader_window();
+  if (list().column_count() == 0) return false;
   auto owned = std::make_unique<DownloadTask>();
   DownloadTask& task = *owned;
   task.url = url;
   task.folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  task.file_name = sanitize_file_name(file_name);
+  // Two tasks writing one ".tmp" file would destroy each other's bytes.
+  task.file_name = name_of_own(task.folder, sanitize_file_name(file_name));
   task.state = TASK_STATE_RUNNING;
   task.params.flags = TASK_FLAGS;
   task.params.url = url;
@@ -151,6 +175,7 @@ void add_download_task(const std::string& url, const std::string& folder, const 
   } else {
     show_failed(row, task, TRANSFER_FAILED_TEXT);
   }
+  return true;
 }
 
 int transfer_event_thunk(int event, std::intptr_t pointer, std::int64_t value, std::int64_t second_value,
@@ -236,7 +261,7 @@ void pause_selected_task() {
 
 void delete_selected_task() {
   DownloadTask* task = selected_task();
-  forms::Form* window = forms::find("DownloaderWindow");
+  forms::Form* window = forms::find(DOWNLOADER_WINDOW_NAME);
   ui::MessageBoxOptions question;
   question.type = ui::MSGBOX_TYPE_YES_NO;
   question.title = std::string(DELETE_TITLE);

@@ -75,10 +75,14 @@ extern std::vector<std::unique_ptr<DownloadTask>> g_download_tasks;
 
 // Adds a task and starts its transfer: the name is sanitised (sanitize_file_name), the
 // transfer writes folder + name + ".tmp"; a row is appended: the name with icon 0 and
-// "00:00:00" as elapsed time. An address the engine refuses gives a failed row at
-// once. Optional arguments of 0 or "" keep the engine's defaults. Loads the downloader
-// window first when it is not there yet, since the task list lives in it.
-void add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
+// "00:00:00" as elapsed time. When another task that has not finished writes that
+// ".tmp" file, the name becomes "name (1).ext", "name (2).ext" ... (the first whose
+// ".tmp" file no such task writes); a ".tmp" file left on disk with its control file is
+// taken up again, so a new task of the same address goes on from it. An address the
+// engine refuses gives a failed row at once. Optional arguments of 0 or "" keep the
+// engine's defaults. Loads the downloader window first when it is not there yet, since
+// the task list lives in it; false (and no task) when it could not be built.
+bool add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
                        std::int64_t speed_limit = 0, int connections = 0, const std::string& user = {},
                        const std::string& password = {});
 // The engine's event callback of every task: runs on_transfer_event; answers 0.

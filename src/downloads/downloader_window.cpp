@@ -1,7 +1,9 @@
 #include "downloads/downloader_window.h"
 
 #include "app/globals.h"
+#include "app/open_form.h"
 #include "downloads/download_tasks.h"
+#include "downloads/new_task_window.h"
 #include "platform/forms/forms.h"
 #include "platform/win/win.h"
 #include "resources/embedded.h"
@@ -24,7 +26,6 @@
 namespace downloads {
 namespace {
 
-constexpr const char* WINDOW_NAME = "DownloaderWindow";
 constexpr std::uint32_t WINDOW_COLOUR = 0xA498EF;
 constexpr int WINDOW_ALPHA = 254;
 
@@ -77,16 +78,16 @@ void create_list(win::Hwnd window) {
 void create_toolbar(win::Hwnd window) {
   const Bytes hover = copy(resources::player_toolbar_hover());
   for (std::size_t i = 0; i < std::size(TOOLBAR); ++i) {
-    const ToolbarButton& spec = TOOLBAR[i];
+    const ToolbarButton& entry = TOOLBAR[i];
     ui::ImageButton& button = *app::g_download_toolbar[i];
-    button.create(window, spec.left, 38, 41, 48, spec.caption);
+    button.create(window, entry.left, 38, 41, 48, entry.caption);
     button.disabled(true);
     button.draw_mode(ui::IMAGE_MODE_STRETCH);
     button.hover_image(hover);
-    button.icon(copy(spec.icon()));
+    button.icon(copy(entry.icon()));
     button.icon_layout(2);
     // The toolbar acts when the button goes down. A disabled button gets no input.
-    void (*operation)() = spec.operation;
+    void (*operation)() = entry.operation;
     button.bind_event(win::WM_LBUTTONDOWN, [operation](const ui::ControlEvent&) { operation(); });
   }
 }
@@ -125,24 +126,16 @@ void on_downloader_window_created(forms::Form& form) {
 }
 
 void hide_downloader_window() {
-  if (forms::Form* form = forms::find(WINDOW_NAME)) form->visible(false);
+  if (forms::Form* form = forms::find(DOWNLOADER_WINDOW_NAME)) form->visible(false);
 }
 
 void open_new_task_window() {
-  forms::Form* form = forms::find(WINDOW_NAME);
-  forms::load("NewTaskWindow", true, form ? form->handle() : win::Hwnd{});
+  forms::Form* form = forms::find(DOWNLOADER_WINDOW_NAME);
+  forms::load(NEW_TASK_WINDOW_NAME, true, form ? form->handle() : win::Hwnd{});
 }
 
 void show_downloader_window() {
-  forms::Form* form = forms::find(WINDOW_NAME);
-  if (!form) {
-    forms::load(WINDOW_NAME);
-    return;
-  }
-  const win::Hwnd window = form->handle();
-  win::show_window(window, win::is_iconic(window) ? win::SW_RESTORE : win::SW_SHOW);
-  win::set_window_pos(window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
-  win::set_foreground_window(window);
+  if (!app::show_open_form(DOWNLOADER_WINDOW_NAME)) forms::load(DOWNLOADER_WINDOW_NAME);
 }
 
 }  // namespace downloads

@@ -5,11 +5,16 @@
 // also while it is hidden. Loaded once; it lives until the program ends.
 #pragma once
 
+#include <string_view>
+
 namespace forms {
 class Form;
 }
 
 namespace downloads {
+
+// The form's name.
+inline constexpr std::string_view DOWNLOADER_WINDOW_NAME = "DownloaderWindow";
 
 // DownloaderWindow's created event. UI thread.
 void on_downloader_window_created(forms::Form& form);

@@ -20,10 +20,7 @@
 namespace downloads {
 namespace {
 
-constexpr const char* FORM_NAME = "NewTaskWindow";
 constexpr const char* FOLDER_BOX = "组合框_储存路径";
-constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
-constexpr const char* NAME_EDIT = "编辑框_文件名称";
 constexpr const char* CHANGE_FOLDER_BUTTON = "按钮_更改目录";
 constexpr const char* DOWNLOAD_NOW_BUTTON = "按钮_立即下载";
 constexpr const char* CANCEL_BUTTON = "按钮_取消";
@@ -91,7 +88,8 @@ void download_now(forms::Form& form) {
     refusal = BAD_ADDRESS_MESSAGE;
   } else if (name.empty()) {
     refusal = EMPTY_NAME_MESSAGE;
-  } else if (!is_folder_writable(folder)) {
+  } else if (!folder.starts_with('/') || !is_folder_writable(folder)) {
+    // A relative folder would depend on the program's working folder.
     refusal = UNWRITABLE_FOLDER_MESSAGE;
   }
   if (!refusal.empty()) {
@@ -101,7 +99,10 @@ void download_now(forms::Form& form) {
   const std::string saved_in = with_separator(folder);
   form.combo_box(FOLDER_BOX).text(saved_in);
   const win::Hwnd window = form.handle();
-  add_download_task(address, saved_in, name);
+  if (!add_download_task(address, saved_in, name)) {
+    if (forms::Form* still_open = forms::form_of(window)) refuse(*still_open, NO_DOWNLOADER_MESSAGE);
+    return;
+  }
   update_download_toolbar();
   if (win::is_window(window)) win::destroy_window(window);
 }
@@ -131,15 +132,15 @@ void on_new_task_window_created(forms::Form& form) {
 }
 
 void on_change_folder_clicked() {
-  if (forms::Form* form = forms::find(FORM_NAME)) change_folder(*form);
+  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) change_folder(*form);
 }
 
 void on_download_now_clicked() {
-  if (forms::Form* form = forms::find(FORM_NAME)) download_now(*form);
+  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) download_now(*form);
 }
 
 void close_new_task_window() {
-  if (forms::Form* form = forms::find(FORM_NAME)) win::destroy_window(form->handle());
+  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) win::destroy_window(form->handle());
 }
 
 bool is_folder_writable(const std::string& folder) {

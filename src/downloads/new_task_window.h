@@ -14,11 +14,20 @@ class Form;
 
 namespace downloads {
 
+// The form's name, and the two edit boxes outside its visible area that carry the
+// address and the file name.
+inline constexpr std::string_view NEW_TASK_WINDOW_NAME = "NewTaskWindow";
+inline constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
+inline constexpr const char* NAME_EDIT = "编辑框_文件名称";
+
 // What "立即下载" says when it refuses (the window stays open).
 inline constexpr std::string_view EMPTY_ADDRESS_MESSAGE = "下载地址不能为空！";
 inline constexpr std::string_view BAD_ADDRESS_MESSAGE = "只能下载 http、https 或 ftp 地址的文件！";
 inline constexpr std::string_view EMPTY_NAME_MESSAGE = "文件名称不能为空！";
+// Also for a folder that is not an absolute path.
 inline constexpr std::string_view UNWRITABLE_FOLDER_MESSAGE = "这个文件夹无法写入，请换一个存储路径！";
+// The downloader window, which holds the task list, could not be built: no task.
+inline constexpr std::string_view NO_DOWNLOADER_MESSAGE = "下载窗口无法打开，下载任务没有建立！";
 inline constexpr std::string_view REFUSAL_TITLE = "提示";
 // The longest clipboard text taken as the address.
 inline constexpr std::size_t MAX_CLIPBOARD_ADDRESS_BYTES = 4096;

@@ -4,6 +4,9 @@
 #include "app/globals.h"
 #include "app/song_download.h"
 #include "downloads/download_tasks.h"
+#include "downloads/downloader_window.h"
+#include "downloads/downloads_fixture.h"
+#include "downloads/new_task_window.h"
 #include "program_fixture.h"
 #include "support/eventually.h"
 #include "support/message_box_answer.h"
@@ -17,8 +20,6 @@
 #include <functional>
 #include <set>
 #include <system_error>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -26,10 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using downloads::ADDRESS_EDIT;
+using downloads::NAME_EDIT;
+using downloads::NEW_TASK_WINDOW_NAME;
+using downloads_test::read_file;
+using downloads_test::write_file;
 
 class SongDownloadTest : public app_test::ProgramTest {
  protected:
@@ -96,7 +98,7 @@ TEST_F(SongDownloadTest, NoRowOrNoTitleGivesAMessage) {
     EXPECT_EQ(seen[0].text, c.message);
     EXPECT_EQ(seen[0].title, app::DOWNLOAD_MESSAGE_TITLE);
     EXPECT_EQ(seen[0].icon, ui::MSGBOX_ICON_EXCLAMATION);
-    EXPECT_EQ(forms::find("NewTaskWindow"), nullptr);
+    EXPECT_EQ(forms::find(NEW_TASK_WINDOW_NAME), nullptr);
   }
 }
 
@@ -106,15 +108,15 @@ TEST_F(SongDownloadTest, TheChosenRowFillsANewTaskWindowBesideTheDownloader) {
   app::g_search_list->selected_index(2);
   choose_download(2);
 
-  forms::Form* downloader = forms::find("DownloaderWindow");
+  forms::Form* downloader = forms::find(downloads::DOWNLOADER_WINDOW_NAME);
   ASSERT_NE(downloader, nullptr);
   EXPECT_TRUE(downloader->visible());
-  forms::Form* form = forms::find("NewTaskWindow");
+  forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME);
   ASSERT_NE(form, nullptr);
   EXPECT_TRUE(form->visible());
   EXPECT_EQ(form->caption(), "新建音乐下载任务A - B");
-  EXPECT_EQ(form->edit("编辑框_下载地址").text(), "http://127.0.0.1:9/b.mp3");
-  EXPECT_EQ(form->edit("编辑框_文件名称").text(), "A - B.mp3");
+  EXPECT_EQ(form->edit(ADDRESS_EDIT).text(), "http://127.0.0.1:9/b.mp3");
+  EXPECT_EQ(form->edit(NAME_EDIT).text(), "A - B.mp3");
 }
 
 // The whole road: the menu, "更改" to a folder, "立即下载", and the file arrives whole
@@ -126,19 +128,19 @@ TEST_F(SongDownloadTest, DownloadNowFetchesTheSongIntoTheChosenFolder) {
   fs::create_directories(folder);
   std::string bytes;
   for (std::uint32_t i = 0; i < 300000; ++i) bytes += static_cast<char>((i * 7919 + i / 251) & 0xFF);
-  std::ofstream(source, std::ios::binary) << bytes;
+  write_file(source, bytes);
   add_song("A - B", server.url("/file?path=" + source.string()));
   app::g_search_list->selected_index(1);
 
   choose_download(1);
-  forms::Form* form = forms::find("NewTaskWindow");
+  forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME);
   ASSERT_NE(form, nullptr);
   shell::headless::script_choice(folder);
   form->button("按钮_更改目录").click();
   settle(100);
   form->button("按钮_立即下载").click();
   settle(100);
-  EXPECT_EQ(forms::find("NewTaskWindow"), nullptr);
+  EXPECT_EQ(forms::find(NEW_TASK_WINDOW_NAME), nullptr);
   ASSERT_EQ(downloads::g_download_tasks.size(), 1u);
 
   const fs::path song = folder / "A - B.mp3";

@@ -19,6 +19,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,24 +95,30 @@ TEST(DownloadTexts, ProgressSpeedAndRemainingTimeNeverDivideByZero) {
 
 using DownloadTasksTest = DownloadsTest;
 
+// The source goes silent after STALL bytes, so the cells after one second are known
+// exactly: STALL bytes arrived in it. STALL is a whole number of aria2's 16 KiB blocks,
+// so the transfer resumed after the pause asks for the rest from there and gets it.
 TEST_F(DownloadTasksTest, CellsOverTimeThroughPauseAndResumeToTheFinishedFile) {
-  const std::string bytes = pattern_bytes(600 * 1024);
-  add_download_task(serve("src.bin", bytes, 150 * 1024), folder(), "歌手 - 歌.mp3");
+  constexpr std::int64_t SIZE = 300000, STALL = 6 * 16384;
+  add_download_task(data_url(SIZE, 3, "cells", "&stall=" + std::to_string(STALL)), folder(), "歌手 - 歌.mp3");
   ASSERT_EQ(list().row_count(), 1);
   EXPECT_EQ(cell(1, COLUMN_NAME), "歌手 - 歌.mp3");
   EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_RUNNING);
   EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:00");
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
 
-  ASSERT_TRUE(test_support::eventually([] { return cell(1, COLUMN_SIZE) == "600KB"; }));
-  EXPECT_EQ(task(1).total_bytes, 600 * 1024);
-  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() > 0; }));
+  ASSERT_TRUE(test_support::eventually([] { return cell(1, COLUMN_SIZE) == "292KB"; }));
+  EXPECT_EQ(task(1).total_bytes, SIZE);
+  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() == STALL; }));
   tick();
-  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_PROGRESS), std::regex(R"(\d{1,3}\.\d\d%)"))) << cell(1, 3);
-  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_SPEED), std::regex(R"(\d+ KB)"))) << cell(1, 4);
-  EXPECT_TRUE(std::regex_match(cell(1, COLUMN_REMAINING), std::regex(R"(\d\d:\d\d:\d\d|--:--:--)")));
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "32.77%");
+  EXPECT_EQ(cell(1, COLUMN_SPEED), "96 KB");
+  EXPECT_EQ(cell(1, COLUMN_REMAINING), "00:00:02");  // 201696 bytes at 98304 a second
   EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:01");
-  tick();
+  tick();  // nothing arrived in this second
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "32.77%");
+  EXPECT_EQ(cell(1, COLUMN_SPEED), "0 KB");
+  EXPECT_EQ(cell(1, COLUMN_REMAINING), "--:--:--");
   EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:02");
 
   select(1);
@@ -142,7 +149,7 @@ TEST_F(DownloadTasksTest, CellsOverTimeThroughPauseAndResumeToTheFinishedFile) {
   EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_FINISHED);
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
   EXPECT_EQ(enabled_buttons(), "-x-");
-  EXPECT_EQ(read_file(folder_ / "歌手 - 歌.mp3"), bytes);
+  EXPECT_EQ(read_file(folder_ / "歌手 - 歌.mp3"), data_bytes(SIZE, 3));
   EXPECT_FALSE(fs::exists(folder_ / "歌手 - 歌.mp3.tmp"));
   EXPECT_FALSE(fs::exists(folder_ / "歌手 - 歌.mp3.tmp.aria2"));
   tick();
@@ -273,17 +280,55 @@ TEST_F(DownloadTasksTest, TheFinishedFileNeverReplacesAnotherAndItsNameIsSanitis
   EXPECT_FALSE(fs::exists(scratch_ / "escape.mp3"));
 }
 
-// A port nothing listens on.
-int refused_port() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
+// Two unfinished tasks never write one ".tmp" file: the second of the same name gets the
+// next free number, and both files arrive whole. A finished task holds no ".tmp" file.
+TEST_F(DownloadTasksTest, TasksOfOneNameWriteTemporaryFilesOfTheirOwn) {
+  const std::string bytes = pattern_bytes(200 * 1024);
+  const std::string slow = serve("x.bin", bytes, 100 * 1024);
+  add_download_task(slow, folder(), "x.mp3");
+  add_download_task(slow, folder(), "x.mp3");
+  EXPECT_EQ(cell(1, COLUMN_NAME), "x.mp3");
+  EXPECT_EQ(cell(2, COLUMN_NAME), "x (1).mp3");
+  EXPECT_EQ(task(2).params.local_file, (folder_ / "x (1).mp3.tmp").string());
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / "x.mp3"), bytes);
+  EXPECT_EQ(read_file(folder_ / "x (1).mp3"), bytes);
+
+  add_download_task(serve("x.bin", bytes), folder(), "x.mp3");
+  EXPECT_EQ(cell(3, COLUMN_NAME), "x.mp3");
+  ASSERT_TRUE(eventually_state(3, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / "x (2).mp3"), bytes);
+  EXPECT_EQ(read_file(folder_ / "x.mp3"), bytes);
+}
+
+// The ".tmp" file and control file a task left behind (deleted without its files, and
+// the engine ended as at exit) belong to no task: a new task of the same address and
+// name takes them up and goes on from where they end.
+TEST_F(DownloadTasksTest, ALeftoverTemporaryFileIsTakenUpAgain) {
+  constexpr std::int64_t SIZE = 300000, STALL = 6 * 16384;
+  const std::string url = data_url(SIZE, 5, "leftover", "&stall=" + std::to_string(STALL));
+  add_download_task(url, folder(), "y.mp3");
+  ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() == STALL; }));
+  {
+    test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
+    select(1);
+    delete_selected_task();
+  }
+  ASSERT_TRUE(downloads::g_download_tasks.empty());
+  transfer::shut_down();
+  ASSERT_TRUE(fs::exists(folder_ / "y.mp3.tmp"));
+  ASSERT_TRUE(fs::exists(folder_ / "y.mp3.tmp.aria2"));
+
+  add_download_task(url, folder(), "y.mp3");
+  EXPECT_EQ(cell(1, COLUMN_NAME), "y.mp3");
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / "y.mp3"), data_bytes(SIZE, 5));
+  // The new transfer learns the size first, then asks for the rest only.
+  const std::vector<long long> starts = range_starts("leftover");
+  ASSERT_GE(starts.size(), 2u);
+  EXPECT_GT(starts.back(), 0) << ::testing::PrintToString(starts);
+  EXPECT_LE(starts.back(), STALL) << ::testing::PrintToString(starts);
 }
 
 TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
@@ -293,7 +338,7 @@ TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
     const char* name;
   } cases[] = {
       {served_url("later.bin"), "missing.mp3"},  // 404 until the file is there
-      {"http://127.0.0.1:" + std::to_string(refused_port()) + "/x.mp3", "refused.mp3"},
+      {"http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/x.mp3", "refused.mp3"},
       {"file:///etc/passwd", "local.mp3"},  // refused at once
   };
   for (const auto& c : cases) add_download_task(c.url, folder(), c.name);
@@ -330,9 +375,11 @@ TEST_F(DownloadTasksTest, ASaveThatFailsShowsAFailedRowAndIsTriedAgain) {
   add_download_task(serve("b.bin", pattern_bytes(300000), 20000), folder(), "b.mp3");
   ASSERT_TRUE(test_support::eventually([] { return task(1).total_bytes > 0; }));
   // The engine reports the end while the ".tmp" file has gone: it cannot take its name.
+  // The file goes once the stopped transfer has let go of it, which shut_down waits for.
   task(1).job->cancel();
-  settle(200);
-  fs::remove(task(1).params.local_file);
+  transfer::remove_partial_files(task(1).params.local_file);
+  transfer::shut_down();
+  ASSERT_FALSE(fs::exists(task(1).params.local_file));
   on_transfer_event(transfer::EVENT_ENDED, 0, 300000, 1, task(1).handle);
   EXPECT_EQ(task(1).state, TASK_STATE_FAILED);
   EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_FAILED);

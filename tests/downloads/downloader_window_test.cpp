@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "downloads/download_tasks.h"
 #include "downloads/downloader_window.h"
+#include "downloads/new_task_window.h"
 #include "downloads_fixture.h"
 #include "ui_controls/strip_image_button.h"
 
@@ -78,7 +79,7 @@ TEST_F(DownloaderWindowTest, CloseOnlyHidesAndTheViewDownloadsButtonBringsBackTh
 
   click_control(*app::g_downloader_close_button);
   EXPECT_FALSE(window_->visible());
-  EXPECT_EQ(forms::find("DownloaderWindow"), window_);
+  EXPECT_EQ(forms::find(DOWNLOADER_WINDOW_NAME), window_);
   // The timer goes on while the window is hidden.
   ASSERT_TRUE(test_support::eventually([] { return task(1).job->bytes_done() > task(1).received_bytes; }));
   tick();
@@ -88,7 +89,7 @@ TEST_F(DownloaderWindowTest, CloseOnlyHidesAndTheViewDownloadsButtonBringsBackTh
   const ui::RectF view = app::g_view_downloads_button->current_rect();
   win::headless::click(main, int(view.x + view.width / 2), int(view.y + view.height / 2));
   settle();
-  EXPECT_EQ(forms::find("DownloaderWindow"), window_);
+  EXPECT_EQ(forms::find(DOWNLOADER_WINDOW_NAME), window_);
   EXPECT_TRUE(window_->visible());
   ASSERT_EQ(list().row_count(), 1);
   EXPECT_EQ(cell(1, COLUMN_NAME), "slow.mp3");
@@ -131,7 +132,7 @@ TEST_F(DownloaderWindowTest, TheToolbarFollowsThePickedRowAndActsWhenTheButtonGo
 TEST_F(DownloaderWindowTest, NewOpensTheNewTaskWindowModallyOverTheDownloader) {
   bool seen = false, owner_is_downloader = false, downloader_enabled = true;
   win::post_task([&] {
-    forms::Form* form = forms::find("NewTaskWindow");
+    forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME);
     if (!form) return;
     seen = true;
     owner_is_downloader = win::get_owner(form->handle()) == window();
@@ -142,7 +143,7 @@ TEST_F(DownloaderWindowTest, NewOpensTheNewTaskWindowModallyOverTheDownloader) {
   EXPECT_TRUE(seen);
   EXPECT_TRUE(owner_is_downloader);
   EXPECT_FALSE(downloader_enabled);
-  EXPECT_EQ(forms::find("NewTaskWindow"), nullptr);
+  EXPECT_EQ(forms::find(NEW_TASK_WINDOW_NAME), nullptr);
   EXPECT_TRUE(win::is_window_enabled(window()));
   EXPECT_TRUE(downloads::g_download_tasks.empty());
 }

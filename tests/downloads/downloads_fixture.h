@@ -8,6 +8,7 @@
 #include "downloads/download_tasks.h"
 #include "downloads/downloader_window.h"
 #include "platform/forms/forms.h"
+#include "platform/net/http.h"
 #include "support/eventually.h"
 #include "support/http_server.h"
 #include "ui_controls/image_button.h"
@@ -19,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace downloads_test {
 
@@ -58,7 +61,7 @@ class DownloadsTest : public app_test::ProgramTest {
     fs::create_directories(served_);
     downloads::show_downloader_window();
     settle();
-    window_ = forms::find("DownloaderWindow");
+    window_ = forms::find(downloads::DOWNLOADER_WINDOW_NAME);
     ASSERT_NE(window_, nullptr);
   }
 
@@ -78,6 +81,27 @@ class DownloadsTest : public app_test::ProgramTest {
   }
   std::string served_url(const std::string& name, int rate = 0) const {
     return server_.url("/file?path=" + (served_ / name).string() + "&rate=" + std::to_string(rate));
+  }
+
+  // The test server's generated file of size bytes (see /transfer/data in
+  // http_server.py); more adds its options ("&stall=N": the answer to a request that
+  // starts below N stops at N and the server goes silent). Requests are logged under key.
+  std::string data_url(std::int64_t size, int seed, const std::string& key, const std::string& more = "") const {
+    return server_.url("/transfer/data?size=" + std::to_string(size) + "&seed=" + std::to_string(seed) +
+                       "&key=" + key + more);
+  }
+  // What that file holds (fetched under a key of its own).
+  std::string data_bytes(std::int64_t size, int seed) const {
+    return net::plain_get(data_url(size, seed, "expected")).body;
+  }
+  // Where each request for the file under key began: the Range header's first byte, 0
+  // for a request without one.
+  std::vector<long long> range_starts(const std::string& key) const {
+    std::istringstream lines(net::plain_get(server_.url("/transfer/ranges?key=" + key)).body);
+    std::vector<long long> starts;
+    for (std::string line; std::getline(lines, line);)
+      starts.push_back(line.starts_with("bytes=") ? std::stoll(line.substr(6)) : 0);
+    return starts;
   }
 
   static ui::ListView& list() { return *app::g_download_list; }

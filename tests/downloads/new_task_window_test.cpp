@@ -6,7 +6,9 @@
 #include "app/globals.h"
 #include "app/program_fixture.h"
 #include "downloads/download_tasks.h"
+#include "downloads/downloader_window.h"
 #include "downloads/new_task_window.h"
+#include "downloads_fixture.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/clipboard.h"
@@ -17,8 +19,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,17 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* FORM = "NewTaskWindow";
+using downloads::ADDRESS_EDIT;
+using downloads::NAME_EDIT;
+using downloads_test::read_file;
+using downloads_test::write_file;
+
+constexpr std::string_view FORM = downloads::NEW_TASK_WINDOW_NAME;
 constexpr const char* FOLDER_BOX = "组合框_储存路径";
-constexpr const char* ADDRESS_EDIT = "编辑框_下载地址";
-constexpr const char* NAME_EDIT = "编辑框_文件名称";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // The names in a folder.
 std::set<std::string> entries(const fs::path& folder) {
@@ -193,7 +189,7 @@ struct RefusalCase {
   const char* what;
   const char* address;
   const char* name;
-  const char* folder;  // under the scratch folder; "<blank>" a blank text, "/proc" as it is
+  const char* folder;  // under the scratch folder; "<blank>" a blank text, "/proc" or "./" as it is
   std::string_view message;
 };
 
@@ -203,7 +199,7 @@ TEST_P(Refusal, ShowsAMessageAndKeepsTheWindowOpen) {
   const RefusalCase& c = GetParam();
   write_file(scratch_.path() / "a file", "x");
   const std::string folder = c.folder == std::string("<blank>") ? " \xE3\x80\x80 "
-                             : c.folder[0] == '/'              ? std::string(c.folder)
+                             : c.folder[0] == '/' || c.folder[0] == '.' ? std::string(c.folder)
                                                                : (scratch_.path() / c.folder).string();
   const auto before = entries(scratch_.path());
   forms::Form& form = open_window();
@@ -245,6 +241,9 @@ INSTANTIATE_TEST_SUITE_P(
                     downloads::UNWRITABLE_FOLDER_MESSAGE},
         // Closed to root too.
         RefusalCase{"unwritable_folder", "http://127.0.0.1:9/a.mp3", "歌.mp3", "/proc/",
+                    downloads::UNWRITABLE_FOLDER_MESSAGE},
+        // The working folder (writable) is not where a download may go by chance.
+        RefusalCase{"relative_folder", "http://127.0.0.1:9/a.mp3", "歌.mp3", "./",
                     downloads::UNWRITABLE_FOLDER_MESSAGE}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.what); });
 
@@ -254,9 +253,10 @@ TEST_F(NewTaskWindowTest, AWritableFolderGivesOneTaskAndClosesTheWindow) {
   write_file(downloads_ / "TEMP.TMP", "the user's own file");
   forms::Form& form = open_window();
   const win::Hwnd window = form.handle();
-  // Nothing answers on the discard port: the task's transfer fails later, which is not
-  // this test's business.
-  form.edit(ADDRESS_EDIT).text("http://127.0.0.1:9/song.mp3");
+  // Nothing answers on the port: the task's transfer fails later, which is not this
+  // test's business.
+  const std::string address = "http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/song.mp3";
+  form.edit(ADDRESS_EDIT).text(address);
   form.edit(NAME_EDIT).text("歌.mp3");
   form.combo_box(FOLDER_BOX).text(downloads_.string());  // no separator: one is added
   press(form, "按钮_立即下载");
@@ -264,7 +264,7 @@ TEST_F(NewTaskWindowTest, AWritableFolderGivesOneTaskAndClosesTheWindow) {
   EXPECT_FALSE(win::is_window(window));
   EXPECT_EQ(forms::find(FORM), nullptr);
   ASSERT_EQ(downloads::g_download_tasks.size(), 1u);
-  EXPECT_EQ(downloads::g_download_tasks[0]->url, "http://127.0.0.1:9/song.mp3");
+  EXPECT_EQ(downloads::g_download_tasks[0]->url, address);
   EXPECT_EQ(downloads::g_download_tasks[0]->folder, downloads_.string() + "/");
   EXPECT_EQ(downloads::g_download_tasks[0]->file_name, "歌.mp3");
   EXPECT_EQ(app::g_download_list->row_count(), 1);
@@ -273,10 +273,33 @@ TEST_F(NewTaskWindowTest, AWritableFolderGivesOneTaskAndClosesTheWindow) {
     EXPECT_TRUE(name == "TEMP.TMP" || name.starts_with("歌.mp3")) << "left behind: " << name;
 }
 
+// Without the downloader window there is no task list to hold the task: the window
+// says so and stays open.
+TEST_F(NewTaskWindowTest, NoDownloaderWindowGivesAMessageAndNoTask) {
+  forms::set_created_handler(downloads::DOWNLOADER_WINDOW_NAME, [](forms::Form&) {});
+  forms::Form& form = open_window();
+  form.edit(ADDRESS_EDIT).text("http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/song.mp3");
+  form.edit(NAME_EDIT).text("歌.mp3");
+  form.combo_box(FOLDER_BOX).text(downloads_.string());
+  {
+    test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
+    press(form, "按钮_立即下载");
+    ASSERT_TRUE(answerer.wait_for_box());
+    const auto seen = answerer.seen();
+    ASSERT_EQ(seen.size(), 1u) << answerer.describe();
+    EXPECT_EQ(seen[0].text, downloads::NO_DOWNLOADER_MESSAGE);
+  }
+  settle(100);
+  ASSERT_EQ(forms::find(FORM), &form);
+  EXPECT_TRUE(win::is_window_visible(form.handle()));
+  EXPECT_TRUE(downloads::g_download_tasks.empty());
+  EXPECT_EQ(entries(downloads_), std::set<std::string>{});
+}
+
 TEST_F(NewTaskWindowTest, CancelClosesWithoutATask) {
   forms::Form& form = open_window();
   const win::Hwnd window = form.handle();
-  form.edit(ADDRESS_EDIT).text("http://127.0.0.1:9/song.mp3");
+  form.edit(ADDRESS_EDIT).text("http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/song.mp3");
   form.combo_box(FOLDER_BOX).text(downloads_.string() + "/");
   press(form, "按钮_取消");
   EXPECT_FALSE(win::is_window(window));
