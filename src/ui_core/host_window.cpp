@@ -191,8 +191,13 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
       relay_to_tooltip(window, message, w, l);
       break;
     case win::WM_LBUTTONDOWN:
-    case win::WM_LBUTTONUP:
     case win::WM_RBUTTONDOWN:
+      // Before the routing: a press hides the tip at once, even when its handler runs a
+      // nested loop (a popup menu) with the pointer resting on the tool.
+      relay_to_tooltip(window, message, w, l);
+      on_mouse(message, w, l);
+      break;
+    case win::WM_LBUTTONUP:
     case win::WM_RBUTTONUP:
       on_mouse(message, w, l);
       relay_to_tooltip(window, message, w, l);

@@ -201,6 +201,25 @@ TEST_F(HostSizing, TooltipShowsTheTextOfTheControlEntered) {
   EXPECT_EQ(host.tool_control, nullptr);
 }
 
+// A press hides the tip before its handler runs: a handler that runs a nested loop (a
+// popup menu) while the mouse rests on the control shows no tip over it.
+TEST_F(HostSizing, PressWithANestedLoopShowsNoTip) {
+  ProbeControl& tipped = make_control(hwnd, {20, 40, 60, 40}, "tipped");
+  tipped.tooltip("下载此歌曲");
+  const win::Hwnd tip = host.tooltip_window;
+  ASSERT_TRUE(tip);
+  bool shown_in_handler = true;
+  tipped.bind_event(win::WM_RBUTTONDOWN, [&](const ui::ControlEvent&) {
+    win::headless::advance(std::chrono::milliseconds(2 * win::TOOLTIP_INITIAL_MS));
+    shown_in_handler = win::is_window_visible(tip);
+  });
+  win::headless::move_mouse(hwnd, 30, 50);
+  win::headless::click(hwnd, 30, 50, win::Button::right);
+  EXPECT_FALSE(shown_in_handler);
+  win::headless::advance(std::chrono::milliseconds(2 * win::TOOLTIP_INITIAL_MS));
+  EXPECT_FALSE(win::is_window_visible(tip));
+}
+
 // Destroying the window releases the host's controls, tooltip, buffers and timers.
 TEST_F(HostSizing, DestroyReleasesEverything) {
   ProbeControl& c = make_control(hwnd, {20, 40, 60, 40}, "timed");
