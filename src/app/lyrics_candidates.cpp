@@ -52,16 +52,15 @@ bool is_latest_search(std::uint64_t generation) {
   return generation == g_search_generation;
 }
 
-Bytes copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The toggle bar's pictures: the open pair while the list shows, the closed pair while
 // it is hidden. The normal picture is also the pressed one.
 void set_toggle_pictures(bool open) {
   if (!g_lyrics_candidate_toggle) return;
-  const Bytes normal = copy(open ? resources::player_candidate_toggle_normal()
-                                 : resources::player_candidate_toggle_closed_normal());
-  const Bytes hover = copy(open ? resources::player_candidate_toggle_hover()
-                                : resources::player_candidate_toggle_closed_hover());
+  const Bytes normal = resources::copy_of(open ? resources::player_candidate_toggle_normal()
+                                                : resources::player_candidate_toggle_closed_normal());
+  const Bytes hover = resources::copy_of(open ? resources::player_candidate_toggle_hover()
+                                               : resources::player_candidate_toggle_closed_hover());
   g_lyrics_candidate_toggle->set_images(normal, hover, normal);
 }
 

@@ -49,7 +49,6 @@ constexpr std::string_view ABOUT_TEXT =
     "\r\n"
     "歌曲、封面与歌词均来自音乐服务，版权归原作者所有。";
 
-Bytes copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // A control event that runs a handler taking nothing.
 ui::EventHandler run(void (*handler)()) {
@@ -68,7 +67,7 @@ ui::TextLabelOptions white_label(std::optional<std::string> face = {}) {
 void create_strip_button(ui::StripImageButton& button, win::Hwnd window, int left, int top, int width, int height,
                          std::span<const std::uint8_t> strip, bool visible = true) {
   button.create(window, left, top, width, height, {}, {}, {}, {}, {}, {}, {}, {}, visible);
-  button.set_image(copy(strip), 3);
+  button.set_image(resources::copy_of(strip), 3);
 }
 
 // The lyrics panel, its two offset buttons with their labels, the title and the time,
@@ -86,17 +85,18 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
   ui::ImageButton& back = *g_lyrics_back_button;
   back.create(window, view_left, view_top + view_height - 7, 30, 35);
   back.bind_event(ui::UIM_CLICK, run(lyrics_offset_back));
-  back.set_images(copy(resources::player_lyrics_back_normal()), copy(resources::player_lyrics_back_hover()),
-                  copy(resources::player_lyrics_back_pressed()));
+  back.set_images(resources::copy_of(resources::player_lyrics_back_normal()),
+                  resources::copy_of(resources::player_lyrics_back_hover()),
+                  resources::copy_of(resources::player_lyrics_back_pressed()));
   g_lyrics_back_label->create(window, back.left() + back.width() + 2, back.top() + 10, 110, 24, "歌词后退5秒",
                               white_label());
 
   ui::ImageButton& forward = *g_lyrics_forward_button;
   forward.create(window, view_left + view_width - 30, view_top + view_height - 15, 30, 38);
   forward.bind_event(ui::UIM_CLICK, run(lyrics_offset_forward));
-  forward.set_images(copy(resources::player_lyrics_forward_normal()),
-                     copy(resources::player_lyrics_forward_hover()),
-                     copy(resources::player_lyrics_forward_pressed()));
+  forward.set_images(resources::copy_of(resources::player_lyrics_forward_normal()),
+                     resources::copy_of(resources::player_lyrics_forward_hover()),
+                     resources::copy_of(resources::player_lyrics_forward_pressed()));
   g_lyrics_forward_label->create(window, forward.left() - 72, back.top() + 10, 110, 24, "歌词前进5秒", white_label());
   forward.set_z_order(ui::Z_ORDER_TOP);
 
@@ -120,8 +120,8 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
 
   g_lyrics_candidate_toggle->create(window, 426, 5, 160, 10);
   g_lyrics_candidate_toggle->bind_event(ui::UIM_CLICK, run(toggle_lyrics_candidates));
-  const Bytes toggle = copy(resources::player_candidate_toggle_normal());
-  g_lyrics_candidate_toggle->set_images(toggle, copy(resources::player_candidate_toggle_hover()), toggle);
+  const Bytes toggle = resources::copy_of(resources::player_candidate_toggle_normal());
+  g_lyrics_candidate_toggle->set_images(toggle, resources::copy_of(resources::player_candidate_toggle_hover()), toggle);
 
   ui::ListViewOptions candidates;
   candidates.header_hidden = true;
@@ -268,8 +268,8 @@ void create_pages(win::Hwnd window) {
 void create_lower_part(win::Hwnd window) {
   g_search_button->create(window, 85, 427, 31, 30);
   g_search_button->bind_event(ui::UIM_CLICK, run(search_music));
-  const Bytes search = copy(resources::player_search_normal());
-  g_search_button->set_images(search, copy(resources::player_search_hover()), search);
+  const Bytes search = resources::copy_of(resources::player_search_normal());
+  g_search_button->set_images(search, resources::copy_of(resources::player_search_hover()), search);
 
   ui::TextEditOptions keyword;
   keyword.text = std::string(SAMPLE_KEYWORD);
@@ -292,7 +292,7 @@ void create_lower_part(win::Hwnd window) {
     ui::StripImageButton& tab = *g_page_tabs[i];
     tab.create(window, tab_lefts[i], 175, 100, 28, tab_captions[i], ui::rgb_to_argb(WHITE), {}, {}, {},
                ui::TEXT_EFFECT_OUTLINE);
-    tab.icon(copy(tab_icons[i]));
+    tab.icon(resources::copy_of(tab_icons[i]));
     tab.bind_event(ui::UIM_CLICK, run(tab_handlers[i]));
   }
 
@@ -302,9 +302,9 @@ void create_lower_part(win::Hwnd window) {
   g_next_page_button->bind_event(ui::UIM_CLICK, run(search_music_next_page));
   g_view_downloads_label->create(window, 136, 430, 80, 24, "查看下载", white_label(YAHEI));
   g_view_downloads_button->create(window, 183, 430, 24, 24);
-  g_view_downloads_button->set_images(copy(resources::player_download_icon()),
-                                      copy(resources::player_view_downloads_hover()),
-                                      copy(resources::player_view_downloads_pressed()));
+  g_view_downloads_button->set_images(resources::copy_of(resources::player_download_icon()),
+                                      resources::copy_of(resources::player_view_downloads_hover()),
+                                      resources::copy_of(resources::player_view_downloads_pressed()));
   g_view_downloads_button->bind_event(ui::UIM_CLICK, run(downloads::show_downloader_window));
   create_strip_button(*g_clear_history_button, window, 260, 430, 24, 24, resources::player_clear_history_strip());
   g_clear_history_button->bind_event(ui::UIM_CLICK, run(clear_history));

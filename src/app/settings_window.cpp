@@ -76,9 +76,7 @@ void on_settings_window_created(forms::Form& form) {
 
   ui::StripImageButton& close = *g_settings_close_button;
   close.create(window, 139, 7, 38, 22);
-  close.set_image(std::vector<std::uint8_t>(resources::player_close_strip().begin(),
-                                            resources::player_close_strip().end()),
-                  3);
+  close.set_image(resources::copy_of(resources::player_close_strip()), 3);
   close.bind_event(ui::UIM_CLICK, [](const ui::ControlEvent&) { close_settings_window(); });
 
   g_settings_host->show(ui::WINDOW_ANIM_FROM_TOP);

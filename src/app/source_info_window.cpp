@@ -31,7 +31,6 @@ constexpr const char* DESCRIPTION =
     "\u3000\u3000如果你喜欢某位歌手，请支持正版，到旋风音乐购买专辑或数字单曲。\r\n"
     "  更多好听的音乐，请访问旋风音乐官方网站：music.xuanfeng.example ！";
 
-std::vector<std::uint8_t> bytes_of(std::span<const std::uint8_t> span) { return {span.begin(), span.end()}; }
 
 }  // namespace
 
@@ -47,7 +46,7 @@ void on_source_info_window_created(forms::Form& form) {
 
   ui::StripImageButton& close = *g_source_info_close_button;
   close.create(window, 333, 7, 38, 22);
-  close.set_image(bytes_of(resources::player_close_strip()), 3);
+  close.set_image(resources::copy_of(resources::player_close_strip()), 3);
   close.bind_event(ui::UIM_CLICK, [](const ui::ControlEvent&) { close_source_info_window(); });
 
   g_source_info_logo->create(window, 20, 38, 60, 60, resources::player_source_logo());

@@ -31,7 +31,6 @@ constexpr int WINDOW_ALPHA = 254;
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes copy(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 struct ToolbarButton {
   int left;
@@ -76,7 +75,7 @@ void create_list(win::Hwnd window) {
 }
 
 void create_toolbar(win::Hwnd window) {
-  const Bytes hover = copy(resources::player_toolbar_hover());
+  const Bytes hover = resources::copy_of(resources::player_toolbar_hover());
   for (std::size_t i = 0; i < std::size(TOOLBAR); ++i) {
     const ToolbarButton& entry = TOOLBAR[i];
     ui::ImageButton& button = *app::g_download_toolbar[i];
@@ -84,7 +83,7 @@ void create_toolbar(win::Hwnd window) {
     button.disabled(true);
     button.draw_mode(ui::IMAGE_MODE_STRETCH);
     button.hover_image(hover);
-    button.icon(copy(entry.icon()));
+    button.icon(resources::copy_of(entry.icon()));
     button.icon_layout(2);
     // The toolbar acts when the button goes down. A disabled button gets no input.
     void (*operation)() = entry.operation;
@@ -107,7 +106,7 @@ void on_downloader_window_created(forms::Form& form) {
 
   ui::StripImageButton& close = *app::g_downloader_close_button;
   close.create(window, 413, 7, 38, 22);
-  close.set_image(copy(resources::player_close_strip()), 3);
+  close.set_image(resources::copy_of(resources::player_close_strip()), 3);
   close.bind_event(ui::UIM_CLICK, [](const ui::ControlEvent&) { hide_downloader_window(); });
 
   app::g_downloader_logo->create(window, 16, 12, 24, 24, resources::player_default_cover());

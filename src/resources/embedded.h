@@ -4,8 +4,12 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace resources {
+
+// A copy of carried bytes, for the calls that keep bytes of their own.
+inline std::vector<std::uint8_t> copy_of(std::span<const std::uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 // The title-bar button sprite: a 729 x 20 RGBA PNG stored without its 8-byte
 // signature (decode it with the flag that puts the signature back).
