@@ -14,8 +14,6 @@ namespace {
 
 // An extension longer than this is taken as part of the name when a name is cut.
 constexpr std::size_t MAX_KEPT_EXTENSION_BYTES = 16;
-// How many "name (n).ext" are tried before a move gives up.
-constexpr int MAX_NAME_NUMBER = 9999;
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
@@ -64,7 +62,7 @@ std::string sanitize_file_name(std::string_view name) {
   }
   if (out.empty()) return std::string(FALLBACK_FILE_NAME);
 
-  const std::size_t limit = MAX_FILE_NAME_BYTES - 4;  // room for ".tmp"
+  const std::size_t limit = MAX_DOWNLOAD_NAME_BYTES;
   if (out.size() <= limit) return out;
   std::string extension;
   if (const std::size_t dot = extension_start(out);

@@ -10,14 +10,21 @@
 namespace downloads {
 
 inline constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+// How many "name (n).ext" are tried before a move gives up.
+inline constexpr int MAX_NAME_NUMBER = 9999;
+// The longest name a download gets: while it runs it is written as "name.tmp" beside
+// the engine's control file "name.tmp.aria2", which aria2 saves through a temporary
+// "name.tmp.aria2__temp"; and the name may take a number " (9999)" to stay clear of
+// another file or task.
+inline constexpr std::size_t MAX_DOWNLOAD_NAME_BYTES =
+    MAX_FILE_NAME_BYTES - std::string_view(".tmp.aria2__temp").size() - std::string_view(" (9999)").size();
 // The name a file gets when nothing of the given one is left.
 inline constexpr std::string_view FALLBACK_FILE_NAME = "下载文件";
 
 // A name safe as one entry of a folder: "/", NUL and control characters become "_",
 // leading dots and blanks are dropped, "." and ".." and an empty result become
 // FALLBACK_FILE_NAME, ill-formed UTF-8 is mended, and the name is cut to
-// MAX_FILE_NAME_BYTES - 4 bytes (room for ".tmp") on a character boundary, keeping
-// its extension.
+// MAX_DOWNLOAD_NAME_BYTES on a character boundary, keeping its extension.
 std::string sanitize_file_name(std::string_view name);
 
 // Moves from to folder / name, or when that is taken to "name (1).ext", "name (2).ext"

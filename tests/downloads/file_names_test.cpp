@@ -10,18 +10,20 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using downloads::FALLBACK_FILE_NAME;
+using downloads::MAX_DOWNLOAD_NAME_BYTES;
 using downloads::MAX_FILE_NAME_BYTES;
 using downloads::move_to_free_name;
 using downloads::sanitize_file_name;
 
-std::string repeat(std::string_view piece, int times) {
+std::string repeat(std::string_view part, int times) {
   std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
+  for (int i = 0; i < times; ++i) out += part;
   return out;
 }
 
@@ -47,10 +49,16 @@ TEST(SanitizeFileName, MakesOneSafeEntryOfAFolder) {
 }
 
 TEST(SanitizeFileName, CutsALongNameOnACharacterBoundaryKeepingItsExtension) {
+  // A running download is "name (n).ext.tmp" beside its control file "….tmp.aria2",
+  // saved through "….tmp.aria2__temp": every name leaves room for all of them and the
+  // largest number within one folder entry.
+  const auto fits_while_downloading = [](const std::string& name) {
+    return name.size() + std::string_view(" (9999).tmp.aria2__temp").size() <= MAX_FILE_NAME_BYTES;
+  };
   // 300 bytes of Chinese (three bytes each), then the extension.
   const std::string name = sanitize_file_name(repeat("歌", 100) + ".mp3");
-  EXPECT_LE(name.size() + 4, MAX_FILE_NAME_BYTES);  // room for ".tmp"
-  EXPECT_GE(name.size() + 4, MAX_FILE_NAME_BYTES - 3);
+  EXPECT_TRUE(fits_while_downloading(name)) << name.size();
+  EXPECT_GE(name.size(), MAX_DOWNLOAD_NAME_BYTES - 2) << "cut no more than a character";
   EXPECT_TRUE(text::is_utf8(name));
   EXPECT_EQ(name.substr(name.size() - 4), ".mp3");
   EXPECT_EQ(name.substr(0, 6), "歌歌");
@@ -58,9 +66,10 @@ TEST(SanitizeFileName, CutsALongNameOnACharacterBoundaryKeepingItsExtension) {
   // Without an extension the cut is the same, and a name that fits stays whole.
   const std::string plain = sanitize_file_name(repeat("é", 200));
   EXPECT_TRUE(text::is_utf8(plain));
-  EXPECT_LE(plain.size() + 4, MAX_FILE_NAME_BYTES);
-  const std::string fits = repeat("a", 251);
+  EXPECT_TRUE(fits_while_downloading(plain)) << plain.size();
+  const std::string fits = repeat("a", MAX_DOWNLOAD_NAME_BYTES);
   EXPECT_EQ(sanitize_file_name(fits), fits);
+  EXPECT_EQ(sanitize_file_name(fits + "a").size(), MAX_DOWNLOAD_NAME_BYTES);
 }
 
 class MoveToFreeName : public ::testing::Test {
@@ -109,6 +118,23 @@ TEST_F(MoveToFreeName, NeverReplacesAFileAndNumbersBeforeTheExtension) {
     for (const auto& taken : c.taken) EXPECT_EQ(read(taken), "theirs " + taken) << c.name;
     for (const auto& entry : fs::directory_iterator(folder_)) fs::remove(entry.path());
   }
+}
+
+TEST_F(MoveToFreeName, TheLongestNameTakesTwoDigitNumbersAndItsControlFileFits) {
+  const std::string name = sanitize_file_name(repeat("歌", 100) + ".mp3");
+  const std::string stem = name.substr(0, name.size() - 4);
+  // The folder really holds the largest numbered name's control file.
+  const std::string largest = stem + " (9999).mp3.tmp.aria2__temp";
+  write(largest, "control");
+  EXPECT_EQ(read(largest), "control");
+
+  write(name, "taken");
+  for (int n = 1; n <= 9; ++n) write(stem + " (" + std::to_string(n) + ").mp3", "taken");
+  const fs::path from = write(name + ".tmp", "ours");
+  const auto moved = move_to_free_name(from, folder_, name);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(*moved, folder_ / (stem + " (10).mp3"));
+  EXPECT_EQ(read(stem + " (10).mp3"), "ours");
 }
 
 TEST_F(MoveToFreeName, AFailedMoveLeavesTheSourceAndAnswersNothing) {

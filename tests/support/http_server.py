@@ -95,14 +95,11 @@ def large(h, query):
     """A body of "bytes" bytes of "a"; with length=0 no Content-Length is announced."""
     size = int(query.get("bytes", ["1048576"])[0])
     announce = query.get("length", ["1"])[0] != "0"
-    h.send_response(200)
-    h.send_header("Content-Type", "application/octet-stream")
-    if announce:
-        h.send_header("Content-Length", str(size))
-    else:
+    headers = [("Content-Type", "application/octet-stream")]
+    if not announce:
         h.close_connection = True
-        h.send_header("Connection", "close")
-    h.end_headers()
+        headers.append(("Connection", "close"))
+    h.send_head(200, headers, size if announce else None)
     block = b"a" * 65536
     try:
         while size > 0:
@@ -162,14 +159,10 @@ def send_throttled(h, code, body, headers, rate):
         h.respond(code, body, headers)
         return
     try:
-        h.send_response(code)
-        for name, value in headers:
-            h.send_header(name, value)
-        h.send_header("Content-Length", str(len(body)))
-        h.end_headers()
-        piece = max(1, rate // 10)
-        for offset in range(0, len(body), piece):
-            h.wfile.write(body[offset:offset + piece])
+        h.send_head(code, headers, len(body))
+        chunk = max(1, rate // 10)
+        for offset in range(0, len(body), chunk):
+            h.wfile.write(body[offset:offset + chunk])
             h.wfile.flush()
             time.sleep(0.1)
     except (BrokenPipeError, ConnectionResetError):
@@ -251,10 +244,7 @@ def send_fault(h, fault, body, content_type):
         h.close_connection = True
         length = len(body) + 4096 if fault == "truncated" else HUGE_BYTES
         try:
-            h.send_response(200)
-            h.send_header("Content-Type", content_type)
-            h.send_header("Content-Length", str(length))
-            h.end_headers()
+            h.send_head(200, [("Content-Type", content_type)], length)
             if fault == "truncated":
                 h.wfile.write(body[:len(body) // 2])
                 h.wfile.flush()
@@ -333,12 +323,9 @@ def song(h, query):
     elif fault == "midway":
         h.close_connection = True
         try:
-            h.send_response(206 if wanted.startswith("bytes=") else 200)
             if wanted.startswith("bytes="):
                 headers.append(("Content-Range", f"bytes {start}-{len(data) - 1}/{len(data)}"))
-            for name, value in headers + [("Content-Length", str(len(data) - start))]:
-                h.send_header(name, value)
-            h.end_headers()
+            h.send_head(206 if wanted.startswith("bytes=") else 200, headers, len(data) - start)
             # At about the pace of playing (44,100 bytes a second), so the break comes
             # while the song plays.
             for at in range(start, middle, 4410):
@@ -470,14 +457,10 @@ def transfer_data(h, query):
             return
     h.close_connection = True
     try:
-        h.send_response(206 if wanted else 200)
-        h.send_header("Content-Type", "application/octet-stream")
-        h.send_header("Accept-Ranges", "bytes")
+        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes"), ("Connection", "close")]
         if wanted:
-            h.send_header("Content-Range", f"bytes {start}-{end}/{size}")
-        h.send_header("Content-Length", str(end - start + 1))
-        h.send_header("Connection", "close")
-        h.end_headers()
+            headers.append(("Content-Range", f"bytes {start}-{end}/{size}"))
+        h.send_head(206 if wanted else 200, headers, end - start + 1)
         stop = end + 1
         if cut and start < cut < stop:
             stop = cut
@@ -515,10 +498,7 @@ def transfer_huge(h, query):
     size = int(query.get("bytes", [str(5 * 1024 ** 3 + 1)])[0])
     h.close_connection = True
     try:
-        h.send_response(200)
-        h.send_header("Content-Type", "application/octet-stream")
-        h.send_header("Content-Length", str(size))
-        h.end_headers()
+        h.send_head(200, [("Content-Type", "application/octet-stream")], size)
         for _ in range(600):
             h.wfile.write(b"z" * 1024)
             h.wfile.flush()
@@ -561,13 +541,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     request_body = b""
 
+    def send_head(self, code, headers=(), length=None):
+        """The status line and headers, then Content-Length unless length is None."""
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        if length is not None:
+            self.send_header("Content-Length", str(length))
+        self.end_headers()
+
     def respond(self, code, body=b"", headers=()):
         try:
-            self.send_response(code)
-            for name, value in headers:
-                self.send_header(name, value)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
+            self.send_head(code, headers, len(body))
             self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True

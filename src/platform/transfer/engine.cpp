@@ -29,6 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int ARIA2_TIME_OUT = 2;
 // aria2's "unknown error", for a transfer aria2 would not take.
 constexpr int ARIA2_UNKNOWN_ERROR = 1;
+// aria2's error code for a download of a file another download is writing.
+constexpr int ARIA2_SAME_FILE = 11;
 // A transfer that has not moved for this many of its stall time-outs has a dead
 // source: aria2 alone would go through all its tries, each as long as a time-out.
 constexpr int STALLS_BEFORE_GIVING_UP = 3;
@@ -81,6 +83,11 @@ void post_event(const std::weak_ptr<Job::State>& weak, int handle, int event, st
   });
 }
 
+// Both belong to the same job (its state, alive or not).
+bool same_job(const std::weak_ptr<Job::State>& a, const std::weak_ptr<Job::State>& b) {
+  return !a.owner_before(b) && !b.owner_before(a);
+}
+
 void remove_partial_files_now(const std::string& local_file) {
   std::error_code ec;
   fs::remove(local_file, ec);
@@ -115,7 +122,9 @@ class Engine {
   void loop(std::stop_token stop);
   void apply(Command& command);
   void begin(Command& command);
+  void refuse(const Command& command, int error);
   bool file_held(const std::string& local_file) const;
+  bool claimed_by_another_job(const Command& start) const;
   void start_waiting();
   void observe();
   bool observe(Transfer& t);  // true when the transfer is over
@@ -129,7 +138,7 @@ class Engine {
   aria2::Session* session_ = nullptr;
   std::vector<Transfer> transfers_;
   // Starts and removals, in the order they came, whose file is still held by a
-  // transfer of the session (one that is stopping, or one begun before them).
+  // transfer of the session (a stopping one, or, for a removal, one begun before it).
   std::vector<Command> waiting_;
 
   std::jthread thread_;  // last: it starts once everything above exists
@@ -185,6 +194,10 @@ void Engine::apply(Command& command) {
     }
     return;
   }
+  if (command.kind == Command::Kind::Start && claimed_by_another_job(command)) {
+    refuse(command, ARIA2_SAME_FILE);
+    return;
+  }
   // What came before for the same file goes first.
   const bool queued_behind = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
     return c.params.local_file == command.params.local_file;
@@ -201,6 +214,32 @@ void Engine::apply(Command& command) {
 bool Engine::file_held(const std::string& local_file) const {
   return std::any_of(transfers_.begin(), transfers_.end(),
                      [&](const Transfer& t) { return t.local_file == local_file; });
+}
+
+bool Engine::claimed_by_another_job(const Command& start) const {
+  // A job that still exists may come back to its file (a paused transfer resumes), and
+  // a transfer of another job that runs on would finish the file while this one waited
+  // to begin, then this one would write it afresh over the finished bytes. Only the
+  // job's own earlier transfer, or one whose job is gone, is waited for: it is
+  // stopping and lets go of the file shortly.
+  const std::string& file = start.params.local_file;
+  const bool by_transfer = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
+    return t.local_file == file && !same_job(t.state, start.state) && !t.state.expired();
+  });
+  const bool by_waiting_start = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
+    return c.kind == Command::Kind::Start && c.params.local_file == file && !same_job(c.state, start.state) &&
+           !c.state.expired();
+  });
+  return by_transfer || by_waiting_start;
+}
+
+void Engine::refuse(const Command& command, int error) {
+  if (const std::shared_ptr<Job::State> state = command.state.lock()) {
+    std::lock_guard lock(state->mutex);
+    if (state->handle == command.handle) state->ended = true;
+  }
+  post_event(command.state, command.handle, EVENT_ENDED, 0, 0, false);
+  post_event(command.state, command.handle, EVENT_WORKER_FAILED, error, 0, true);
 }
 
 void Engine::start_waiting() {
@@ -229,9 +268,14 @@ void Engine::begin(Command& command) {
     if (state->handle != command.handle) return;  // stopped before it began
   }
   const Params& p = command.params;
-  const fs::path file = fs::absolute(p.local_file);
-  const fs::path control = fs::path(file.string() + ".aria2");
   std::error_code ec;
+  // A relative name is taken from the working folder, which may be gone.
+  const fs::path file = fs::absolute(p.local_file, ec);
+  if (ec) {
+    refuse(command, ARIA2_UNKNOWN_ERROR);
+    return;
+  }
+  const fs::path control = fs::path(file.string() + ".aria2");
   const bool has_file = fs::exists(fs::symlink_status(file, ec));
   const bool has_control = fs::exists(control, ec);
   if (has_file && !has_control) {
@@ -246,12 +290,7 @@ void Engine::begin(Command& command) {
   const std::optional<aria2::KeyVals> options = transfer_options(p);
   aria2::A2Gid gid = 0;
   if (!options || aria2::addUri(session_, &gid, {p.url}, *options) != 0) {
-    if (const std::shared_ptr<Job::State> state = command.state.lock()) {
-      std::lock_guard lock(state->mutex);
-      if (state->handle == command.handle) state->ended = true;
-    }
-    post_event(command.state, command.handle, EVENT_ENDED, 0, 0, false);
-    post_event(command.state, command.handle, EVENT_WORKER_FAILED, ARIA2_UNKNOWN_ERROR, 0, true);
+    refuse(command, ARIA2_UNKNOWN_ERROR);
     return;
   }
   // aria2 takes up a new download only after its next event poll, which, with nothing

@@ -13,7 +13,8 @@ namespace transfer {
 aria2::KeyVals session_options();
 
 // The options of the transfer params describes; nothing when a text of the record
-// could break a request line (a line break or a NUL in it).
+// could break a request line (a line break or a NUL in it), or when the local file has
+// no absolute name (a relative one and no working folder).
 std::optional<aria2::KeyVals> transfer_options(const Params& params);
 
 }  // namespace transfer

@@ -13,7 +13,10 @@
 // cancelled, fails or the process ends (until remove_partial_files), and a new
 // transfer of the same address into the same local file continues from them. The
 // engine never renames the file: the caller gives it its final name once EVENT_ENDED
-// reports success. Sizes are 64-bit.
+// reports success. A local file belongs to one job at a time: a start waits for the
+// job's own earlier transfer of it (or one of a job that is gone) to let go, but a start
+// of a file another existing job's transfer holds fails at once (EVENT_ENDED with 0,
+// then EVENT_WORKER_FAILED). Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may

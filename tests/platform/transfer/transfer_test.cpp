@@ -19,8 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace transfer {
@@ -78,6 +81,12 @@ std::string sha256_of(const fs::path& file) {
   const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
   pclose(pipe);
   return read ? std::string(line).substr(0, 64) : std::string();
+}
+
+std::string repeat(std::string_view part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
 }
 
 void write_file(const fs::path& file, const std::string& bytes) {
@@ -283,54 +292,64 @@ TEST_F(TransferTest, StaleFileWithoutControlFileIsWrittenAfresh) {
 // ---- Stopping and going on -------------------------------------------------------------
 
 TEST_F(TransferTest, PauseThenResumeGivesTheSameBytesAndAsksForTheRest) {
-  const std::int64_t size = 4 * MIB;
-  Events events;
-  Params p = params_for(data_url(size, 11, "pause", "&rate=2097152"), "paused.tmp", events);
-  Job job;
-  std::string resume_data = "left over";
-  EXPECT_FALSE(job.pause(resume_data)) << "nothing runs yet";
-  ASSERT_TRUE(job.start(p));
-  const int first_handle = job.task_handle();
-  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
-  const std::int64_t paused_at = job.bytes_done();
+  // The longest name a download's file gets ("name (9999).ext.tmp") still leaves room
+  // for its control file, which aria2 saves through "….aria2__temp": without one the
+  // resumed transfer would start from zero.
+  const std::string longest = repeat("歌", 76) + " (9999).mp3.tmp";
+  ASSERT_EQ(longest.size() + std::string_view(".aria2__temp").size(), 255u);
+  struct Case {
+    std::string key, name;
+  };
+  for (const Case& c : {Case{"pause", "paused.tmp"}, Case{"pause-long", longest}}) {
+    SCOPED_TRACE(c.key);
+    const std::int64_t size = 4 * MIB;
+    Events events;
+    Params p = params_for(data_url(size, 11, c.key, "&rate=2097152"), c.name, events);
+    Job job;
+    std::string resume_data = "left over";
+    EXPECT_FALSE(job.pause(resume_data)) << "nothing runs yet";
+    ASSERT_TRUE(job.start(p));
+    const int first_handle = job.task_handle();
+    ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+    const std::int64_t paused_at = job.bytes_done();
 
-  ASSERT_TRUE(job.pause(resume_data));
-  EXPECT_FALSE(resume_data.empty());
-  EXPECT_EQ(job.bytes_done(), 0);
-  EXPECT_EQ(job.task_handle(), -1);
-  EXPECT_FALSE(job.pause(resume_data)) << "paused already";
-  // The file and its control file stay.
-  ASSERT_TRUE(eventually([&] { return fs::exists(p.local_file) && fs::exists(p.local_file + ".aria2"); }));
-  EXPECT_GE(static_cast<std::int64_t>(fs::file_size(p.local_file)), 0);
+    ASSERT_TRUE(job.pause(resume_data));
+    EXPECT_FALSE(resume_data.empty());
+    EXPECT_EQ(job.bytes_done(), 0);
+    EXPECT_EQ(job.task_handle(), -1);
+    EXPECT_FALSE(job.pause(resume_data)) << "paused already";
+    // The file and its control file stay.
+    ASSERT_TRUE(eventually([&] { return fs::exists(p.local_file) && fs::exists(p.local_file + ".aria2"); }));
 
-  EXPECT_FALSE(job.resume(p, "")) << "no resume data";
-  ASSERT_TRUE(job.resume(p, resume_data));
-  const int second_handle = job.task_handle();
-  EXPECT_NE(second_handle, first_handle);
-  // What was on disk already is no network traffic.
-  std::int64_t received = 0;
-  ASSERT_TRUE(eventually([&] {
+    EXPECT_FALSE(job.resume(p, "")) << "no resume data";
+    ASSERT_TRUE(job.resume(p, resume_data));
+    const int second_handle = job.task_handle();
+    EXPECT_NE(second_handle, first_handle);
+    // What was on disk already is no network traffic.
+    std::int64_t received = 0;
+    ASSERT_TRUE(eventually([&] {
+      received += job.bytes_since_last_query();
+      return job.bytes_done() > paused_at + MIB / 2;
+    }, 60s));
     received += job.bytes_since_last_query();
-    return job.bytes_done() > paused_at + MIB / 2;
-  }, 60s));
-  received += job.bytes_since_last_query();
-  EXPECT_LE(received, job.bytes_done() - paused_at / 2);
-  EXPECT_GT(received, 0);
+    EXPECT_LE(received, job.bytes_done() - paused_at / 2);
+    EXPECT_GT(received, 0);
 
-  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
-  // Nothing came of the paused transfer after its pause (no end, no failure).
-  for (const Received& r : events.list) {
-    if (r.handle == first_handle) {
-      EXPECT_TRUE(r.event == EVENT_SIZE_KNOWN || r.event == EVENT_SEGMENT) << r.event;
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    // Nothing came of the paused transfer after its pause (no end, no failure).
+    for (const Received& r : events.list) {
+      if (r.handle == first_handle) {
+        EXPECT_TRUE(r.event == EVENT_SIZE_KNOWN || r.event == EVENT_SEGMENT) << r.event;
+      }
     }
+    EXPECT_EQ(events.list.back().handle, second_handle);
+    expect_completed(events, size);
+    EXPECT_EQ(sha256_of(p.local_file), digest(size, 11));
+    // The resumed transfer asked only for the rest.
+    const std::vector<std::string> asked = ranges(c.key);
+    ASSERT_GE(asked.size(), 2u);
+    EXPECT_GE(range_start(asked.back()), MIB);
   }
-  EXPECT_EQ(events.list.back().handle, second_handle);
-  expect_completed(events, size);
-  EXPECT_EQ(sha256_of(p.local_file), digest(size, 11));
-  // The resumed transfer asked only for the rest.
-  const std::vector<std::string> asked = ranges("pause");
-  ASSERT_GE(asked.size(), 2u);
-  EXPECT_GE(range_start(asked.back()), MIB);
 }
 
 TEST_F(TransferTest, DroppedConnectionIsResumed) {
@@ -598,29 +617,119 @@ TEST_F(TransferTest, SizeBeyondFourGibibytesIsReportedExactly) {
 }
 
 TEST_F(TransferTest, NoCallbackAfterCancelOrDestruction) {
-  // Events are queued for the UI thread while it is busy; the job goes away before
-  // they are delivered.
-  for (const bool cancel_first : {true, false}) {
-    SCOPED_TRACE(cancel_first ? "cancel, then destroy" : "destroy");
+  // The events of a finished transfer wait in the UI thread's queue; the job goes away
+  // before they are delivered. Kept, the same job receives them.
+  enum class Then { Cancel, Destroy, Keep };
+  for (const Then then : {Then::Cancel, Then::Destroy, Then::Keep}) {
+    const std::string name = then == Then::Cancel ? "cancel" : then == Then::Destroy ? "destroy" : "keep";
+    SCOPED_TRACE(name);
     int calls = 0;
     Params p;
-    p.url = data_url(200000, 17, "late");
-    p.local_file = (dir / ("late" + std::to_string(cancel_first) + ".tmp")).string();
+    p.url = data_url(200000, 17, "late-" + name);
+    p.local_file = (dir / (name + ".tmp")).string();
     p.callback = [&](int, std::intptr_t, std::int64_t, std::int64_t, int) { return ++calls; };
     auto job = std::make_unique<Job>();
     ASSERT_TRUE(job->start(p));
-    // Without serving the UI thread's queue: the events wait there.
-    const auto give_up = std::chrono::steady_clock::now() + 60s;
-    while (fs::exists(p.local_file + ".aria2") || !fs::exists(p.local_file) || job->bytes_done() == 0) {
-      ASSERT_LT(std::chrono::steady_clock::now(), give_up);
-      std::this_thread::sleep_for(10ms);
-    }
-    std::this_thread::sleep_for(50ms);
-    if (cancel_first) job->cancel();
-    job.reset();
-    win::pump_messages();
+    // Waited for on another thread, so that the UI thread serves nothing meanwhile.
+    const auto off_the_ui_thread = [](const std::function<bool()>& done) {
+      return std::async(std::launch::async, [&] { return eventually(done, 60s); }).get();
+    };
+    // Every byte is on disk. The engine removes the file only once the transfer has
+    // left its session, which it does after handing its last event to the UI thread.
+    ASSERT_TRUE(off_the_ui_thread([&] {
+      std::error_code ec;
+      return fs::file_size(p.local_file, ec) == 200000u;
+    }));
+    remove_partial_files(p.local_file);
+    ASSERT_TRUE(off_the_ui_thread([&] { return !fs::exists(p.local_file); }));
     EXPECT_EQ(calls, 0);
+    if (then == Then::Cancel) job->cancel();
+    if (then != Then::Keep) job.reset();
+    win::pump_messages();
+    if (then == Then::Keep) {
+      EXPECT_GE(calls, 2) << "the size and the end";
+    } else {
+      EXPECT_EQ(calls, 0);
+    }
   }
+}
+
+// ---- One file, one job -----------------------------------------------------------------
+
+TEST_F(TransferTest, AFileAnotherJobHoldsIsRefusedAtOnce) {
+  // The first job's source goes silent at `stall`: it cannot finish by itself.
+  const std::int64_t size = 3 * MIB;
+  const std::int64_t stall = MIB;
+  Events first_events;
+  Params first = params_for(data_url(size, 37, "held", "&stall=" + std::to_string(stall)), "x.mp3.tmp",
+                            first_events);
+  Job first_job;
+  ASSERT_TRUE(first_job.start(first));
+  ASSERT_TRUE(eventually([&] { return first_job.bytes_done() == stall; }, 60s));
+
+  // Another job's start of the same file, while the first runs and while it is paused:
+  // refused, and the first job's file is left alone.
+  Job second_job;
+  std::string resume_data;
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "running");
+    if (paused) {
+      ASSERT_TRUE(first_job.pause(resume_data));
+    }
+    Events events;
+    ASSERT_TRUE(second_job.start(params_for(data_url(size, 41, "intruder"), "x.mp3.tmp", events)));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    ASSERT_EQ(events.list.size(), 2u);
+    EXPECT_EQ(events.list[0].event, EVENT_ENDED);
+    EXPECT_EQ(events.list[0].second_value, 0);
+    EXPECT_EQ(events.list[1].event, EVENT_WORKER_FAILED);
+    EXPECT_EQ(second_job.task_handle(), -1);
+    EXPECT_FALSE(first_events.over());
+  }
+  EXPECT_TRUE(ranges("intruder").empty());
+
+  // The first job goes on from its own bytes.
+  first.url = data_url(size, 37, "held");
+  ASSERT_TRUE(first_job.resume(first, resume_data));
+  ASSERT_TRUE(eventually([&] { return first_events.over(); }, 60s));
+  expect_completed(first_events, size);
+  EXPECT_EQ(sha256_of(first.local_file), digest(size, 37));
+  EXPECT_GE(range_start(ranges("held").back()), stall);
+
+  // The file of a job that is gone (a deleted download) is free once its transfer has
+  // let go: a new job's start of it waits for that instead of failing.
+  Events gone_events;
+  auto gone = std::make_unique<Job>();
+  ASSERT_TRUE(gone->start(params_for(data_url(size, 43, "gone", "&stall=" + std::to_string(stall)), "y.mp3.tmp",
+                                     gone_events)));
+  ASSERT_TRUE(eventually([&] { return gone->bytes_done() == stall; }, 60s));
+  gone.reset();
+  Events events;
+  const Params next = params_for(data_url(size, 43, "next"), "y.mp3.tmp", events);
+  ASSERT_TRUE(second_job.start(next));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(next.local_file), digest(size, 43));
+}
+
+TEST_F(TransferTest, RelativeFileWithoutAWorkingFolderFails) {
+  // A relative name is taken from the working folder; with that folder gone the start
+  // fails like any other, and the process goes on.
+  const fs::path home = fs::current_path();
+  const fs::path gone = dir / "gone";
+  fs::create_directory(gone);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  fs::remove(gone);
+  Events events;
+  Params p = params_for(data_url(1000, 47, "relative"), "x", events);
+  p.local_file = "relative.tmp";
+  Job job;
+  const bool started = job.start(p);
+  const bool over = started && eventually([&] { return events.over(); }, 60s);
+  ASSERT_EQ(chdir(home.c_str()), 0);
+  ASSERT_TRUE(over);
+  EXPECT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+  EXPECT_EQ(events.list.back().event, EVENT_WORKER_FAILED);
 }
 
 }  // namespace
