@@ -57,13 +57,9 @@ bool written_by_a_task(const std::string& path) {
 // The name, or the first "name (n).ext" (numbered as a finished file's free name is)
 // whose ".tmp" file in the folder no unfinished task writes.
 std::string name_of_own(const std::string& folder, const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  const bool has_extension = dot != std::string::npos && dot != 0;
-  const std::string stem = has_extension ? name.substr(0, dot) : name;
-  const std::string extension = has_extension ? name.substr(dot) : std::string();
   std::string candidate = name;
   for (int number = 1; written_by_a_task(temporary_path(folder, candidate)); ++number)
-    candidate = stem + " (" + std::to_string(number) + ")" + extension;
+    candidate = numbered_name(name, number);
   return candidate;
 }
 

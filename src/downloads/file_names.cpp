@@ -76,14 +76,17 @@ std::string sanitize_file_name(std::string_view name) {
   return out + extension;
 }
 
+std::string numbered_name(const std::string& name, int number) {
+  if (number == 0) return name;
+  const std::size_t dot = extension_start(name);
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  return name.substr(0, dot) + " (" + std::to_string(number) + ")" + extension;
+}
+
 std::optional<std::filesystem::path> move_to_free_name(const std::filesystem::path& from,
                                                        const std::filesystem::path& folder, const std::string& name) {
-  const std::size_t dot = extension_start(name);
-  const std::string stem = name.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   for (int number = 0; number <= MAX_NAME_NUMBER; ++number) {
-    const std::filesystem::path to =
-        folder / (number == 0 ? name : stem + " (" + std::to_string(number) + ")" + extension);
+    const std::filesystem::path to = folder / numbered_name(name, number);
     if (rename_no_replace(from, to)) return to;
     if (errno != EEXIST) return std::nullopt;
   }

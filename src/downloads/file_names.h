@@ -27,6 +27,10 @@ inline constexpr std::string_view FALLBACK_FILE_NAME = "下载文件";
 // MAX_DOWNLOAD_NAME_BYTES on a character boundary, keeping its extension.
 std::string sanitize_file_name(std::string_view name);
 
+// The name itself for number 0, else "name (number).ext" (the number goes before the
+// extension; a leading dot does not start one).
+std::string numbered_name(const std::string& name, int number);
+
 // Moves from to folder / name, or when that is taken to "name (1).ext", "name (2).ext"
 // ... never replacing an existing file. The path it went to; nothing when it could not
 // be moved (from is left as it was).

@@ -62,6 +62,17 @@ inline ::testing::AssertionResult has_xtest() {
   return ::testing::AssertionFailure() << "the X server has no XTest extension";
 }
 
+// The player's windows come and go while the test looks at them: an X error about a
+// window that went away meanwhile is ignored for as long as one of these lives (without
+// it, GDK's handler ends the test process).
+class IgnoreGoneWindows {
+ public:
+  IgnoreGoneWindows() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+  ~IgnoreGoneWindows() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+  IgnoreGoneWindows(const IgnoreGoneWindows&) = delete;
+  IgnoreGoneWindows& operator=(const IgnoreGoneWindows&) = delete;
+};
+
 // A property of a window: its items of the given type and format (8 or 32 bits) as bytes,
 // up to `longs` 32-bit units of them; nothing when the window has no such property.
 inline std::optional<std::string> window_property(Window w, const char* name, Atom type, int format, long longs) {
@@ -70,6 +81,7 @@ inline std::optional<std::string> window_property(Window w, const char* name, At
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::optional<std::string> bytes;
+  const IgnoreGoneWindows ignore;
   if (XGetWindowProperty(x_display(), w, XInternAtom(x_display(), name, False), 0, longs, False, type, &actual_type,
                          &actual_format, &count, &after, &data) == Success &&
       data && actual_format == format)
@@ -102,6 +114,7 @@ inline std::vector<Found> windows_of(pid_t pid) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   std::vector<Found> found;
+  const IgnoreGoneWindows ignore;
   if (!XQueryTree(x_display(), DefaultRootWindow(x_display()), &root, &parent, &children, &count)) return found;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes a;
@@ -185,6 +198,7 @@ inline void ask_to_close(Window w) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = static_cast<long>(XInternAtom(x_display(), "WM_DELETE_WINDOW", False));
   e.xclient.data.l[1] = CurrentTime;
+  const IgnoreGoneWindows ignore;
   XSendEvent(x_display(), w, False, NoEventMask, &e);
   XFlush(x_display());
 }
