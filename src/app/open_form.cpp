@@ -3,6 +3,7 @@
 #include "platform/forms/forms.h"
 #include "platform/win/win.h"
 #include "ui_core/framework.h"
+#include "ui_core/host_window.h"
 
 namespace app {
 
@@ -10,7 +11,12 @@ bool show_open_form(std::string_view name) {
   forms::Form* open = forms::find(name);
   if (!open) return false;
   const win::Hwnd window = open->handle();
-  if (!ui::host_of_window(window)) return true;  // not built by its created handler: never shown bare
+  ui::HostWindow* host = ui::host_of_window(window);
+  if (!host) return true;  // not built by its created handler: never shown bare
+  // A window on its way out (its close animation playing) is let go at once, and the
+  // caller loads it afresh.
+  if (host->finish_close() && !forms::find(name)) return false;
+  if (!ui::host_of_window(window)) return true;
   win::show_window(window, win::is_iconic(window) ? win::SW_RESTORE : win::SW_SHOW);
   win::set_window_pos(window, win::HWND_TOP, 0, 0, 0, 0, win::SWP_NOMOVE | win::SWP_NOSIZE);
   win::set_foreground_window(window);

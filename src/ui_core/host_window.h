@@ -127,6 +127,9 @@ class HostWindow {
   void set_default_cursor(win::Cursor cursor, bool is_handle = false);
   // The animation WM_CLOSE plays (0 none).
   void set_close_animation(int type);
+  // When the window is playing its close animation, ends it now: the window closes
+  // (normally destroyed) before this returns. False when it was not closing.
+  bool finish_close();
   // Points the window's one tooltip tool at the control with the text (not given: the
   // control's own tooltip); an empty text leaves no tool at all.
   void update_tooltip(ControlBase* control, std::optional<std::string> text = {});

@@ -168,6 +168,11 @@ class WindowAnimation : public std::enable_shared_from_this<WindowAnimation> {
     if (!stopped_ && kind_ == Kind::show) end_show();
   }
 
+  // Jumps to the end of a close: the window goes on to close.
+  void finish_close() {
+    if (!stopped_ && kind_ == Kind::close) end_close();
+  }
+
  private:
   win::TimerId timer_id() const { return reinterpret_cast<win::TimerId>(host_) + 1; }
 
@@ -404,6 +409,13 @@ void HostWindow::show(int type, std::optional<int> duration) {
     }
     play_show_animation(hwnd, type, duration.value_or(DEFAULT_SHOW_DURATION_MS));
   });
+}
+
+bool HostWindow::finish_close() {
+  if (!animation || animation->kind() != WindowAnimation::Kind::close) return false;
+  const std::shared_ptr<WindowAnimation> closing = animation;
+  closing->finish_close();
+  return true;
 }
 
 void HostWindow::stop_animation() {

@@ -125,6 +125,17 @@ TEST_F(SettingsWindowTest, OpenedTwiceIsRaisedAndClosedIsBuiltAgain) {
   EXPECT_EQ(app::g_settings_host->hwnd, settings()->handle());
   EXPECT_TRUE(box(2).checked());
   EXPECT_TRUE(ui::is_live_control(&box(3)));
+
+  // Opened again while its close animation still plays: the closing window goes at
+  // once and a new one comes up, rather than the click being lost.
+  const win::Hwnd second = settings()->handle();
+  click_on_settings(*app::g_settings_close_button);
+  ASSERT_TRUE(win::is_window(second)) << "the close animation is over already";
+  open_settings();
+  settle(800);
+  EXPECT_EQ(builds, 3);
+  ASSERT_NE(settings(), nullptr);
+  EXPECT_TRUE(win::is_window_visible(settings()->handle()));
 }
 
 // ---- The switches -----------------------------------------------------------------
