@@ -52,7 +52,6 @@ bool is_latest_search(std::uint64_t generation) {
   return generation == g_search_generation;
 }
 
-
 // The toggle bar's pictures: the open pair while the list shows, the closed pair while
 // it is hidden. The normal picture is also the pressed one.
 void set_toggle_pictures(bool open) {

@@ -49,7 +49,6 @@ constexpr std::string_view ABOUT_TEXT =
     "\r\n"
     "歌曲、封面与歌词均来自音乐服务，版权归原作者所有。";
 
-
 // A control event that runs a handler taking nothing.
 ui::EventHandler run(void (*handler)()) {
   return [handler](const ui::ControlEvent&) { handler(); };

@@ -31,7 +31,6 @@ constexpr const char* DESCRIPTION =
     "\u3000\u3000如果你喜欢某位歌手，请支持正版，到旋风音乐购买专辑或数字单曲。\r\n"
     "  更多好听的音乐，请访问旋风音乐官方网站：music.xuanfeng.example ！";
 
-
 }  // namespace
 
 void on_source_info_window_created(forms::Form& form) {

@@ -18,18 +18,23 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace app {
 namespace {
 
 // The windows the program loads from its descriptions.
-constexpr const char* FORM_NAMES[] = {"MainWindow",     "SourceInfoWindow", "SettingsWindow",
-                                      "DownloaderWindow", "NewTaskWindow",  "DesktopLyricsWindow"};
+constexpr std::string_view FORM_NAMES[] = {"MainWindow",
+                                           "SourceInfoWindow",
+                                           "SettingsWindow",
+                                           downloads::DOWNLOADER_WINDOW_NAME,
+                                           downloads::NEW_TASK_WINDOW_NAME,
+                                           "DesktopLyricsWindow"};
 
 bool g_exit_registered = false;
 
 void destroy_forms() {
-  for (const char* name : FORM_NAMES)
+  for (const std::string_view name : FORM_NAMES)
     while (forms::Form* form = forms::find(name)) {
       const win::Hwnd window = form->handle();
       if (!win::destroy_window(window)) break;
@@ -62,8 +67,8 @@ int start_program(std::unique_ptr<win::DisplayBackend> backend) {
   forms::set_created_handler("MainWindow", on_main_window_created);
   forms::set_created_handler("SourceInfoWindow", on_source_info_window_created);
   forms::set_created_handler("SettingsWindow", on_settings_window_created);
-  forms::set_created_handler("DownloaderWindow", downloads::on_downloader_window_created);
-  forms::set_created_handler("NewTaskWindow", downloads::on_new_task_window_created);
+  forms::set_created_handler(downloads::DOWNLOADER_WINDOW_NAME, downloads::on_downloader_window_created);
+  forms::set_created_handler(downloads::NEW_TASK_WINDOW_NAME, downloads::on_new_task_window_created);
   if (!forms::load("MainWindow")) {
     shell::show_error(PROGRAM_TITLE, "无法加载主窗口 (MainWindow)。");
     return EXIT_NO_MAIN_WINDOW;

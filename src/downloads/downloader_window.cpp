@@ -31,7 +31,6 @@ constexpr int WINDOW_ALPHA = 254;
 
 using Bytes = std::vector<std::uint8_t>;
 
-
 struct ToolbarButton {
   int left;
   const char* caption;
