@@ -201,8 +201,8 @@ TEST_F(HostSizing, TooltipShowsTheTextOfTheControlEntered) {
   EXPECT_EQ(host.tool_control, nullptr);
 }
 
-// A press hides the tip before its handler runs: a handler that runs a nested loop (a
-// popup menu) while the mouse rests on the control shows no tip over it.
+// A press hides the tip before its handler runs, and it stays hidden while the pointer
+// rests: a handler that runs a nested loop (a popup menu) shows no tip over it.
 TEST_F(HostSizing, PressWithANestedLoopShowsNoTip) {
   ProbeControl& tipped = make_control(hwnd, {20, 40, 60, 40}, "tipped");
   tipped.tooltip("下载此歌曲");
@@ -210,6 +210,10 @@ TEST_F(HostSizing, PressWithANestedLoopShowsNoTip) {
   ASSERT_TRUE(tip);
   bool shown_in_handler = true;
   tipped.bind_event(win::WM_RBUTTONDOWN, [&](const ui::ControlEvent&) {
+    // The menu's window appears around the resting pointer and lets it through where it
+    // is clear: the window under the pointer sees it leave and come back, unmoved.
+    win::headless::leave(hwnd);
+    win::headless::move_mouse(hwnd, 30, 50);
     win::headless::advance(std::chrono::milliseconds(2 * win::TOOLTIP_INITIAL_MS));
     shown_in_handler = win::is_window_visible(tip);
   });

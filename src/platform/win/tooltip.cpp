@@ -31,6 +31,12 @@ struct Tooltip {
   bool shown = false;
   // Shown once, popped by a press or the automatic pop: waits for the mouse to leave.
   bool done = false;
+  // Where the last press in a tool was: the pointer seen to leave and come back there
+  // unmoved (a window appearing around it, a menu the press opened) has not left.
+  bool pressed = false;
+  Hwnd pressed_hwnd;
+  std::uintptr_t pressed_id = 0;
+  Point pressed_point;
   int max_width = -1;
 };
 
@@ -187,11 +193,19 @@ void relay(Hwnd tip, Tooltip& t, const Message& m) {
         leave_tool(tip, t);
         return;
       }
+      const bool back_where_pressed =
+          t.pressed && tool->hwnd == t.pressed_hwnd && tool->id == t.pressed_id && p == t.pressed_point;
+      if (!back_where_pressed) t.pressed = false;
       if (!is_current(t, *tool)) {
         leave_tool(tip, t);
         t.in_tool = true;
         t.tool_hwnd = tool->hwnd;
         t.tool_id = tool->id;
+        if (back_where_pressed) {
+          t.done = true;
+          t.point = p;
+          return;
+        }
       } else if (t.shown || t.done || p == t.point) {
         t.point = p;
         return;
@@ -210,6 +224,10 @@ void relay(Hwnd tip, Tooltip& t, const Message& m) {
       kill_timer(tip, INITIAL_TIMER);
       hide(tip, t);
       t.done = t.in_tool;
+      t.pressed = t.in_tool;
+      t.pressed_hwnd = t.tool_hwnd;
+      t.pressed_id = t.tool_id;
+      t.pressed_point = t.point;
       return;
     case WM_MOUSELEAVE:
       leave_tool(tip, t);
