@@ -54,13 +54,24 @@ bool written_by_a_task(const std::string& path) {
   });
 }
 
-// The name, or the first "name (n).ext" (numbered as a finished file's free name is)
-// whose ".tmp" file in the folder no unfinished task writes.
-std::string name_of_own(const std::string& folder, const std::string& name) {
-  std::string candidate = name;
-  for (int number = 1; written_by_a_task(temporary_path(folder, candidate)); ++number)
-    candidate = numbered_name(name, number);
-  return candidate;
+// The name, or the first "name (n).ext" up to MAX_NAME_NUMBER (numbered as a finished
+// file's free name is) whose ".tmp" file in the folder no unfinished task writes;
+// nothing when every one of them is taken.
+std::optional<std::string> name_of_own(const std::string& folder, const std::string& name) {
+  for (int number = 0; number <= MAX_NAME_NUMBER; ++number) {
+    std::string candidate = numbered_name(name, number);
+    if (!written_by_a_task(temporary_path(folder, candidate))) return candidate;
+  }
+  return std::nullopt;
+}
+
+// The folder as one spelling of it, ending in "/": "/a//b", "/a/./b/" and "/a/c/../b"
+// all become "/a/b/", so that two spellings of one folder give one ".tmp" name.
+std::string normal_folder(const std::string& folder) {
+  if (folder.empty()) return folder;
+  std::string normal = std::filesystem::path(folder).lexically_normal().generic_string();
+  if (normal.empty() || normal.back() != '/') normal += '/';
+  return normal;
 }
 
 // Reads the selected row into g_selected_download_row; its task, null when none.
@@ -148,9 +159,11 @@ bool add_download_task(const std::string& url, const std::string& folder, const 
   auto owned = std::make_unique<DownloadTask>();
   DownloadTask& task = *owned;
   task.url = url;
-  task.folder = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  task.folder = normal_folder(folder);
   // Two tasks writing one ".tmp" file would destroy each other's bytes.
-  task.file_name = name_of_own(task.folder, sanitize_file_name(file_name));
+  const std::string wanted = sanitize_file_name(file_name);
+  const std::optional<std::string> own = name_of_own(task.folder, wanted);
+  task.file_name = own.value_or(wanted);
   task.state = TASK_STATE_RUNNING;
   task.params.flags = TASK_FLAGS;
   task.params.url = url;
@@ -165,7 +178,8 @@ bool add_download_task(const std::string& url, const std::string& folder, const 
 
   const int row = list().insert_row({}, task.file_name, TASK_STATE_RUNNING, {}, {}, {}, true);
   list().set_cell_text(row, COLUMN_ELAPSED, "00:00:00");
-  if (task.job->start(task.params)) {
+  // Without a name of its own the task would write another task's ".tmp" file.
+  if (own && task.job->start(task.params)) {
     task.handle = task.job->task_handle();
     list().set_row_data(row, task.handle);
   } else {

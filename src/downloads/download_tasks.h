@@ -57,7 +57,7 @@ struct DownloadTask {
   std::string url;
   int handle = -1;                  // the engine's handle of the transfer, once its size is known
   int state = TASK_STATE_RUNNING;
-  std::string folder;               // ends in "/"
+  std::string folder;               // normal form, ends in "/"
   std::string file_name;            // sanitised
   std::int64_t total_bytes = 0;     // 0 until the engine reports the size
   std::int64_t received_bytes = 0;  // refreshed every second
@@ -77,9 +77,11 @@ extern std::vector<std::unique_ptr<DownloadTask>> g_download_tasks;
 // transfer writes folder + name + ".tmp"; a row is appended: the name with icon 0 and
 // "00:00:00" as elapsed time. When another task that has not finished writes that
 // ".tmp" file, the name becomes "name (1).ext", "name (2).ext" ... (the first whose
-// ".tmp" file no such task writes); a ".tmp" file left on disk with its control file is
-// taken up again, so a new task of the same address goes on from it. An address the
-// engine refuses gives a failed row at once. Optional arguments of 0 or "" keep the
+// ".tmp" file no such task writes; past "name (9999).ext" the row shows failed at once
+// and nothing starts); a ".tmp" file left on disk with its control file is taken up
+// again, so a new task of the same address goes on from it. The folder is taken in its
+// normal form ("/a//b", "/a/./b/" -> "/a/b/"). An address the engine refuses gives a
+// failed row at once. Optional arguments of 0 or "" keep the
 // engine's defaults. Loads the downloader window first when it is not there yet, since
 // the task list lives in it; false (and no task) when it could not be built.
 bool add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,

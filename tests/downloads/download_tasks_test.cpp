@@ -3,6 +3,7 @@
 // name that never replaces a file, failed rows and their retry, and deleting a task
 // with or without its own files.
 #include "downloads/download_tasks.h"
+#include "downloads/file_names.h"
 #include "downloads_fixture.h"
 #include "support/message_box_answer.h"
 #include "ui_controls/message_box.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <regex>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -281,24 +283,35 @@ TEST_F(DownloadTasksTest, TheFinishedFileNeverReplacesAnotherAndItsNameIsSanitis
 }
 
 // Two unfinished tasks never write one ".tmp" file: the second of the same name gets the
-// next free number, and both files arrive whole. A finished task holds no ".tmp" file.
+// next free number, also when its folder is spelt another way, and every file arrives
+// whole. A finished task holds no ".tmp" file.
 TEST_F(DownloadTasksTest, TasksOfOneNameWriteTemporaryFilesOfTheirOwn) {
   const std::string bytes = pattern_bytes(200 * 1024);
   const std::string slow = serve("x.bin", bytes, 100 * 1024);
-  add_download_task(slow, folder(), "x.mp3");
-  add_download_task(slow, folder(), "x.mp3");
-  EXPECT_EQ(cell(1, COLUMN_NAME), "x.mp3");
-  EXPECT_EQ(cell(2, COLUMN_NAME), "x (1).mp3");
-  EXPECT_EQ(task(2).params.local_file, (folder_ / "x (1).mp3.tmp").string());
-  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
-  ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
-  EXPECT_EQ(read_file(folder_ / "x.mp3"), bytes);
-  EXPECT_EQ(read_file(folder_ / "x (1).mp3"), bytes);
+  const std::string spellings[] = {folder(), folder_.string(), folder_.string() + "//",
+                                   (folder_ / "." / "").string(), (folder_ / ".." / folder_.filename()).string()};
+  for (const std::string& spelling : spellings) add_download_task(slow, spelling, "x.mp3");
+  const std::size_t count = std::size(spellings);
+  const std::string normal = folder_.lexically_normal().string() + "/";
+  for (std::size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(spellings[i]);
+    const int row = static_cast<int>(i) + 1;
+    const std::string name = numbered_name("x.mp3", row - 1);
+    EXPECT_EQ(cell(row, COLUMN_NAME), name);
+    EXPECT_EQ(task(row).folder, normal);
+    EXPECT_EQ(task(row).params.local_file, normal + name + ".tmp");
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const int row = static_cast<int>(i) + 1;
+    ASSERT_TRUE(eventually_state(row, TASK_STATE_FINISHED));
+    EXPECT_EQ(read_file(folder_ / numbered_name("x.mp3", row - 1)), bytes);
+  }
 
   add_download_task(serve("x.bin", bytes), folder(), "x.mp3");
-  EXPECT_EQ(cell(3, COLUMN_NAME), "x.mp3");
-  ASSERT_TRUE(eventually_state(3, TASK_STATE_FINISHED));
-  EXPECT_EQ(read_file(folder_ / "x (2).mp3"), bytes);
+  const int last = static_cast<int>(count) + 1;
+  EXPECT_EQ(cell(last, COLUMN_NAME), "x.mp3");
+  ASSERT_TRUE(eventually_state(last, TASK_STATE_FINISHED));
+  EXPECT_EQ(read_file(folder_ / numbered_name("x.mp3", last - 1)), bytes);
   EXPECT_EQ(read_file(folder_ / "x.mp3"), bytes);
 }
 

@@ -14,6 +14,7 @@ import http.server
 import json
 import math
 import os
+import select
 import signal
 import socketserver
 import struct
@@ -420,11 +421,13 @@ def last_query(h, query):
 # and the faults a download meets: "cut" = the answer to a request that starts below
 # that offset breaks off there (the connection closes); "stall" = the answer to a request
 # that starts below that offset stops there and the server goes silent, holding the
-# connection open (a dead source); "rate" = bytes per second. The Range header of each
-# request (or "-") is logged under "key".
+# connection open (a dead source) until the client closes it; "rate" = bytes per
+# second. The Range header of each request (or "-") is logged under "key", and so is
+# every connection the client closed before the answer was over (/transfer/closed).
 
 TRANSFER_DATA = {}
 TRANSFER_RANGES = {}  # key -> the Range headers received, in order
+TRANSFER_CLOSED = {}  # key -> how many answers the client cut short by closing
 TRANSFER_LOCK = threading.Lock()
 
 
@@ -474,10 +477,32 @@ def transfer_data(h, query):
                 h.wfile.flush()
                 time.sleep(0.05)
         h.wfile.flush()
-        if stalled:
-            time.sleep(600)
+        if stalled and wait_for_close(h.connection, 600):
+            count_closed(query)
     except (BrokenPipeError, ConnectionResetError):
-        pass
+        count_closed(query)
+
+
+def count_closed(query):
+    with TRANSFER_LOCK:
+        key = query.get("key", [""])[0]
+        TRANSFER_CLOSED[key] = TRANSFER_CLOSED.get(key, 0) + 1
+
+
+def wait_for_close(sock, seconds):
+    """True once the peer has closed (or reset) the connection within seconds; what it
+    sends meanwhile is read and dropped."""
+    deadline = time.monotonic() + seconds
+    while (left := deadline - time.monotonic()) > 0:
+        readable, _, _ = select.select([sock], [], [], left)
+        if not readable:
+            continue
+        try:
+            if not sock.recv(65536):
+                return True
+        except (ConnectionResetError, OSError):
+            return True
+    return False
 
 
 def transfer_digest(h, query):
@@ -491,6 +516,13 @@ def transfer_ranges(h, query):
     with TRANSFER_LOCK:
         lines = list(TRANSFER_RANGES.get(query.get("key", [""])[0], []))
     h.respond(200, "".join(line + "\n" for line in lines).encode("latin-1"))
+
+
+def transfer_closed(h, query):
+    """How many /transfer/data answers under "key" the client cut short by closing."""
+    with TRANSFER_LOCK:
+        count = TRANSFER_CLOSED.get(query.get("key", [""])[0], 0)
+    h.respond(200, str(count).encode("ascii"))
 
 
 def transfer_huge(h, query):
@@ -527,6 +559,7 @@ ROUTES = {
     "/transfer/data": transfer_data,
     "/transfer/digest": transfer_digest,
     "/transfer/ranges": transfer_ranges,
+    "/transfer/closed": transfer_closed,
     "/transfer/huge": transfer_huge,
     "/service-setup": service_setup,
     "/web/search-songs": catalogue,

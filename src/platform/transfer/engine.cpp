@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <stop_token>
 #include <system_error>
@@ -40,9 +41,11 @@ constexpr auto ORDERLY_END = std::chrono::seconds(3);
 struct Command {
   // RemoveFiles: params.local_file and its control file go once no transfer holds them.
   enum class Kind { Start, Stop, RemoveFiles } kind;
-  int handle;
+  int handle;  // Stop: -1 when the job has no transfer to stop
   Params params;
   std::weak_ptr<Job::State> state;
+  // Stop: the job gives up its files (a cancel), not only its transfer (a pause).
+  bool release = false;
 };
 
 // One transfer in the session.
@@ -125,6 +128,7 @@ class Engine {
   void refuse(const Command& command, int error);
   bool file_held(const std::string& local_file) const;
   bool claimed_by_another_job(const Command& start) const;
+  void claim(const std::string& local_file, const std::weak_ptr<Job::State>& owner);
   void start_waiting();
   void observe();
   bool observe(Transfer& t);  // true when the transfer is over
@@ -140,6 +144,11 @@ class Engine {
   // Starts and removals, in the order they came, whose file is still held by a
   // transfer of the session (a stopping one, or, for a removal, one begun before it).
   std::vector<Command> waiting_;
+  // The job each local file belongs to, from the moment a transfer of it begins until
+  // it completes, its job cancels or goes away, or the file is removed. A paused or
+  // failed transfer leaves the session, but its job comes back to the file (a resume,
+  // a retry) and goes on from what is in it: no other job may write it meanwhile.
+  std::map<std::string, std::weak_ptr<Job::State>> claims_;
 
   std::jthread thread_;  // last: it starts once everything above exists
 };
@@ -183,6 +192,11 @@ void Engine::loop(std::stop_token stop) {
 
 void Engine::apply(Command& command) {
   if (command.kind == Command::Kind::Stop) {
+    if (command.release) {
+      std::erase_if(claims_, [&](const auto& claim) {
+        return same_job(claim.second, command.state) || claim.second.expired();
+      });
+    }
     std::erase_if(waiting_, [&](const Command& c) {
       return c.kind == Command::Kind::Start && c.handle == command.handle;
     });
@@ -198,6 +212,8 @@ void Engine::apply(Command& command) {
     refuse(command, ARIA2_SAME_FILE);
     return;
   }
+  // A removed file is nobody's: what is written there next begins afresh.
+  if (command.kind == Command::Kind::RemoveFiles) claims_.erase(command.params.local_file);
   // What came before for the same file goes first.
   const bool queued_behind = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
     return c.params.local_file == command.params.local_file;
@@ -217,20 +233,32 @@ bool Engine::file_held(const std::string& local_file) const {
 }
 
 bool Engine::claimed_by_another_job(const Command& start) const {
-  // A job that still exists may come back to its file (a paused transfer resumes), and
-  // a transfer of another job that runs on would finish the file while this one waited
-  // to begin, then this one would write it afresh over the finished bytes. Only the
-  // job's own earlier transfer, or one whose job is gone, is waited for: it is
-  // stopping and lets go of the file shortly.
+  // A job that still exists comes back to its file (a paused or failed transfer goes
+  // on from it), and a transfer of another job that runs on would finish the file while
+  // this one waited to begin, then this one would write it afresh over the finished
+  // bytes. What is waited for instead is only a stopping transfer the file no longer
+  // belongs to: the job's own earlier one, or one whose job cancelled or is gone.
   const std::string& file = start.params.local_file;
+  const auto another = [&](const std::weak_ptr<Job::State>& owner) {
+    return !same_job(owner, start.state) && !owner.expired();
+  };
+  const auto claim = claims_.find(file);
+  const bool by_claim = claim != claims_.end() && another(claim->second);
+  // A running transfer whose file was removed under it (it was not stopped first).
   const bool by_transfer = std::any_of(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
-    return t.local_file == file && !same_job(t.state, start.state) && !t.state.expired();
+    return t.local_file == file && !t.stopping && another(t.state);
   });
+  // A start that waits for the file to be let go, and does not hold it yet.
   const bool by_waiting_start = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
-    return c.kind == Command::Kind::Start && c.params.local_file == file && !same_job(c.state, start.state) &&
-           !c.state.expired();
+    return c.kind == Command::Kind::Start && c.params.local_file == file && another(c.state);
   });
-  return by_transfer || by_waiting_start;
+  return by_claim || by_transfer || by_waiting_start;
+}
+
+void Engine::claim(const std::string& local_file, const std::weak_ptr<Job::State>& owner) {
+  // The claims of jobs that are gone are dropped on the way.
+  std::erase_if(claims_, [](const auto& c) { return c.second.expired(); });
+  claims_[local_file] = owner;
 }
 
 void Engine::refuse(const Command& command, int error) {
@@ -298,6 +326,7 @@ void Engine::begin(Command& command) {
   // still waits changes nothing of it but makes that poll return at once.
   aria2::pauseDownload(session_, gid);
   aria2::unpauseDownload(session_, gid);
+  claim(p.local_file, command.state);
   Transfer t;
   t.handle = command.handle;
   t.gid = gid;
@@ -364,6 +393,10 @@ bool Engine::observe(Transfer& t) {
   if (status == aria2::DOWNLOAD_COMPLETE) {
     // A size that no header announced is known at the end.
     if (!t.size_reported) post_event(t.state, t.handle, EVENT_SIZE_KNOWN, completed, 0, false);
+    // The finished file is the caller's to name: no transfer goes on from it.
+    if (const auto claim = claims_.find(t.local_file); claim != claims_.end() && same_job(claim->second, t.state)) {
+      claims_.erase(claim);
+    }
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
     return true;
   }
@@ -430,6 +463,7 @@ void Engine::end_session() {
   session_ = nullptr;
   transfers_.clear();
   waiting_.clear();
+  claims_.clear();
   for (const std::string& file : removals) remove_partial_files_now(file);
 }
 
@@ -441,12 +475,12 @@ std::unique_ptr<Engine> g_engine;
 void start(int handle, const Params& params, std::weak_ptr<Job::State> state) {
   std::lock_guard lock(g_engine_mutex);
   if (!g_engine) g_engine = std::make_unique<Engine>();
-  g_engine->submit(Command{Command::Kind::Start, handle, params, std::move(state)});
+  g_engine->submit(Command{Command::Kind::Start, handle, params, std::move(state), false});
 }
 
-void stop(int handle) {
+void stop(int handle, bool release, std::weak_ptr<Job::State> state) {
   std::lock_guard lock(g_engine_mutex);
-  if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, {}});
+  if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, std::move(state), release});
 }
 
 void remove_files(const std::string& local_file) {
@@ -456,7 +490,7 @@ void remove_files(const std::string& local_file) {
     remove_partial_files_now(local_file);
     return;
   }
-  Command command{Command::Kind::RemoveFiles, -1, {}, {}};
+  Command command{Command::Kind::RemoveFiles, -1, {}, {}, false};
   command.params.local_file = local_file;
   g_engine->submit(std::move(command));
 }

@@ -86,7 +86,7 @@ bool Job::pause(std::string& resume_data, int) {
     resume_data = resume_blob(state_->local_file, state_->completed);
     state_->clear();
   }
-  engine::stop(handle);
+  engine::stop(handle, false, state_);
   return true;
 }
 
@@ -97,7 +97,8 @@ void Job::cancel() {
     handle = state_->handle;
     state_->clear();
   }
-  if (handle != -1) engine::stop(handle);
+  // Also without a transfer: a paused job still holds its file.
+  engine::stop(handle, true, state_);
 }
 
 std::int64_t Job::bytes_done() const {

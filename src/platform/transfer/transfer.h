@@ -13,10 +13,13 @@
 // cancelled, fails or the process ends (until remove_partial_files), and a new
 // transfer of the same address into the same local file continues from them. The
 // engine never renames the file: the caller gives it its final name once EVENT_ENDED
-// reports success. A local file belongs to one job at a time: a start waits for the
-// job's own earlier transfer of it (or one of a job that is gone) to let go, but a start
-// of a file another existing job's transfer holds fails at once (EVENT_ENDED with 0,
-// then EVENT_WORKER_FAILED). Sizes are 64-bit.
+// reports success. A local file belongs to one job at a time: to the job whose transfer
+// of it began last, for as long as that job may come back to it (also while it is paused
+// or after its transfer failed), until the transfer completes, the job cancels or is
+// destroyed, or the file is removed (remove_partial_files). A start of a file another
+// job holds fails at once (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a
+// start of a file nobody holds waits for an earlier transfer of it that is still
+// stopping to let go. The engine's hold on files ends with shut_down(). Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may
@@ -101,8 +104,9 @@ class Job {
   // resume data (never empty) in resume_data. False when there is no running transfer.
   // mode is always 2. No event follows a pause (and never EVENT_WORKER_FAILED).
   bool pause(std::string& resume_data, int mode = 2);
-  // Stops and forgets the running transfer, if any; its file and control file stay. No
-  // event follows.
+  // Stops and forgets the running transfer, if any; its file and control file stay. The
+  // job gives up the files it holds (a paused one's too): another job may take them up.
+  // No event follows.
   void cancel();
 
   // Bytes done by the running transfer (what is on disk, resumed bytes included); 0
@@ -122,7 +126,7 @@ class Job {
 };
 
 // Removes a transfer's file and its control file (local_file + ".aria2"), for a
-// download the user deletes. A stopped transfer lets go of its file only some time
+// download the user deletes; the file then belongs to no job. A stopped transfer lets go of its file only some time
 // after pause() or cancel() return: aria2 then writes the control file once more (and
 // what it still had of the file), so removing them at once would leave them behind.
 // This call returns at once; the engine removes both once no transfer of local_file

@@ -181,6 +181,11 @@ class TransferTest : public ::testing::Test {
     return fetch("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
   }
   std::vector<std::string> ranges(const std::string& key) { return lines_of(fetch("/transfer/ranges?key=" + key)); }
+  // The engine has closed every connection it made under key before its answer was over
+  // (every answer under key goes silent before its end).
+  bool all_closed(const std::string& key) {
+    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(ranges(key).size());
+  }
   // A small request to the test server through the engine itself would be circular:
   // curl's command line is at hand on every machine the tests run on.
   std::string fetch(const std::string& path) {
@@ -656,10 +661,12 @@ TEST_F(TransferTest, NoCallbackAfterCancelOrDestruction) {
 
 // ---- One file, one job -----------------------------------------------------------------
 
-TEST_F(TransferTest, AFileAnotherJobHoldsIsRefusedAtOnce) {
-  // The first job's source goes silent at `stall`: it cannot finish by itself.
+TEST_F(TransferTest, AFileAnotherJobHoldsIsRefusedThroughItsPausesUntilItFinishes) {
+  // The first job's sources go silent (at `stall`, then at `later_stall`): it cannot
+  // finish by itself until it is given a source that does not.
   const std::int64_t size = 3 * MIB;
   const std::int64_t stall = MIB;
+  const std::int64_t later_stall = 2 * MIB;
   Events first_events;
   Params first = params_for(data_url(size, 37, "held", "&stall=" + std::to_string(stall)), "x.mp3.tmp",
                             first_events);
@@ -667,49 +674,112 @@ TEST_F(TransferTest, AFileAnotherJobHoldsIsRefusedAtOnce) {
   ASSERT_TRUE(first_job.start(first));
   ASSERT_TRUE(eventually([&] { return first_job.bytes_done() == stall; }, 60s));
 
-  // Another job's start of the same file, while the first runs and while it is paused:
-  // refused, and the first job's file is left alone.
+  // Another job's start of the same file: refused, and the first job's file is left alone.
   Job second_job;
-  std::string resume_data;
-  for (const bool paused : {false, true}) {
-    SCOPED_TRACE(paused ? "paused" : "running");
-    if (paused) {
-      ASSERT_TRUE(first_job.pause(resume_data));
-    }
+  const auto expect_refused = [&] {
     Events events;
     ASSERT_TRUE(second_job.start(params_for(data_url(size, 41, "intruder"), "x.mp3.tmp", events)));
     ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
     ASSERT_EQ(events.list.size(), 2u);
     EXPECT_EQ(events.list[0].event, EVENT_ENDED);
+    EXPECT_EQ(events.list[0].value, 0);
     EXPECT_EQ(events.list[0].second_value, 0);
     EXPECT_EQ(events.list[1].event, EVENT_WORKER_FAILED);
+    EXPECT_EQ(events.list[1].value, 11) << "aria2's code for a file another download writes";
     EXPECT_EQ(second_job.task_handle(), -1);
     EXPECT_FALSE(first_events.over());
+  };
+  {
+    SCOPED_TRACE("while the first job's transfer runs");
+    expect_refused();
+  }
+  std::string resume_data;
+  {
+    // Asked for right after the pause: the resume waits for the paused transfer to let
+    // go of the file, and the other job's start comes while it waits.
+    SCOPED_TRACE("while the first job's resume waits for its own stopping transfer");
+    ASSERT_TRUE(first_job.pause(resume_data));
+    first.url = data_url(size, 37, "held-again", "&stall=" + std::to_string(later_stall));
+    ASSERT_TRUE(first_job.resume(first, resume_data));
+    expect_refused();
+    ASSERT_TRUE(eventually([&] { return first_job.bytes_done() == later_stall; }, 60s));
+  }
+  {
+    // Paused, its transfer has closed its connection and left the engine's session;
+    // the job may still come back to its file.
+    SCOPED_TRACE("while the first job is paused and its transfer has let go");
+    ASSERT_TRUE(first_job.pause(resume_data));
+    ASSERT_TRUE(eventually([&] { return all_closed("held-again"); }, 60s));
+    expect_refused();
   }
   EXPECT_TRUE(ranges("intruder").empty());
 
   // The first job goes on from its own bytes.
-  first.url = data_url(size, 37, "held");
+  first.url = data_url(size, 37, "held-last");
   ASSERT_TRUE(first_job.resume(first, resume_data));
   ASSERT_TRUE(eventually([&] { return first_events.over(); }, 60s));
   expect_completed(first_events, size);
   EXPECT_EQ(sha256_of(first.local_file), digest(size, 37));
-  EXPECT_GE(range_start(ranges("held").back()), stall);
+  ASSERT_FALSE(ranges("held-last").empty());
+  EXPECT_GE(range_start(ranges("held-last").back()), later_stall);
+}
 
-  // The file of a job that is gone (a deleted download) is free once its transfer has
-  // let go: a new job's start of it waits for that instead of failing.
-  Events gone_events;
-  auto gone = std::make_unique<Job>();
-  ASSERT_TRUE(gone->start(params_for(data_url(size, 43, "gone", "&stall=" + std::to_string(stall)), "y.mp3.tmp",
-                                     gone_events)));
-  ASSERT_TRUE(eventually([&] { return gone->bytes_done() == stall; }, 60s));
-  gone.reset();
-  Events events;
-  const Params next = params_for(data_url(size, 43, "next"), "y.mp3.tmp", events);
-  ASSERT_TRUE(second_job.start(next));
-  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
-  expect_completed(events, size);
-  EXPECT_EQ(sha256_of(next.local_file), digest(size, 43));
+TEST_F(TransferTest, AFileIsFreeOnceItsJobCancelsOrIsGoneOrTheFileIsRemoved) {
+  // The first job stops at `stall` (its source goes silent), running or paused with its
+  // transfer gone from the session; then it lets go of the file. Another job's start of
+  // the file then begins (once a stopping transfer has let go) and goes on from the
+  // first job's bytes, or, the file being removed, begins afresh.
+  enum class Then { Cancel, Destroy, Remove };
+  struct Case {
+    std::string name;
+    bool paused;
+    Then then;
+  };
+  const Case cases[] = {
+      {"cancel-running", false, Then::Cancel},
+      {"destroy-running", false, Then::Destroy},
+      {"cancel-paused", true, Then::Cancel},
+      {"destroy-paused", true, Then::Destroy},
+      {"remove-paused", true, Then::Remove},
+  };
+  const std::int64_t size = 3 * MIB;
+  const std::int64_t stall = MIB;
+  int seed = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++seed;
+    const std::string file = c.name + ".mp3.tmp";
+    Events first_events;
+    auto first = std::make_unique<Job>();
+    const Params first_params =
+        params_for(data_url(size, seed, c.name + "-first", "&stall=" + std::to_string(stall)), file, first_events);
+    ASSERT_TRUE(first->start(first_params));
+    ASSERT_TRUE(eventually([&] { return first->bytes_done() == stall; }, 60s));
+    if (c.paused) {
+      std::string resume_data;
+      ASSERT_TRUE(first->pause(resume_data));
+      ASSERT_TRUE(eventually([&] { return all_closed(c.name + "-first"); }, 60s));
+    }
+    if (c.then == Then::Cancel) first->cancel();
+    if (c.then == Then::Destroy) first.reset();
+    if (c.then == Then::Remove) remove_partial_files(first_params.local_file);
+
+    Events events;
+    Job second;
+    const Params next = params_for(data_url(size, seed, c.name + "-second"), file, events);
+    ASSERT_TRUE(second.start(next));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, size);
+    EXPECT_EQ(sha256_of(next.local_file), digest(size, seed));
+    const std::vector<std::string> asked = ranges(c.name + "-second");
+    ASSERT_FALSE(asked.empty());
+    if (c.then == Then::Remove) {
+      for (const std::string& r : asked) EXPECT_LE(range_start(r), 0) << r;
+    } else {
+      EXPECT_GE(range_start(asked.back()), stall);
+    }
+    EXPECT_FALSE(first_events.over());
+  }
 }
 
 TEST_F(TransferTest, RelativeFileWithoutAWorkingFolderFails) {
