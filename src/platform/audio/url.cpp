@@ -1,6 +1,7 @@
 #include "platform/audio/url.h"
 
 #include "platform/text/ascii.h"
+#include "platform/text/url_host.h"
 
 #include <cctype>
 #include <cstring>
@@ -21,23 +22,13 @@ std::size_t scheme_length(std::string_view url) {
   return 0;
 }
 
-// The host of an authority "user@host:port" (an IPv6 literal keeps its brackets).
-std::string_view host_of(std::string_view authority) {
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  if (!authority.empty() && authority.front() == '[') {
-    const auto close = authority.find(']');
-    return close == std::string_view::npos ? std::string_view() : authority.substr(0, close + 1);
-  }
-  return authority.substr(0, authority.find(':'));
-}
-
 }  // namespace
 
 std::optional<std::string> network_url(std::string_view url) {
   const std::size_t prefix = scheme_length(url);
   if (prefix == 0) return std::nullopt;
   const std::string_view rest = url.substr(prefix);
-  if (host_of(rest.substr(0, rest.find_first_of("/?#"))).empty()) return std::nullopt;
+  if (text::url_authority_host(rest.substr(0, rest.find_first_of("/?#"))).empty()) return std::nullopt;
 
   std::string out = text::ascii_lowercase(url.substr(0, prefix));
   for (std::size_t i = 0; i < rest.size(); ++i) {

@@ -315,7 +315,7 @@ void Engine::begin(Command& command) {
     fs::remove(control, ec);
   }
 
-  const std::optional<aria2::KeyVals> options = transfer_options(p);
+  const std::optional<aria2::KeyVals> options = transfer_options(p, file);
   aria2::A2Gid gid = 0;
   if (!options || aria2::addUri(session_, &gid, {p.url}, *options) != 0) {
     refuse(command, ARIA2_UNKNOWN_ERROR);

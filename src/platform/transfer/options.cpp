@@ -1,9 +1,7 @@
 #include "platform/transfer/options.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace transfer {
 
@@ -62,13 +60,10 @@ aria2::KeyVals session_options() {
   };
 }
 
-std::optional<aria2::KeyVals> transfer_options(const Params& p) {
+std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::filesystem::path& file) {
   for (const std::string* text : {&p.user, &p.password, &p.referer, &p.user_agent, &p.proxy}) {
     if (!safe_text(*text)) return std::nullopt;
   }
-  std::error_code error;
-  const std::filesystem::path file = std::filesystem::absolute(p.local_file, error);
-  if (error) return std::nullopt;
   const std::string connections = std::to_string(std::clamp(p.connections, 1, ARIA2_MAX_CONNECTIONS));
   const std::int64_t split = std::clamp(p.min_segment_bytes, ARIA2_MIN_SPLIT_BYTES, ARIA2_MAX_SPLIT_BYTES);
   const int tries = p.max_retries > 0 ? p.max_retries + 1 : DEFAULT_TRIES;

@@ -5,6 +5,7 @@
 
 #include <aria2/aria2.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace transfer {
@@ -12,9 +13,9 @@ namespace transfer {
 // The session's own options: what every transfer shares.
 aria2::KeyVals session_options();
 
-// The options of the transfer params describes; nothing when a text of the record
-// could break a request line (a line break or a NUL in it), or when the local file has
-// no absolute name (a relative one and no working folder).
-std::optional<aria2::KeyVals> transfer_options(const Params& params);
+// The options of the transfer params describes, written to file (the absolute name of
+// params.local_file); nothing when a text of the record could break a request line (a
+// line break or a NUL in it).
+std::optional<aria2::KeyVals> transfer_options(const Params& params, const std::filesystem::path& file);
 
 }  // namespace transfer

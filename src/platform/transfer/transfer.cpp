@@ -1,24 +1,17 @@
 #include "platform/transfer/transfer.h"
 
+#include "platform/text/ascii.h"
+#include "platform/text/url_host.h"
 #include "platform/transfer/engine.h"
 #include "platform/transfer/job_state.h"
 
 #include <atomic>
-#include <cctype>
 
 namespace transfer {
 
 namespace {
 
 std::atomic<int> g_next_handle{1};
-
-bool has_scheme(std::string_view url, std::string_view scheme) {
-  if (url.size() < scheme.size() + 3) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-  }
-  return url.substr(scheme.size(), 3) == "://";
-}
 
 // The resume data of a paused transfer: its file and how far it had come. Resuming
 // reads the progress from the control file beside the file, not from here.
@@ -34,20 +27,17 @@ bool is_supported_url(std::string_view url) {
     if (b <= 0x20 || b == 0x7F) return false;
   }
   std::string_view rest;
-  for (const std::string_view scheme : {"http", "https", "ftp"}) {
-    if (has_scheme(url, scheme)) rest = url.substr(scheme.size() + 3);
+  for (const std::string_view scheme : {"http://", "https://", "ftp://"}) {
+    if (text::ascii_istarts_with(url, scheme)) rest = url.substr(scheme.size());
   }
-  if (rest.empty()) return false;
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  std::string_view host = authority;
-  if (host.starts_with('[')) {
-    const auto close = host.find(']');
-    if (close == std::string_view::npos || close == 1) return false;
-    return close + 1 == host.size() || host[close + 1] == ':';
-  }
-  host = host.substr(0, host.find(':'));
-  return !host.empty();
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  const std::string_view host = text::url_authority_host(authority);
+  if (host.empty()) return false;
+  if (!host.starts_with('[')) return true;
+  // An IPv6 literal: not empty, and nothing but a port after it.
+  const auto host_end = static_cast<std::size_t>(host.data() - authority.data()) + host.size();
+  const std::string_view after = authority.substr(host_end);
+  return host.size() > 2 && (after.empty() || after.starts_with(':'));
 }
 
 Job::Job() : state_(std::make_shared<State>()) {}

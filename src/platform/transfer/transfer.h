@@ -39,7 +39,8 @@ enum Event : int {
   // value = the size in bytes, now known.
   EVENT_SIZE_KNOWN = 3,
   // The transfer ended. value = bytes done; second_value = 1 when it completed (every
-  // byte is in local_file, value is its size), 0 when it stopped before the end.
+  // byte is in local_file, value is its size), 0 when it failed (EVENT_WORKER_FAILED
+  // follows). Never sent for a pause or a cancel.
   EVENT_ENDED = 4,
   // A connection went on to another unfinished segment (the transfer is running).
   EVENT_SEGMENT = 7,
@@ -97,8 +98,9 @@ class Job {
   // job already has a transfer, the address is not supported, or the local file is
   // empty.
   bool start(const Params& params);
-  // Starts the transfer again after a pause, from its resume data; false when the job
-  // already has a transfer or resume_data is empty.
+  // Starts the transfer again after a pause: it goes on from its file and control file
+  // (as a start would), so resume_data only has to be non-empty. False when the job
+  // already has a transfer, resume_data is empty, or start() would refuse params.
   bool resume(const Params& params, const std::string& resume_data);
   // Stops the running transfer, keeping its file and control file, and stores its
   // resume data (never empty) in resume_data. False when there is no running transfer.
@@ -126,9 +128,10 @@ class Job {
 };
 
 // Removes a transfer's file and its control file (local_file + ".aria2"), for a
-// download the user deletes; the file then belongs to no job. A stopped transfer lets go of its file only some time
-// after pause() or cancel() return: aria2 then writes the control file once more (and
-// what it still had of the file), so removing them at once would leave them behind.
+// download the user deletes; the file then belongs to no job. A stopped transfer lets
+// go of its file only some time after pause() or cancel() return: aria2 then writes the
+// control file once more (and what it still had of the file), so removing them at once
+// would leave them behind.
 // This call returns at once; the engine removes both once no transfer of local_file
 // remains in its session, after everything asked of it before (a start of the same file
 // asked for later begins afresh after the removal). With no engine running they are
