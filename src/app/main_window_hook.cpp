@@ -3,19 +3,15 @@
 #include "app/audio_player.h"
 #include "app/globals.h"
 #include "app/lyrics_sync.h"
+#include "app/open_form.h"
 #include "app/playback.h"
+#include "app/source_info_window.h"
 #include "app/workers.h"
-#include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
 
 namespace app {
 namespace {
-
-// Shows a window, restoring it first when it is minimised.
-void show_restored(win::Hwnd window) {
-  win::show_window(window, win::is_iconic(window) ? win::SW_RESTORE : win::SW_SHOW);
-}
 
 void run_on_worker(const char* name, void (*handler)()) {
   start_worker(name, [handler](std::stop_token) { handler(); });
@@ -81,9 +77,6 @@ void show_main_window() {
   if (win::get_window_rect(main).width() >= WIDE_WINDOW_WIDTH) start_lyrics_sync();
 }
 
-void open_source_info_window() {
-  if (show_open_form("SourceInfoWindow")) return;
-  forms::load("SourceInfoWindow");
-}
+void open_source_info_window() { open_form(SOURCE_INFO_WINDOW_NAME); }
 
 }  // namespace app

@@ -2,7 +2,6 @@
 // icon's clicks, and the shut-down when the main window is destroyed.
 #pragma once
 
-#include "app/open_form.h"
 #include "platform/win/types.h"
 
 namespace app {

@@ -1,14 +1,22 @@
-// Bringing back a window of the program that is already open, instead of loading a
-// second one over the same global controls.
+// Opening and closing the program's side windows: a window that is already open is
+// brought back instead of loading a second one over the same global controls.
 #pragma once
+
+#include "platform/win/types.h"
 
 #include <string_view>
 
 namespace app {
 
-// When the form of that name is open, shows it (restored when minimised), raises it and
-// answers true; a form its created handler has not built is left hidden (still true).
-// False when no such form is open, so that the caller loads it. UI thread.
-bool show_open_form(std::string_view name);
+// Shows a window, restoring it first when it is minimised.
+void show_restored(win::Hwnd window);
+
+// Loads the form of that name, or, when it is open, shows it (restored when minimised)
+// and raises it; an open form its created handler has not built is left hidden. UI
+// thread.
+void open_form(std::string_view name);
+
+// Asks the form of that name to close (posts WM_CLOSE) when it is open. UI thread.
+void close_form(std::string_view name);
 
 }  // namespace app

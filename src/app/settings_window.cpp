@@ -2,7 +2,7 @@
 
 #include "app/globals.h"
 #include "app/lyrics_panel.h"
-#include "app/main_window_hook.h"
+#include "app/open_form.h"
 #include "platform/forms/forms.h"
 #include "platform/win/win.h"
 #include "resources/embedded.h"
@@ -13,14 +13,14 @@
 #include "ui_core/window_animation.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 namespace app {
 namespace {
-
-constexpr const char* FORM_NAME = "SettingsWindow";
 
 // The main window's coloured background: its host's background alpha and colour.
 constexpr int COLOURED_ALPHA = 254;
@@ -48,16 +48,9 @@ const Switch SWITCHES[] = {
 
 int checked_setting(int box) { return g_settings_checkboxes[box]->checked() ? 1 : 0; }
 
-void post_close(const char* form_name) {
-  if (forms::Form* form = forms::find(form_name)) win::post_message(form->handle(), win::WM_CLOSE, 0, 0);
-}
-
 }  // namespace
 
-void open_settings_window() {
-  if (show_open_form(FORM_NAME)) return;
-  forms::load(FORM_NAME);
-}
+void open_settings_window() { open_form(SETTINGS_WINDOW_NAME); }
 
 void on_settings_window_created(forms::Form& form) {
   const win::Hwnd window = form.handle();
@@ -82,7 +75,7 @@ void on_settings_window_created(forms::Form& form) {
   g_settings_host->show(ui::WINDOW_ANIM_FROM_TOP);
   g_settings_host->set_close_animation(ui::WINDOW_ANIM_FROM_BOTTOM);
 
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < std::size(SWITCHES); ++i) {
     const Switch& s = SWITCHES[i];
     ui::CheckBox& box = *g_settings_checkboxes[i];
     box.create(window, 32, s.top, s.width, 28, s.caption, ui::rgb_to_argb(0xFFFFFF), {}, {}, {},
@@ -93,13 +86,13 @@ void on_settings_window_created(forms::Form& form) {
   }
 }
 
-void close_settings_window() { post_close(FORM_NAME); }
+void close_settings_window() { close_form(SETTINGS_WINDOW_NAME); }
 
 void on_fast_lyrics_sync_toggled() { g_fast_lyrics_sync = checked_setting(2); }
 
 void on_lyrics_rendering_toggled() {
   g_lyrics_rendering = checked_setting(0);
-  forms::Form* settings = forms::find(FORM_NAME);
+  forms::Form* settings = forms::find(SETTINGS_WINDOW_NAME);
   // The panel exists already: it keeps its place and takes the new look and font.
   lyrics::LyricsViewOptions view;
   view.background_colour = ui::rgb_to_argb(0xFF8000, 20);

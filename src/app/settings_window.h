@@ -7,11 +7,16 @@
 // The settings take effect at once and are not saved.
 #pragma once
 
+#include <string_view>
+
 namespace forms {
 class Form;
 }
 
 namespace app {
+
+// The form's name.
+inline constexpr std::string_view SETTINGS_WINDOW_NAME = "SettingsWindow";
 
 // The settings button: loads SettingsWindow, or shows and raises the one open. UI thread.
 void open_settings_window();

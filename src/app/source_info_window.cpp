@@ -1,15 +1,13 @@
 #include "app/source_info_window.h"
 
 #include "app/globals.h"
+#include "app/open_form.h"
 #include "platform/forms/forms.h"
-#include "platform/win/win.h"
 #include "resources/embedded.h"
 #include "ui_core/host_window.h"
 #include "ui_core/window_animation.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace app {
 namespace {
@@ -64,9 +62,7 @@ void on_source_info_window_created(forms::Form& form) {
   g_source_info_host->set_message_hook(source_info_message_filter);
 }
 
-void close_source_info_window() {
-  if (forms::Form* form = forms::find("SourceInfoWindow")) win::post_message(form->handle(), win::WM_CLOSE, 0, 0);
-}
+void close_source_info_window() { close_form(SOURCE_INFO_WINDOW_NAME); }
 
 // The host lets go of its window whenever the window is destroyed (HostWindow's own
 // WM_DESTROY handling), whatever a hook answers; answering -1 lets that handling and the

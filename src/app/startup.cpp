@@ -25,8 +25,8 @@ namespace {
 
 // The windows the program loads from its descriptions.
 constexpr std::string_view FORM_NAMES[] = {"MainWindow",
-                                           "SourceInfoWindow",
-                                           "SettingsWindow",
+                                           SOURCE_INFO_WINDOW_NAME,
+                                           SETTINGS_WINDOW_NAME,
                                            downloads::DOWNLOADER_WINDOW_NAME,
                                            downloads::NEW_TASK_WINDOW_NAME,
                                            "DesktopLyricsWindow"};
@@ -65,8 +65,8 @@ int start_program(std::unique_ptr<win::DisplayBackend> backend) {
   if (!install_audio_library()) return EXIT_NO_AUDIO_ENGINE;
   ui::init_ui_module();
   forms::set_created_handler("MainWindow", on_main_window_created);
-  forms::set_created_handler("SourceInfoWindow", on_source_info_window_created);
-  forms::set_created_handler("SettingsWindow", on_settings_window_created);
+  forms::set_created_handler(SOURCE_INFO_WINDOW_NAME, on_source_info_window_created);
+  forms::set_created_handler(SETTINGS_WINDOW_NAME, on_settings_window_created);
   forms::set_created_handler(downloads::DOWNLOADER_WINDOW_NAME, downloads::on_downloader_window_created);
   forms::set_created_handler(downloads::NEW_TASK_WINDOW_NAME, downloads::on_new_task_window_created);
   if (!forms::load("MainWindow")) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace downloads {
 
@@ -86,10 +87,10 @@ void show_state(int row, DownloadTask& task, int state) {
   list().set_cell_icon(row, COLUMN_NAME, state);
 }
 
-// The transfer ended for good, or its file could not be named: the row says which.
+// The transfer ended for good, or its file could not be named: the row says which. The
+// task keeps its last progress for the row to show again when it runs.
 void show_failed(int row, DownloadTask& task, std::string_view text) {
   show_state(row, task, TASK_STATE_FAILED);
-  task.progress_text = std::string(text);
   list().set_cell_text(row, COLUMN_PROGRESS, text);
   list().set_cell_text(row, COLUMN_SPEED, BLANK);
   list().set_cell_text(row, COLUMN_REMAINING, BLANK);
@@ -99,9 +100,7 @@ void show_running(int row, DownloadTask& task) {
   show_state(row, task, TASK_STATE_RUNNING);
   task.handle = task.job->task_handle();
   list().set_row_data(row, task.handle);
-  // The failure text gives way to the progress the timer shows next.
-  const bool failed_text = task.progress_text == TRANSFER_FAILED_TEXT || task.progress_text == MOVE_FAILED_TEXT;
-  if (failed_text) task.progress_text.clear();
+  // A failure text gives way to the last progress, until the timer shows the next.
   list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
 }
 
@@ -123,16 +122,15 @@ void finish_task(int row, DownloadTask& task) {
 }
 
 // Removes what the task wrote: the finished file, or the ".tmp" file and its control
-// file. Nothing else of the folder. The transfer of an unfinished task (running, or
-// paused with its stop still under way) lets go of its files only later, on the
-// engine's thread: the engine removes them then.
+// file. Nothing else of the folder. Called once the task's transfer is cancelled; the
+// transfer of an unfinished task (running, or paused with its stop still under way)
+// lets go of its files only later, on the engine's thread: the engine removes them then.
 void remove_task_files(DownloadTask& task) {
   if (task.state == TASK_STATE_FINISHED && !task.final_path.empty()) {
     std::error_code error;
     std::filesystem::remove(task.final_path, error);
     return;
   }
-  task.job->cancel();
   transfer::remove_partial_files(temporary_path(task));
 }
 
@@ -284,9 +282,9 @@ void delete_selected_task() {
     update_download_toolbar();
     return;
   }
+  task->job->cancel();
   if (answer == ui::MSGBOX_RESULT_YES) remove_task_files(*task);
   set_timer_interval(0);
-  task->job->cancel();
   g_download_tasks.erase(g_download_tasks.begin() + (row - 1));
   list().delete_row(row);
   update_download_toolbar();

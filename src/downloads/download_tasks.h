@@ -14,10 +14,8 @@
 
 #include "platform/transfer/transfer.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +53,7 @@ inline constexpr int DOWNLOAD_TIMER_MS = 1000;
 
 struct DownloadTask {
   std::string url;
-  int handle = -1;                  // the engine's handle of the transfer, once its size is known
+  int handle = -1;                  // the handle of the task's latest transfer (also the row's data value)
   int state = TASK_STATE_RUNNING;
   std::string folder;               // normal form, ends in "/"
   std::string file_name;            // sanitised
@@ -81,9 +79,9 @@ extern std::vector<std::unique_ptr<DownloadTask>> g_download_tasks;
 // and nothing starts); a ".tmp" file left on disk with its control file is taken up
 // again, so a new task of the same address goes on from it. The folder is taken in its
 // normal form ("/a//b", "/a/./b/" -> "/a/b/"). An address the engine refuses gives a
-// failed row at once. Optional arguments of 0 or "" keep the
-// engine's defaults. Loads the downloader window first when it is not there yet, since
-// the task list lives in it; false (and no task) when it could not be built.
+// failed row at once. Optional arguments of 0 or "" keep the engine's defaults. Loads
+// the downloader window first when it is not there yet, since the task list lives in
+// it; false (and no task) when it could not be built.
 bool add_download_task(const std::string& url, const std::string& folder, const std::string& file_name,
                        std::int64_t speed_limit = 0, int connections = 0, const std::string& user = {},
                        const std::string& password = {});
@@ -103,7 +101,7 @@ void pause_selected_task();
 void delete_selected_task();
 // Enables "开始", "删除" and "暂停" for the selected task's state.
 void update_download_toolbar();
-// Every second: size, progress, speed, remaining and elapsed time of every task.
+// Every second: progress, speed, remaining and elapsed time of every running task.
 void on_download_timer();
 // Cancels every transfer and releases every task (the ".tmp" files stay). At exit.
 void release_all_tasks();

@@ -132,8 +132,6 @@ void open_new_task_window() {
   forms::load(NEW_TASK_WINDOW_NAME, true, form ? form->handle() : win::Hwnd{});
 }
 
-void show_downloader_window() {
-  if (!app::show_open_form(DOWNLOADER_WINDOW_NAME)) forms::load(DOWNLOADER_WINDOW_NAME);
-}
+void show_downloader_window() { app::open_form(DOWNLOADER_WINDOW_NAME); }
 
 }  // namespace downloads

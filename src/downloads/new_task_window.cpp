@@ -8,11 +8,12 @@
 #include "platform/win/win.h"
 #include "ui_controls/message_box.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,20 +30,20 @@ constexpr std::string_view FOLDER_CHOOSER_TITLE = "保存文件";
 constexpr std::string_view PROBE_NAME = ".zuvo-write-test-XXXXXX";
 constexpr std::string_view FULL_WIDTH_BLANK = "\xE3\x80\x80";
 
-// The text without ASCII blanks and full-width blanks around it.
-std::string_view trim_blanks(std::string_view text) {
-  const auto blank_at_front = [&text] {
-    if (text.starts_with(FULL_WIDTH_BLANK)) return FULL_WIDTH_BLANK.size();
-    return !text.empty() && (text.front() == ' ' || (text.front() >= '\t' && text.front() <= '\r')) ? std::size_t{1}
-                                                                                                  : std::size_t{0};
-  };
-  const auto blank_at_back = [&text] {
-    if (text.ends_with(FULL_WIDTH_BLANK)) return FULL_WIDTH_BLANK.size();
-    return !text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')) ? std::size_t{1}
-                                                                                               : std::size_t{0};
-  };
-  for (std::size_t n; (n = blank_at_front()) > 0;) text.remove_prefix(n);
-  for (std::size_t n; (n = blank_at_back()) > 0;) text.remove_suffix(n);
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The text without ASCII blanks and full-width blanks (U+3000) around it.
+std::string_view trim_spaces(std::string_view text) {
+  while (true) {
+    if (text.starts_with(FULL_WIDTH_BLANK)) text.remove_prefix(FULL_WIDTH_BLANK.size());
+    else if (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    else break;
+  }
+  while (true) {
+    if (text.ends_with(FULL_WIDTH_BLANK)) text.remove_suffix(FULL_WIDTH_BLANK.size());
+    else if (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    else break;
+  }
   return text;
 }
 
@@ -54,7 +55,7 @@ std::string with_separator(std::string folder) {
 // The clipboard's text when it is a download address, trimmed.
 std::optional<std::string> clipboard_address() {
   const std::string text = win::get_clipboard_text();
-  const std::string_view address = trim_blanks(text);
+  const std::string_view address = trim_spaces(text);
   if (address.empty() || address.size() > MAX_CLIPBOARD_ADDRESS_BYTES || !transfer::is_supported_url(address))
     return std::nullopt;
   return std::string(address);
@@ -68,8 +69,30 @@ void refuse(forms::Form& form, std::string_view text) {
   ui::show_message_box(form.handle(), text, options);
 }
 
-// The handlers of one window: each button acts on the window it belongs to.
-void change_folder(forms::Form& form) {
+// Runs action on the form owning the window, while it is there: each button acts on the
+// window it belongs to.
+template <class Action>
+std::function<void()> on_form(win::Hwnd window, Action action) {
+  return [window, action] {
+    if (forms::Form* form = forms::form_of(window)) action(*form);
+  };
+}
+
+}  // namespace
+
+void on_new_task_window_created(forms::Form& form) {
+  form.combo_box(FOLDER_BOX).text(with_separator(shell::desktop_folder().string()));
+  if (const std::optional<std::string> address = clipboard_address()) {
+    form.edit(ADDRESS_EDIT).text(*address);
+    form.edit(NAME_EDIT).focus();
+  }
+  const win::Hwnd window = form.handle();
+  form.button(CHANGE_FOLDER_BUTTON).set_click_handler(on_form(window, on_change_folder_clicked));
+  form.button(DOWNLOAD_NOW_BUTTON).set_click_handler(on_form(window, on_download_now_clicked));
+  form.button(CANCEL_BUTTON).set_click_handler(on_form(window, close_new_task_window));
+}
+
+void on_change_folder_clicked(forms::Form& form) {
   forms::ComboBox& box = form.combo_box(FOLDER_BOX);
   const std::optional<std::filesystem::path> chosen =
       shell::choose_folder(form.handle(), FOLDER_CHOOSER_TITLE, box.text());
@@ -77,9 +100,9 @@ void change_folder(forms::Form& form) {
   box.text(with_separator(chosen->string()));
 }
 
-void download_now(forms::Form& form) {
-  const std::string address(trim_blanks(form.edit(ADDRESS_EDIT).text()));
-  const std::string name(trim_blanks(form.edit(NAME_EDIT).text()));
+void on_download_now_clicked(forms::Form& form) {
+  const std::string address(trim_spaces(form.edit(ADDRESS_EDIT).text()));
+  const std::string name(trim_spaces(form.edit(NAME_EDIT).text()));
   const std::string folder = form.combo_box(FOLDER_BOX).text();
   std::string_view refusal;
   if (address.empty()) {
@@ -104,47 +127,13 @@ void download_now(forms::Form& form) {
     return;
   }
   update_download_toolbar();
-  if (win::is_window(window)) win::destroy_window(window);
+  if (forms::Form* still_open = forms::form_of(window)) close_new_task_window(*still_open);
 }
 
-// Runs action on the form owning the window, while it is there.
-template <class Action>
-std::function<void()> on_form(win::Hwnd window, Action action) {
-  return [window, action] {
-    if (forms::Form* form = forms::form_of(window)) action(*form);
-  };
-}
-
-}  // namespace
-
-void on_new_task_window_created(forms::Form& form) {
-  form.combo_box(FOLDER_BOX).text(with_separator(shell::desktop_folder().string()));
-  if (const std::optional<std::string> address = clipboard_address()) {
-    form.edit(ADDRESS_EDIT).text(*address);
-    form.edit(NAME_EDIT).focus();
-  }
-  const win::Hwnd window = form.handle();
-  form.button(CHANGE_FOLDER_BUTTON).set_click_handler(on_form(window, change_folder));
-  form.button(DOWNLOAD_NOW_BUTTON).set_click_handler(on_form(window, download_now));
-  form.button(CANCEL_BUTTON).set_click_handler([window] {
-    if (win::is_window(window)) win::destroy_window(window);
-  });
-}
-
-void on_change_folder_clicked() {
-  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) change_folder(*form);
-}
-
-void on_download_now_clicked() {
-  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) download_now(*form);
-}
-
-void close_new_task_window() {
-  if (forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME)) win::destroy_window(form->handle());
-}
+void close_new_task_window(forms::Form& form) { win::destroy_window(form.handle()); }
 
 bool is_folder_writable(const std::string& folder) {
-  if (trim_blanks(folder).empty()) return false;
+  if (trim_spaces(folder).empty()) return false;
   std::string probe = with_separator(folder);
   probe += PROBE_NAME;
   // mkstemp creates the file exclusively (O_CREAT | O_EXCL) under a name nobody uses, so

@@ -5,6 +5,7 @@
 // list's download command fills them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,12 +36,13 @@ inline constexpr std::size_t MAX_CLIPBOARD_ADDRESS_BYTES = 4096;
 // NewTaskWindow's created event: the desktop folder with a trailing "/", the
 // clipboard's text as the address when it is a download address.
 void on_new_task_window_created(forms::Form& form);
+// The buttons of one window, each acting on the form it belongs to.
 // "更改": a folder chooser titled "保存文件"; cancelling keeps the folder.
-void on_change_folder_clicked();
-// "立即下载".
-void on_download_now_clicked();
+void on_change_folder_clicked(forms::Form& form);
+// "立即下载": refuses (and stays open) or starts the task and closes the window.
+void on_download_now_clicked(forms::Form& form);
 // "取消".
-void close_new_task_window();
+void close_new_task_window(forms::Form& form);
 // Whether a file can be created in the folder: creates a new file of a unique name
 // there (never touching an existing one), writes three bytes, removes it.
 bool is_folder_writable(const std::string& folder);
