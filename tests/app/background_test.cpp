@@ -5,6 +5,7 @@
 
 #include "app/background.h"
 #include "app/globals.h"
+#include "app/settings_window.h"
 #include "program_fixture.h"
 #include "support/message_box_answer.h"
 #include "support/pictures.h"
@@ -28,8 +29,8 @@ struct PngSaver : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
 };
 
-int red(std::uint32_t p) { return int((p >> 16) & 0xFF); }
-int blue(std::uint32_t p) { return int(p & 0xFF); }
+using zuvo_test::blue;
+using zuvo_test::red;
 
 class BackgroundTest : public ProgramTest {
  protected:
@@ -38,7 +39,7 @@ class BackgroundTest : public ProgramTest {
   void colour_on() {
     click(*app::g_settings_button);
     settle(400);
-    forms::Form* settings = forms::find("SettingsWindow");
+    forms::Form* settings = forms::find(app::SETTINGS_WINDOW_NAME);
     ASSERT_NE(settings, nullptr);
     const ui::RectF r = app::g_settings_checkboxes[1]->current_rect();
     win::headless::click(settings->handle(), int(r.x + r.width / 2), int(r.y + r.height / 2));

@@ -29,17 +29,17 @@ struct PngSaver : zuvo_test::UiFixture {
 
 constexpr int WIDE = 663;
 
-int red(std::uint32_t p) { return int((p >> 16) & 0xFF); }
-int green(std::uint32_t p) { return int((p >> 8) & 0xFF); }
-int blue(std::uint32_t p) { return int(p & 0xFF); }
-int alpha(std::uint32_t p) { return int(p >> 24); }
+using zuvo_test::alpha;
+using zuvo_test::blue;
+using zuvo_test::green;
+using zuvo_test::red;
 
 class SettingsWindowTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
     // Counts the builds of the window around the program's own handler.
-    forms::set_created_handler("SettingsWindow", [this](forms::Form& form) {
+    forms::set_created_handler(app::SETTINGS_WINDOW_NAME, [this](forms::Form& form) {
       ++builds;
       app::on_settings_window_created(form);
     });
@@ -50,7 +50,7 @@ class SettingsWindowTest : public ProgramTest {
     click(*app::g_settings_button);
     settle(400);
   }
-  static forms::Form* settings() { return forms::find("SettingsWindow"); }
+  static forms::Form* settings() { return forms::find(app::SETTINGS_WINDOW_NAME); }
 
   // A click in the middle of a control of the settings window.
   static void click_on_settings(const ui::ControlBase& control) {

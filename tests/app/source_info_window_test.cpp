@@ -29,7 +29,7 @@ class SourceInfoWindowTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    forms::set_created_handler("SourceInfoWindow", [this](forms::Form& form) {
+    forms::set_created_handler(app::SOURCE_INFO_WINDOW_NAME, [this](forms::Form& form) {
       ++builds;
       app::on_source_info_window_created(form);
     });
@@ -40,7 +40,7 @@ class SourceInfoWindowTest : public ProgramTest {
     win::send_message(main, win::WM_COMMAND, app::TRAY_COMMAND_SOURCE_INFO, 0);
     settle(400);
   }
-  static forms::Form* window() { return forms::find("SourceInfoWindow"); }
+  static forms::Form* window() { return forms::find(app::SOURCE_INFO_WINDOW_NAME); }
 
   // The window's state as the test sees it; fails the test when it is not built.
   void expect_built() {

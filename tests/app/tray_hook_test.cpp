@@ -7,6 +7,7 @@
 #include "app/lyrics_sync.h"
 #include "app/main_window_hook.h"
 #include "app/playback.h"
+#include "app/source_info_window.h"
 #include "app/workers.h"
 #include "program_fixture.h"
 #include "support/popup_act.h"
@@ -188,12 +189,12 @@ TEST_F(TrayHookTest, PreviousAndNextBeforeAnySongChangeNothing) {
 // "  音乐来源  " opens the source window once; a second time shows and raises that one.
 // Its created handler builds and shows it (here a stand-in attaching its host).
 TEST_F(TrayHookTest, SourceInfoOpensOneWindow) {
-  forms::set_created_handler("SourceInfoWindow", [](forms::Form& form) {
+  forms::set_created_handler(app::SOURCE_INFO_WINDOW_NAME, [](forms::Form& form) {
     app::g_source_info_host->attach(form.handle(), ui::AttachOptions{});
     form.visible(true);
   });
   command(app::TRAY_COMMAND_SOURCE_INFO);
-  forms::Form* first = forms::find("SourceInfoWindow");
+  forms::Form* first = forms::find(app::SOURCE_INFO_WINDOW_NAME);
   ASSERT_NE(first, nullptr);
   const win::Hwnd window = first->handle();
   EXPECT_EQ(first->parent(), win::Hwnd{});
@@ -201,19 +202,19 @@ TEST_F(TrayHookTest, SourceInfoOpensOneWindow) {
   win::show_window(main, win::SW_SHOW);
 
   command(app::TRAY_COMMAND_SOURCE_INFO);
-  forms::Form* second = forms::find("SourceInfoWindow");
+  forms::Form* second = forms::find(app::SOURCE_INFO_WINDOW_NAME);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->handle(), window);
   EXPECT_TRUE(win::is_window_visible(window));
   EXPECT_EQ(win::get_active_window(), window);
-  forms::set_created_handler("SourceInfoWindow", {});
+  forms::set_created_handler(app::SOURCE_INFO_WINDOW_NAME, {});
 }
 
 // Without a created handler to build it, the source window is never shown bare.
 TEST_F(TrayHookTest, SourceInfoWithoutItsBuilderStaysHidden) {
-  forms::set_created_handler("SourceInfoWindow", {});
+  forms::set_created_handler(app::SOURCE_INFO_WINDOW_NAME, {});
   for (int i = 0; i < 2; ++i) command(app::TRAY_COMMAND_SOURCE_INFO);
-  forms::Form* form = forms::find("SourceInfoWindow");
+  forms::Form* form = forms::find(app::SOURCE_INFO_WINDOW_NAME);
   ASSERT_NE(form, nullptr);
   EXPECT_FALSE(win::is_window_visible(form->handle()));
 }

@@ -40,6 +40,12 @@ inline Bytes png_bytes(int width, int height, const std::vector<std::uint32_t>& 
   return bytes;
 }
 
+// The channels of an ARGB pixel.
+inline int alpha(std::uint32_t p) { return int(p >> 24); }
+inline int red(std::uint32_t p) { return int((p >> 16) & 0xFF); }
+inline int green(std::uint32_t p) { return int((p >> 8) & 0xFF); }
+inline int blue(std::uint32_t p) { return int(p & 0xFF); }
+
 // The pixel's straight ARGB value; a pixel outside the bitmap fails the test.
 inline gdip::Argb pixel_at(const gdip::Bitmap& bitmap, int x, int y) {
   gdip::Argb colour = 0;

@@ -28,9 +28,9 @@ zuvo_test::Bytes disc_icon() {
   return zuvo_test::png_bytes(20, 20, pixels);
 }
 
-int red(std::uint32_t p) { return int(p >> 16 & 0xFF); }
-int green(std::uint32_t p) { return int(p >> 8 & 0xFF); }
-int blue(std::uint32_t p) { return int(p & 0xFF); }
+using zuvo_test::blue;
+using zuvo_test::green;
+using zuvo_test::red;
 
 // The window's pixels in a rectangle of client coordinates.
 std::vector<std::uint32_t> pixels_in(Hwnd w, int x, int y, int width, int height) {

@@ -4,6 +4,7 @@
 #include "ui_controls/slider.h"
 
 #include "platform/win/headless.h"
+#include "support/pictures.h"
 #include "ui_core/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 
 namespace ui {
 namespace {
+
+using zuvo_test::blue;
+using zuvo_test::red;
 
 class SliderTest : public zuvo_test::UiFixture {
  protected:
@@ -35,8 +39,6 @@ class SliderTest : public zuvo_test::UiFixture {
     return ::testing::AssertionSuccess();
   }
   std::uint32_t shown(int x, int y) const { return win::headless::pixel(hwnd, x, y); }
-  static int red(std::uint32_t p) { return int(p >> 16 & 0xFF); }
-  static int blue(std::uint32_t p) { return int(p & 0xFF); }
 
   Slider slider;
   std::vector<int> changes;

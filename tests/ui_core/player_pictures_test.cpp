@@ -66,7 +66,7 @@ const PictureCase PICTURES[] = {
     {"background picture", resources::player_background, 4, 4, 1, 4, 4},
 };
 
-int alpha(std::uint32_t argb) { return static_cast<int>(argb >> 24); }
+using zuvo_test::alpha;
 
 TEST(PlayerPicturesTest, EveryPictureDecodesAtItsSizeAndShowsOnlyWhereItsControlDoes) {
   for (const PictureCase& c : PICTURES) {
