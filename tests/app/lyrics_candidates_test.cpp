@@ -196,6 +196,7 @@ TEST_F(LyricsCandidatesTest, ANewSearchDropsTheOldRowsAtOnceAndOnlyTheLatestSear
   setup_service(server, "lyrics=slow");
   app::start_lyrics_search("歌手5 - 歌5");
   ASSERT_TRUE(win::wait_pumping([&] { return get("/received?path=/search.php") == "2"; }, 20s));
+  win::pump_messages();  // the wait may end before it served anything
   EXPECT_EQ(list().row_count(), 0);
   setup_service(server, "lyrics=ok");
   search("歌手7 - 歌7");
