@@ -31,6 +31,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app_test {
@@ -66,14 +67,16 @@ class LyricsCandidatesTest : public ProgramTest {
     app::start_lyrics_search(title);
     ASSERT_TRUE(search_ended());
   }
-  static bool search_ended() {
+  static bool search_ended() { return worker_ended("lyrics search"); }
+  // Serves the UI thread until no worker of that name runs, then what it posted.
+  static bool worker_ended(std::string_view name) {
     const bool ended = win::wait_pumping(
-        [] {
+        [name] {
           const auto names = app::running_workers();
-          return std::find(names.begin(), names.end(), "lyrics search") == names.end();
+          return std::find(names.begin(), names.end(), name) == names.end();
         },
         20s);
-    win::pump_messages();  // the rows it posted
+    win::pump_messages();
     return ended;
   }
 
@@ -119,16 +122,7 @@ class LyricsCandidatesTest : public ProgramTest {
     app::load_chosen_lyrics();
     ASSERT_TRUE(download_ended());
   }
-  static bool download_ended() {
-    const bool ended = win::wait_pumping(
-        [] {
-          const auto names = app::running_workers();
-          return std::find(names.begin(), names.end(), "lyrics download") == names.end();
-        },
-        20s);
-    win::pump_messages();  // what it posted
-    return ended;
-  }
+  static bool download_ended() { return worker_ended("lyrics download"); }
   // The desktop-lyrics window shows some pixel.
   static bool desktop_lyrics_shown() {
     const win::Hwnd window = app::g_desktop_lyrics->canvas().window();
