@@ -42,7 +42,7 @@ void BM_SearchPageToSongList(benchmark::State& state) {
   for (auto _ : state) {
     scene.list.clear(false);
     const std::vector<FoundSong> songs = parse_song_page(body).value_or(std::vector<FoundSong>{});
-    app::append_songs(scene.list, songs);
+    app::append_rows(scene.list, app::song_rows(songs));
   }
   if (scene.list.count() != SONG_COUNT) state.SkipWithError("the list was not filled");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));

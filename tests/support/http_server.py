@@ -214,6 +214,7 @@ LRC_STEP = 2
 HUGE_BYTES = 40 * 1024 * 1024  # above the player's body cap
 SLOW_SECONDS = 12
 STALL_SECONDS = 45  # longer than the player's stall time-out
+BULKY_BYTES = 30 * 1024 * 1024  # a page just under the player's body cap
 
 
 def service_setup(h, query):
@@ -286,8 +287,19 @@ def catalogue(h, query):
         body = b"[]"
     else:
         body = json.dumps(songs, ensure_ascii=True).replace("/", "\\/").encode("ascii")
+    if fault == "bulky":
+        body = bulky_page(body)
     if not send_fault(h, fault, body, "application/json"):
         h.respond(200, body, [("Content-Type", "application/json")])
+
+
+def bulky_page(page):
+    """The page's songs followed by as many more catalogue entries as fill BULKY_BYTES."""
+    entry = ('{"author":"\\u6b4c\\u624b","title":"\\u6b4c","src":"http:\\/\\/x\\/song?id=0",'
+             '"cover":"http:\\/\\/x\\/cover?id=0","id":0},').encode("ascii")
+    songs = page[1:-1] + b"," if page != b"[]" else b""
+    count = (BULKY_BYTES - len(songs) - 2) // len(entry)
+    return b"[" + songs + (entry * count)[:-1] + b"]"
 
 
 def wav_tone(seconds, rate=22050):
