@@ -97,7 +97,9 @@ class LyricsCandidatesTest : public ProgramTest {
     for (const auto& line : app::g_lyrics_view->lines()) out.push_back(line.text);
     return out;
   }
+  // The text of the desktop lyrics, once the file given to them is read.
   static std::string desktop_text() {
+    EXPECT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
     std::string out;
     for (const auto& line : app::g_desktop_lyrics->timeline().lines)
       for (const auto& segment : line.segment_texts) out += segment;

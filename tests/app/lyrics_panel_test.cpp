@@ -352,6 +352,7 @@ TEST_F(LyricsPanelTest, DesktopTimerFollowsTheSoundIgnoringTheOffset) {
   for (int i = 0; i < 2; ++i) click_middle(*app::g_lyrics_forward_button);
   ASSERT_EQ(app::g_lyrics_offset, 4);
   ASSERT_TRUE(app::g_desktop_lyrics->load(one_line_a_second(), 30, "微软雅黑", 0x00FFFF, 0xFFFFFF));
+  ASSERT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
   main_form().timer(app::DESKTOP_LYRICS_TIMER).interval(app::DESKTOP_LYRICS_TIMER_INTERVAL);
   const lyrics::LrcTimeline& timeline = app::g_desktop_lyrics->timeline();
 

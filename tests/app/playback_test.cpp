@@ -128,6 +128,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheRow) {
   const std::string lrc = "[00:01.00]一\r\n[00:02.00]二\r\n";
   app::g_lyrics_view->set_lyrics(lrc);
   app::g_desktop_lyrics->load(lrc, 20, "微软雅黑", 0xFF00, 0xFFFFFF);
+  ASSERT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
   app::g_lyrics_offset = 4;
   ASSERT_GT(app::g_lyrics_view->line_count(), 0);
   const int empty_timeline = lyrics::LrcTimeline().size();  // its lead-in line only
