@@ -124,8 +124,12 @@ void LineImageLoader::run(const std::shared_ptr<Shared>& shared, std::stop_token
       hand_over(shared, job.number,
                 [&](Finished& f) { f.lines.push_back({line, std::move(images), pictures}); });
     });
-    std::lock_guard lock(shared->mutex);
-    if (shared->current.load() == job.number) shared->working = false;
+    {
+      std::lock_guard lock(shared->mutex);
+      if (shared->current.load() == job.number) shared->working = false;
+    }
+    // A wait on the UI thread for the end of the job looks again.
+    win::notify_queue();
   }
 }
 
