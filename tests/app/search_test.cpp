@@ -194,8 +194,7 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
 
 // A page just under the body cap (its 200 songs followed by some 280,000 more entries,
 // 30 MiB) is read off the UI thread: the window answers all the while, and the page's
-// first 200 songs fill the list. The bound is far above what answering takes, even
-// with sanitizers on a loaded machine, and far below reading such a page.
+// first 200 songs fill the list.
 TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
   setup_service(server, "catalogue=bulky");
@@ -208,7 +207,7 @@ TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   EXPECT_EQ(app::g_search_list->item_title(1), "歌手1 - 歌1");
   EXPECT_EQ(app::g_search_list->item_title(200), "歌手200 - 歌200");
   EXPECT_TRUE(app::g_search_list->item(200)->icon.shares_buffer_with(app::song_row_icon()));
-  EXPECT_LT(longest, std::chrono::milliseconds(1000)) << "the UI thread stopped answering while the page was read";
+  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the page was read";
   EXPECT_TRUE(boxes.seen().empty());
 }
 

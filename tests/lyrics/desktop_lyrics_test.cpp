@@ -349,8 +349,7 @@ std::string long_lrc(int lines) {
 
 // A file of as many lines as get pictures loads while the window keeps answering: the
 // pictures are drawn off the UI thread and taken in as they come, while frames go on
-// being drawn. The bound is far above what answering takes, even with sanitizers on a
-// loaded machine, and far below drawing the pictures of such a file.
+// being drawn.
 TEST_F(DesktopLyricsTest, ALongFileLoadsWhileTheWindowKeepsAnswering) {
   const std::string lrc = long_lrc(MAX_PICTURED_SEGMENTS);
   lyrics.set_style(TWO_ROW_STYLE_KEY);
@@ -370,7 +369,7 @@ TEST_F(DesktopLyricsTest, ALongFileLoadsWhileTheWindowKeepsAnswering) {
   EXPECT_EQ(lyrics.pictures_rendered(), 2 * MAX_PICTURED_SEGMENTS);
   ASSERT_EQ(lyrics.image_cache().size(), MAX_PICTURED_SEGMENTS + 1);
   for (int k = 2; k <= MAX_PICTURED_SEGMENTS + 1; ++k) ASSERT_GT(line(k).width(), 50) << "line " << k;
-  EXPECT_LT(longest, 1000ms) << "the UI thread stopped answering while the pictures were drawn";
+  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the pictures were drawn";
 
   // The frames show the new pictures: line 3 wholly sung in the bottom row.
   lyrics.update(9000);

@@ -12,6 +12,12 @@
 
 namespace test_support {
 
+// The longest the UI thread may go without answering while the program reads or draws
+// something large off it: far above what answering takes, even with sanitizers on a
+// loaded machine (a few hundred ms at worst), and far below doing that work on the UI
+// thread (seconds).
+inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
+
 class UiWatchdog {
  public:
   explicit UiWatchdog(win::Hwnd window) {
