@@ -36,34 +36,44 @@ std::string song() {
   return lrc;
 }
 
+// The headless display with the bench window, a host on it and the panel; the display
+// ends last.
+struct PanelScene {
+  struct Display {
+    win::Hwnd window = bench::open_window();
+    ~Display() { win::shutdown(); }
+  } display;
+  ui::HostWindow host;
+  lyrics::LyricsView view;
+
+  PanelScene() {
+    if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+    ui::AttachOptions options;
+    options.caption_flags = 0;
+    options.background_colour = 0x4A3A1C;
+    host.attach(display.window, options);
+    lyrics::LyricsViewOptions look;
+    look.background_colour = 0x32FF8000;
+    view.create(display.window, 40, 30, PANEL_WIDTH, PANEL_HEIGHT, look);
+  }
+};
+
 // state.range(0): twice the seconds between the two positions a frame alternates
 // between; 1 (half a second) stays on one line, the common frame; 4 (two seconds, a
 // line) crosses to the next line every frame and redraws the lines' picture.
 void BM_LyricsPanelFrame(benchmark::State& state) {
-  const win::Hwnd window = bench::open_window();
-  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
-  {
-    ui::HostWindow host;
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    options.background_colour = 0x4A3A1C;
-    host.attach(window, options);
-    lyrics::LyricsView view;
-    lyrics::LyricsViewOptions look;
-    look.background_colour = 0x32FF8000;
-    view.create(window, 40, 30, PANEL_WIDTH, PANEL_HEIGHT, look);
-    view.set_lyrics(song());
-    win::pump_messages();
-    // Two positions in the middle of the song: the list moves.
-    const double a = 33.0, b = 33.0 + double(state.range(0)) / 2;
-    double seconds = a;
-    for (auto _ : state) {
-      view.set_position(seconds);
-      seconds = seconds == a ? b : a;
-    }
-    state.counters["line"] = view.current_line();
+  PanelScene scene;
+  lyrics::LyricsView& view = scene.view;
+  view.set_lyrics(song());
+  win::pump_messages();
+  // Two positions in the middle of the song: the list moves.
+  const double a = 33.0, b = 33.0 + double(state.range(0)) / 2;
+  double seconds = a;
+  for (auto _ : state) {
+    view.set_position(seconds);
+    seconds = seconds == a ? b : a;
   }
-  win::shutdown();
+  state.counters["line"] = view.current_line();
 }
 BENCHMARK(BM_LyricsPanelFrame)->Arg(1)->Arg(4);
 
@@ -116,25 +126,14 @@ std::string long_song(int lines) {
 // The panel given a long file on the UI thread, as a window-mode load does: the file
 // parsed, the lines replaced, the panel repainted and composed.
 void BM_LyricsPanelSetLongLyrics(benchmark::State& state) {
-  const win::Hwnd window = bench::open_window();
-  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
   const std::string lrc = long_song(int(state.range(0)));
-  {
-    ui::HostWindow host;
-    ui::AttachOptions options;
-    options.caption_flags = 0;
-    options.background_colour = 0x4A3A1C;
-    host.attach(window, options);
-    lyrics::LyricsView view;
-    view.create(window, 40, 30, PANEL_WIDTH, PANEL_HEIGHT);
-    for (auto _ : state) {
-      view.set_lyrics(lrc);
-      view.set_position(12.0);  // the first lines drawn, as the synchronisation does next
-      win::pump_messages();
-    }
-    state.counters["lines"] = view.line_count();
+  PanelScene scene;
+  for (auto _ : state) {
+    scene.view.set_lyrics(lrc);
+    scene.view.set_position(12.0);  // the first lines drawn, as the synchronisation does next
+    win::pump_messages();
   }
-  win::shutdown();
+  state.counters["lines"] = scene.view.line_count();
 }
 BENCHMARK(BM_LyricsPanelSetLongLyrics)->Arg(2000)->Unit(benchmark::kMillisecond);
 

@@ -114,6 +114,17 @@ std::vector<float> even_positions(std::size_t count) {
   return positions;
 }
 
+// A line's segment times and durations with an empty picture pair for each segment.
+LineImages empty_images_of(const LrcLine& line) {
+  LineImages images;
+  images.segment_times = line.segment_times;
+  images.segment_durations = line.segment_durations;
+  images.segment_durations.resize(images.segment_times.size(), 0);
+  images.highlight_images.resize(line.segment_times.size());
+  images.normal_images.resize(line.segment_times.size());
+  return images;
+}
+
 constexpr gdip::Argb GLOW_COLOUR = 0xFF000000;
 constexpr float GLOW_RADIUS = 3.0f;
 
@@ -140,15 +151,7 @@ LineImageCache empty_line_images(const LrcTimeline& timeline) {
   cache.line_durations = timeline.line_durations;
   cache.lines.clear();
   cache.lines.reserve(timeline.lines.size());
-  for (const LrcLine& line : timeline.lines) {
-    LineImages images;
-    images.segment_times = line.segment_times;
-    images.segment_durations = line.segment_durations;
-    images.segment_durations.resize(images.segment_times.size(), 0);
-    images.highlight_images.resize(line.segment_times.size());
-    images.normal_images.resize(line.segment_times.size());
-    cache.lines.push_back(std::move(images));
-  }
+  for (const LrcLine& line : timeline.lines) cache.lines.push_back(empty_images_of(line));
   return cache;
 }
 
@@ -169,12 +172,7 @@ int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
     const bool any_text = std::any_of(line.segment_texts.begin(), line.segment_texts.end(),
                                       [](const std::string& text) { return !text.empty(); });
     if (!any_text || segments_left == 0) continue;
-    LineImages images;
-    images.segment_times = line.segment_times;
-    images.segment_durations = line.segment_durations;
-    images.segment_durations.resize(images.segment_times.size(), 0);
-    images.highlight_images.resize(line.segment_times.size());
-    images.normal_images.resize(line.segment_times.size());
+    LineImages images = empty_images_of(line);
     int line_pictures = 0;
     for (std::size_t j = 0; j < line.segment_times.size() && j < line.segment_texts.size(); ++j) {
       const std::string& text = line.segment_texts[j];
