@@ -82,7 +82,7 @@ void BM_LoadSixtyLineLyrics(benchmark::State& state) {
   state.counters["per_line"] =
       benchmark::Counter(LINES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LoadSixtyLineLyrics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSixtyLineLyrics)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // What a load of range(0) lines costs the UI thread, timed alone: the load() call, and
 // every step it takes the loader's work in. The counters: the load() call and the
