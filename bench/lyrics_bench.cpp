@@ -60,7 +60,8 @@ double serve_until_loaded(const lyrics::DesktopLyrics& desktop) {
     win::wait_message();
     const auto start = std::chrono::steady_clock::now();
     win::pump_messages();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    const std::chrono::duration<double, std::milli> step = std::chrono::steady_clock::now() - start;
+    longest = std::max(longest, step.count());
   }
   return longest;
 }

@@ -88,8 +88,8 @@ PageResult fetch_page(int page, std::vector<ui::SongListItem>& rows) {
         fetch->done = true;
       });
   if (!started) return PageResult::abandoned;
-  const bool done =
-      win::wait_pumping([&fetch] { return fetch->done.load(); }, std::chrono::seconds(SEARCH_TIMEOUT_S) + PAGE_READ_BOUND);
+  const auto bound = std::chrono::seconds(SEARCH_TIMEOUT_S) + PAGE_READ_BOUND;
+  const bool done = win::wait_pumping([&fetch] { return fetch->done.load(); }, bound);
   if (!done) fetch->cancel.request_stop();
   if (win::quit_requested() || !g_search_list) return PageResult::abandoned;
   if (!done) return PageResult::failed;
