@@ -16,9 +16,11 @@
 #include "platform/win/win.h"
 #include "ui_controls/ui_module.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace app {
 namespace {
@@ -39,6 +41,21 @@ void destroy_forms() {
       const win::Hwnd window = form->handle();
       if (!win::destroy_window(window)) break;
     }
+}
+
+// Frees what a play worker may have opened after the main window freed the device, and
+// waits, boundedly, until the engine has taken every pipeline down (on a thread of its
+// own): no pipeline is still being released while the process ends.
+void release_audio() {
+  audio::free_device();
+  const auto released = [] { return audio::pipeline_count() == 0; };
+  if (win::is_initialised() && win::is_ui_thread()) {
+    win::wait_pumping(released, AUDIO_RELEASE_BOUND);
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + AUDIO_RELEASE_BOUND;
+  while (!released() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 }  // namespace
@@ -93,6 +110,7 @@ void shut_down() {
     if (!stopped) win::shutdown();
   }
   join_workers();
+  release_audio();
   // Every transfer is cancelled; the files of unfinished downloads stay for a later run.
   downloads::release_all_tasks();
   transfer::shut_down();

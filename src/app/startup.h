@@ -12,10 +12,11 @@
 //
 // Shut-down: closing MainWindow frees the stream and the audio device, removes the tray
 // icon and ends the message loop (main_window_hook.h). shut_down then stops every worker
-// thread (workers.h) within WORKER_STOP_BOUND, destroys the remaining windows, runs
-// on_program_exit (the global objects released in their order, then the variables) and
-// ends the window system. No thread is forcibly ended and no global object is released
-// while a worker still runs.
+// thread (workers.h) within WORKER_STOP_BOUND, destroys the remaining windows, frees the
+// audio device once more and waits (within AUDIO_RELEASE_BOUND) until the audio engine
+// has taken every stream down, runs on_program_exit (the global objects released in
+// their order, then the variables) and ends the window system. No thread is forcibly
+// ended and no global object is released while a worker still runs.
 #pragma once
 
 #include "app/workers.h"
@@ -32,6 +33,8 @@ inline constexpr int EXIT_NO_MAIN_WINDOW = 3;
 
 // How long shut-down waits for the workers to end after asking them to stop.
 inline constexpr std::chrono::milliseconds WORKER_STOP_BOUND{5000};
+// How long shut-down waits for the audio engine to take the freed streams down.
+inline constexpr std::chrono::milliseconds AUDIO_RELEASE_BOUND{5000};
 
 // The title of the program's error boxes.
 inline constexpr const char* PROGRAM_TITLE = "Zuvo音乐";

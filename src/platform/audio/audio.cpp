@@ -108,7 +108,7 @@ bool free_device() {
     ++e.device_generation;
     freed.swap(e.streams);
   }
-  return true;  // the streams are torn down here, outside the lock
+  return true;  // the streams go to the teardown thread (or to the last call using one)
 }
 
 Stream create_file_stream(const std::string& path, std::int64_t offset) {
@@ -168,8 +168,10 @@ bool free_stream(Stream stream) {
     freed = std::move(it->second);
     e.streams.erase(it);
   }
-  return true;  // torn down here (or by the last call still using it), outside the lock
+  return true;  // to the teardown thread (once the last call using it has returned)
 }
+
+std::size_t pipeline_count() { return StreamPipeline::playbin_count(); }
 
 std::int64_t position(Stream stream) {
   const auto s = find(stream);

@@ -3,6 +3,8 @@
 // Streams are handles (0 = none, never reused) kept in a table under a lock. Every function
 // may be called from any thread; a 0 or stale handle (freed, or freed by free_device) gives
 // the failure result (false, -1, or an empty text) and never reaches a freed stream.
+// A freed stream's pipeline, with its threads and connections, is taken down on a thread
+// of the engine's own, so freeing a stream (also on the UI thread) never waits for it.
 //
 // Positions and lengths are bytes of a canonical PCM format, 44,100 Hz, 16-bit, stereo
 // (BYTES_PER_SECOND bytes a second, 4-byte frames), whatever the source's own rate and
@@ -19,6 +21,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,6 +68,11 @@ bool play(Stream stream, bool restart = true);
 bool pause(Stream stream);  // false when the stream is not playing
 bool stop(Stream stream);   // stops; the position is kept
 bool free_stream(Stream stream);
+
+// How many pipelines GStreamer still holds: those of the streams in the table, of streams
+// being made, and of freed streams not yet taken down. 0 soon after free_device (a
+// shut-down waits for it, boundedly, before the process ends).
+std::size_t pipeline_count();
 
 std::int64_t position(Stream stream);  // canonical bytes, -1 on error
 // false for a negative position or one beyond a known length. The stream keeps its state

@@ -1,10 +1,12 @@
 #include "platform/audio/stream_pipeline.h"
 
 #include "platform/audio/gst_engine.h"
+#include "platform/audio/teardown.h"
 
 #include <gst/app/gstappsrc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace audio {
@@ -22,6 +24,12 @@ constexpr guint64 SPECTRUM_INTERVAL_NS = 50 * GST_MSECOND;
 constexpr std::chrono::milliseconds STATE_BOUND{5000};
 constexpr GstClockTime PREROLL_SLICE = 50 * GST_MSECOND;
 constexpr guint MAX_MEMORY_CHUNK = 64 * 1024;
+
+// Playbins made and not yet disposed of: GStreamer lets a playbin go only when its last
+// reference does, so this counts what is really held, whoever holds it.
+std::atomic<std::size_t> g_playbins{0};
+
+void on_playbin_disposed(gpointer, GObject*) { --g_playbins; }
 
 std::int64_t ns_to_bytes(gint64 ns) {
   return static_cast<std::int64_t>(gst_util_uint64_scale(static_cast<guint64>(ns), FREQUENCY, GST_SECOND)) *
@@ -114,6 +122,10 @@ GstBusSyncReply on_bus_message(GstBus*, GstMessage* message, gpointer data) {
     default:
       break;
   }
+  // A dropped message is the handler's to release. Each one holds its source, the playbin
+  // or one of its elements: one kept would keep the whole pipeline, its threads and its
+  // connection for ever.
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -233,13 +245,15 @@ GstPadProbeReturn link_spectrum(GstPad* tail_src, GstPadProbeInfo*, gpointer dat
 
 }  // namespace
 
-std::unique_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
+std::shared_ptr<StreamPipeline> StreamPipeline::open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
                                                      bool silent, std::chrono::milliseconds bound,
                                                      const std::function<bool()>& abandoned) {
-  std::unique_ptr<StreamPipeline> stream(new StreamPipeline());
+  std::shared_ptr<StreamPipeline> stream(new StreamPipeline(), tear_down_later);
   GstElement* playbin = gst_element_factory_make("playbin", nullptr);
   if (playbin == nullptr) return nullptr;
   stream->playbin_ = GST_ELEMENT(gst_object_ref_sink(playbin));
+  ++g_playbins;
+  g_object_weak_ref(G_OBJECT(playbin), on_playbin_disposed, nullptr);
 
   GstElement* sink = make_sink(silent);
   GstElement* filter = make_filter(&stream->filter_tail_);
@@ -284,6 +298,8 @@ StreamPipeline::~StreamPipeline() {
   gst_object_unref(playbin_);
   if (filter_ != nullptr) gst_object_unref(filter_);
 }
+
+std::size_t StreamPipeline::playbin_count() { return g_playbins.load(); }
 
 // Adds the analyser to the filter in the filter's state; it is linked in as soon as the
 // data flow allows (at once when the stream is not playing, else between two buffers).

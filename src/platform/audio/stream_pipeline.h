@@ -7,6 +7,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,11 +42,14 @@ class StreamPipeline {
  public:
   // A paused stream of the URI (file://, http(s)://, or appsrc:// with memory), prerolled
   // within the bound; nullptr on failure, or as soon as abandoned() says so (checked about
-  // every 50 ms while waiting).
-  static std::unique_ptr<StreamPipeline> open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
+  // every 50 ms while waiting). Whoever lets go of it last, the teardown thread takes the
+  // pipeline down (teardown.h).
+  static std::shared_ptr<StreamPipeline> open(const std::string& uri, std::shared_ptr<MemoryBytes> memory,
                                               bool silent, std::chrono::milliseconds bound,
                                               const std::function<bool()>& abandoned);
   ~StreamPipeline();
+  // How many playbins exist (made here and not yet disposed of by GStreamer).
+  static std::size_t playbin_count();
   StreamPipeline(const StreamPipeline&) = delete;
   StreamPipeline& operator=(const StreamPipeline&) = delete;
 

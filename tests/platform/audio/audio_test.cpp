@@ -5,6 +5,7 @@
 
 #include "audio_media.h"
 #include "support/http_server.h"
+#include "support/process_counts.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,15 @@ zuvo_test::HttpServer& server() {
 // the engine encodes it before it reaches the network.
 std::string http_url(const std::filesystem::path& file) { return server().url("/file?path=" + file.string()); }
 
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bound = DEADLINE) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
 class AudioEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -54,6 +64,8 @@ class AudioEnvironment : public ::testing::Environment {
   }
   void TearDown() override {
     free_device();
+    // The pipelines are taken down on the engine's own thread: not while the process ends.
+    EXPECT_TRUE(wait_until([] { return pipeline_count() == 0; }));
     g_server.reset();
     g_media.reset();
   }
@@ -66,15 +78,6 @@ struct Owned {
   Stream handle = 0;
   ~Owned() { free_stream(handle); }
 };
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds bound = DEADLINE) {
-  const auto end = std::chrono::steady_clock::now() + bound;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
-}
 
 // Playing, or stalled: an HTTP source refills its buffer after a start or a seek.
 bool playing(Stream s) {
@@ -485,6 +488,71 @@ TEST(AudioHandles, StreamFreedWhileOtherThreadsUseIt) {
   done = true;
   for (auto& t : users) t.join();
   expect_every_call_fails(s, "freed handle");
+}
+
+// ---- Release -------------------------------------------------------------------------------
+
+// Every way a stream goes gives back its pipeline and what the pipeline held (the HTTP
+// source's connection and session thread, the streaming threads, the bus's wake-up
+// pipes): rounds of streams opened and let go leave the process holding what it held
+// after the first round, and no pipeline.
+TEST(AudioRelease, StreamsLetGoLeaveNoPipelineThreadOrDescriptorBehind) {
+  const std::string mp3 = http_url(media().path(zuvo_test::MP3_44K_STEREO));
+  const std::string wav = media().path(zuvo_test::WAV_22K_MONO).string();
+  const auto flac = zuvo_test::read_bytes(media().path(zuvo_test::FLAC_48K_STEREO));
+  const auto latch = media().folder() / "release latch";
+  // Plays the stream until its data flows.
+  const auto played = [](Stream s) {
+    EXPECT_NE(s, 0u);
+    EXPECT_TRUE(play(s));
+    EXPECT_TRUE(wait_until([s] { return position(s) > 0; }));
+    return s;
+  };
+  const auto free_and_init = [](Stream) {
+    EXPECT_TRUE(free_device());
+    EXPECT_TRUE(init_device());
+  };
+  // An HTTP open that waits for an answer the server holds back, abandoned by
+  // free_device while its pipeline is being made.
+  const auto abandoned_open = [&] {
+    media().write(latch.filename().string(), {});
+    Stream made = 0;
+    std::thread opener([&] { made = create_url_stream(server().url("/slow?hold=" + latch.string())); });
+    EXPECT_TRUE(wait_until([] { return pipeline_count() > 0; }));
+    free_and_init(0);
+    opener.join();
+    std::filesystem::remove(latch);
+    EXPECT_EQ(made, 0u);
+    return made;
+  };
+  const struct {
+    const char* name;
+    std::function<Stream()> open;
+    std::function<void(Stream)> let_go;
+  } cases[] = {
+      {"HTTP stream freed", [&] { return played(create_url_stream(mp3)); }, [](Stream s) { free_stream(s); }},
+      {"HTTP stream freed with the device", [&] { return played(create_url_stream(mp3)); }, free_and_init},
+      {"HTTP answer 404", [&] { return create_url_stream(server().url("/status?code=404")); }, [](Stream) {}},
+      {"HTTP open abandoned", abandoned_open, [](Stream) {}},
+      {"file stream freed", [&] { return played(create_file_stream(wav)); }, [](Stream s) { free_stream(s); }},
+      {"memory stream freed", [&] { return played(create_memory_stream(flac)); }, [](Stream s) { free_stream(s); }},
+  };
+  const test_support::ProcessCounts slack{0, 0};
+  test_support::ProcessCounts first;
+  for (int round = 1; round <= 6; ++round) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      c.let_go(c.open());
+      ASSERT_TRUE(wait_until([] { return pipeline_count() == 0; })) << pipeline_count() << " pipelines";
+    }
+    if (round == 1) {
+      first = test_support::process_counts();
+      continue;
+    }
+    EXPECT_TRUE(wait_until([&] { return within(test_support::process_counts(), first, slack); }))
+        << "round " << round << ": " << test_support::process_counts() << ", after the first round " << first;
+    if (HasFailure()) break;
+  }
 }
 
 // ---- Reading while a change waits -----------------------------------------------------------
