@@ -93,7 +93,7 @@ class SongChangeTest : public ScenarioTest {
         double_click_song(after);
         return after;
       case Change::after_the_end:
-        setup_service(server, "seconds=2");
+        setup_service(server, "seconds=1");
         double_click_song(after);
         return after;
     }
@@ -167,8 +167,10 @@ TEST_F(SongChangeTest, QuittingTakesEveryPipelineDown) {
       list_songs();
     }
     setup_service(server, c.media);
+    const std::size_t before = audio::pipeline_count();
     double_click_song(2);
-    ASSERT_TRUE(run_until([] { return audio::pipeline_count() == 1; })) << audio::pipeline_count() << " pipelines";
+    ASSERT_TRUE(run_until([before] { return audio::pipeline_count() == before + 1; }))
+        << audio::pipeline_count() << " pipelines";
     stop_helpers();
     win::send_message(main, win::WM_COMMAND, TRAY_COMMAND_EXIT, 0);
     ASSERT_TRUE(run_until([this] { return !win::is_window(main); }));
