@@ -34,13 +34,17 @@ enum class Change {
   after_the_end,  // a short song played to its end, replaced by the next change
 };
 
+// The changes, made in this order again and again.
 const struct {
   const char* name;
   Change change;
 } CHANGE_CYCLE[] = {
-    {"double click", Change::double_click},   {"next", Change::next},
-    {"history replay", Change::history_replay}, {"previous", Change::previous},
-    {"overtaken request", Change::overtaken}, {"stream that cannot be opened", Change::cannot_open},
+    {"double click", Change::double_click},
+    {"next", Change::next},
+    {"history replay", Change::history_replay},
+    {"previous", Change::previous},
+    {"overtaken request", Change::overtaken},
+    {"stream that cannot be opened", Change::cannot_open},
     {"song played to its end", Change::after_the_end},
 };
 
@@ -100,7 +104,8 @@ class SongChangeTest : public ScenarioTest {
     return row;
   }
 
-  // Waits until the change has ended in the window; false when it did not.
+  // Waits until the change has ended, puts the search page and the server's settings back,
+  // and tells whether the window shows what the change should have left.
   bool changed(Change change, int song) {
     if (!workers_ended_but_lyrics_sync()) return false;
     g_history_list->visible(false);
