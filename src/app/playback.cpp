@@ -154,10 +154,8 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
     g_player->free_device();
   }
 
-  if (song.record_history && is_latest(generation)) {
+  if (song.record_history && is_latest(generation))
     append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
-    load_history_list();
-  }
 
   if (!is_latest(generation) || stop.stop_requested()) return;  // no stream opened for nothing
   g_player->init_device();
