@@ -115,8 +115,8 @@ void BM_HistoryAppend(benchmark::State& state) {
   if (!scene.serve_until(count, max_turn)) state.SkipWithError("the list was not filled");
   max_turn = {};
   for (auto _ : state) {
+    // What the play thread does for the history.
     app::append_history_record(song(count + 1));
-    app::load_history_list();
     if (!scene.serve_until(count + 1, max_turn)) state.SkipWithError("the row did not come");
     state.PauseTiming();
     fs::resize_file(app::history_file_path(), size);

@@ -10,6 +10,7 @@
 #include "program_fixture.h"
 #include "resources/embedded.h"
 #include "support/message_box_answer.h"
+#include "support/pictures.h"
 #include "ui_core/frame.h"
 #include "ui_core/framework.h"
 #include "ui_core/image_helpers.h"
@@ -289,6 +290,24 @@ TEST_F(MainWindowTest, PlayPauseAndCloseButtonsRunTheirHandlers) {
   shell::headless::tray_action(main, TRAY_ACTION_CLICK);
   settle(400);
   EXPECT_TRUE(win::is_window_visible(main));
+}
+
+// The history and the lyrics candidates are drawn without grid lines: an empty row's
+// last pixel line and a column's right edge look like the row's inside.
+TEST_F(MainWindowTest, HistoryAndCandidateListsDrawNoGridLines) {
+  for (ui::ListView* list : {g_history_list.get(), g_lyrics_candidate_list.get()}) {
+    SCOPED_TRACE(list == g_history_list.get() ? "history" : "candidates");
+    list->visible(true);
+    for (int row = 1; row <= 3; ++row) list->insert_row();
+    settle(50);
+    const gdip::Bitmap& bitmap = *list->bitmap();
+    const ui::RectF rows = list->rows_rect();
+    const int x = int(rows.x) + 20, edge = int(rows.x) + list->column_width(1) - 1;
+    const int middle = int(rows.y) + list->row_height() / 2, bottom = int(rows.y) + list->row_height() - 1;
+    const gdip::Argb inside = zuvo_test::pixel_at(bitmap, x, middle);
+    EXPECT_EQ(zuvo_test::pixel_at(bitmap, x, bottom), inside) << "a line under the row";
+    EXPECT_EQ(zuvo_test::pixel_at(bitmap, edge, middle), inside) << "a line at the column's edge";
+  }
 }
 
 // The lyrics panel lies beyond the window's first width and shows once it is widened.
