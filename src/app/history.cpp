@@ -241,6 +241,7 @@ void start_history_play_thread() {
   }
   g_lyrics_offset = 0;
   song.lyrics_title = song.title;
+  song.lyrics_search = search_lyrics_for_history;
   start_song(std::move(song), "history play");
 }
 

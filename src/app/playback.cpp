@@ -193,7 +193,7 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
     show_playing(opened);
     raise_cover_now();
   });
-  if (shown && !stop.stop_requested()) start_lyrics_search(song.lyrics_title);
+  if (shown && !stop.stop_requested() && song.lyrics_search) song.lyrics_search(song.lyrics_title);
 }
 
 }  // namespace
