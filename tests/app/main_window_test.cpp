@@ -310,6 +310,22 @@ TEST_F(MainWindowTest, HistoryAndCandidateListsDrawNoGridLines) {
   }
 }
 
+// Right after a search the focus is in the search box; the wheel over the results
+// scrolls them all the same, as everything on this desktop scrolls under the pointer.
+TEST_F(MainWindowTest, TheWheelScrollsTheResultsWhileTheSearchBoxHasTheFocus) {
+  for (int i = 1; i <= 30; ++i)
+    g_search_list->insert_item({}, {"歌手 - 歌" + std::to_string(i), "歌手", {}, "http://m.test/", "http://c.test/"});
+  settle(50);
+  click(*g_search_box);
+  ASSERT_EQ(g_main_host->focused_control, g_search_box.get());
+  ASSERT_EQ(g_search_list->scroll_offset(), 0);
+  const ui::RectF r = g_search_list->current_rect();
+  win::input::mouse_wheel(main, {int(r.x + r.width / 2), int(r.y + r.height / 2)}, -120);
+  settle(50);
+  EXPECT_GT(g_search_list->scroll_offset(), 0);
+  EXPECT_EQ(g_main_host->focused_control, g_search_box.get());
+}
+
 // The lyrics panel lies beyond the window's first width and shows once it is widened.
 TEST_F(MainWindowTest, LyricsPanelShowsOnlyInTheWidenedWindow) {
   const struct {
