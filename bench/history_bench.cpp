@@ -5,9 +5,10 @@
 //    and flushed to the disk;
 //  - the start-up: the list filled from the file, until it shows every record; next to
 //    its floor, the file read whole and decoded from GB18030.
-// Counters: the longest the UI thread was busy in one turn of its loop (max_turn_ms,
-// what the user sees as a frozen window) and, for the start-up, what the process grew
-// by (rss_mb).
+// Counters: the longest a message sent to the window waited for the UI thread
+// (stall_ms, what the user sees as a frozen window) and, for the start-up, what the
+// process grew by (rss_mb; run one size alone for a figure not hidden by the heap the
+// runs before it left).
 #include "bench_window.h"
 #include "list_scene.h"
 #include "app/globals.h"
@@ -20,12 +21,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -68,6 +71,34 @@ std::size_t rss_bytes() {
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// Sends the window a message every millisecond from a thread of its own and keeps the
+// longest wait for the answer.
+class Watchdog {
+ public:
+  explicit Watchdog(win::Hwnd window)
+      : thread_([this, window] {
+          while (!stop_) {
+            const auto sent = Clock::now();
+            win::send_message(window, win::WM_NULL, 0, 0);
+            longest_ = std::max(longest_.load(), Clock::now() - sent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          ended_ = true;
+        }) {}
+  // UI thread: serves its last message, ends it and returns the longest wait.
+  Clock::duration stop() {
+    stop_ = true;
+    while (!ended_) win::pump_messages();
+    thread_.join();
+    return longest_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false}, ended_{false};
+  std::atomic<Clock::duration> longest_{};
+  std::thread thread_;
+};
+
 // The history list as the main window makes it, on the bench window.
 struct HistoryScene : bench::HostedWindow {
   HistoryScene() {
@@ -87,17 +118,9 @@ struct HistoryScene : bench::HostedWindow {
     app::join_workers();
     app::g_history_list.reset();
   }
-  // Serves the UI thread until the list has `rows` rows; the longest turn in max_turn.
-  bool serve_until(int rows, Clock::duration& max_turn) {
-    const auto deadline = Clock::now() + std::chrono::minutes(5);
-    while (app::g_history_list->row_count() != rows) {
-      if (Clock::now() > deadline) return false;
-      const auto start = Clock::now();
-      win::pump_messages();
-      max_turn = std::max(max_turn, Clock::now() - start);
-      std::this_thread::yield();
-    }
-    return true;
+  // Serves the UI thread until the list has `rows` rows.
+  bool serve_until(int rows) {
+    return win::wait_pumping([rows] { return app::g_history_list->row_count() == rows; }, std::chrono::minutes(5));
   }
 };
 
@@ -111,20 +134,19 @@ void BM_HistoryAppend(benchmark::State& state) {
   const auto size = fs::file_size(app::history_file_path());
   HistoryScene scene;
   app::load_history_list();
-  Clock::duration max_turn{};
-  if (!scene.serve_until(count, max_turn)) state.SkipWithError("the list was not filled");
-  max_turn = {};
+  if (!scene.serve_until(count)) state.SkipWithError("the list was not filled");
+  Watchdog watchdog(scene.window);
   for (auto _ : state) {
     // What the play thread does for the history.
     app::append_history_record(song(count + 1));
-    if (!scene.serve_until(count + 1, max_turn)) state.SkipWithError("the row did not come");
+    if (!scene.serve_until(count + 1)) state.SkipWithError("the row did not come");
     state.PauseTiming();
     fs::resize_file(app::history_file_path(), size);
     app::g_history_list->delete_row(count + 1);
     win::pump_messages();
     state.ResumeTiming();
   }
-  state.counters["max_turn_ms"] = ms(max_turn);
+  state.counters["stall_ms"] = ms(watchdog.stop());
 }
 BENCHMARK(BM_HistoryAppend)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -135,7 +157,7 @@ void BM_HistoryAppendFloor(benchmark::State& state) {
                                                     text::Encoding::GB18030);
   for (auto _ : state) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fsync(fd) != 0)
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fdatasync(fd) != 0)
       state.SkipWithError("cannot write");
     close(fd);
   }
@@ -148,22 +170,23 @@ void BM_HistoryStartup(benchmark::State& state) {
   bench_folder();
   const int count = static_cast<int>(state.range(0));
   write_history(count);
-  Clock::duration max_turn{};
+  Clock::duration stall{};
   double grown = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto scene = std::make_unique<HistoryScene>();
     const std::size_t before = rss_bytes();
+    Watchdog watchdog(scene->window);
     state.ResumeTiming();
     app::load_history_list();
-    if (!scene->serve_until(count, max_turn)) state.SkipWithError("the list was not filled");
+    if (!scene->serve_until(count)) state.SkipWithError("the list was not filled");
     state.PauseTiming();
-    win::pump_messages();
+    stall = std::max(stall, watchdog.stop());
     grown = std::max(grown, double(rss_bytes()) - double(before));
     scene.reset();
     state.ResumeTiming();
   }
-  state.counters["max_turn_ms"] = ms(max_turn);
+  state.counters["stall_ms"] = ms(stall);
   state.counters["rss_mb"] = grown / (1 << 20);
 }
 BENCHMARK(BM_HistoryStartup)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);

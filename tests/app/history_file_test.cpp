@@ -4,6 +4,7 @@
 // at any moment of an append, which must leave every record written before it.
 #include "app/history.h"
 #include "app/workers.h"
+#include "history_files.h"
 #include "platform/shell/shell.h"
 #include "platform/text/encoding.h"
 #include "support/child_process.h"
@@ -37,27 +38,7 @@ using app::HistoryRecord;
 // Set in the environment of the child the kill test starts: the child's folder.
 constexpr const char* CHILD_FOLDER_VARIABLE = "ZUVO_HISTORY_KILL_CHILD";
 
-std::string file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-HistoryRecord record(const std::string& title) {
-  return {title, "歌手" + title, "http://media.test/" + title + ".mp3", "http://cover.test/" + title + ".jpg",
-          "2015.11.3"};
-}
-
 std::string gb(const std::string& text) { return text::from_utf8(text, text::Encoding::GB18030); }
-
-// The record's line as the file holds it.
-std::string line_of(const HistoryRecord& r) {
-  return gb(r.title + "|" + r.artist + "|" + r.media_url + "|" + r.cover_url + "|" + r.date);
-}
 
 // Runs fn on a thread of its own that has given up reading and writing files past their
 // permissions (a root test process would otherwise read a file of mode 000).
@@ -164,8 +145,8 @@ TEST_F(HistoryFileTest, LeftoversOfInterruptedWritesGoAndNothingElse) {
   const char* const leftovers[] = {"dizhi.txt.Ab3xZ9", "dizhi.txt.000000"};
   const char* const kept[] = {"dizhi.txt", "dizhi.txt.Ab3xZ", "dizhi.txt.Ab3xZ90", "dizhi.txt.Ab-xZ9",
                               "xdizhi.txt.Ab3xZ9", "song.wav"};
-  for (const char* name : leftovers) write_file(folder / name, "old copy");
-  for (const char* name : kept) write_file(folder / name, "keep");
+  for (const char* name : leftovers) write_file((folder / name).string(), "old copy");
+  for (const char* name : kept) write_file((folder / name).string(), "keep");
   fs::create_directory(folder / "dizhi.txt.Dir123");
   fs::create_symlink(folder / "song.wav", folder / "dizhi.txt.Lnk123");
 
@@ -181,7 +162,7 @@ TEST_F(HistoryFileTest, LeftoversOfInterruptedWritesGoAndNothingElse) {
   std::set<std::string> expected(std::begin(kept), std::end(kept));
   expected.insert({"dizhi.txt.Dir123", "dizhi.txt.Lnk123"});
   EXPECT_EQ(names, expected);
-  EXPECT_EQ(file_bytes(folder / "song.wav"), "keep");
+  EXPECT_EQ(file_bytes((folder / "song.wav").string()), "keep");
 }
 
 // The child of the kill test: appends numbered records until it is killed, telling the
@@ -228,8 +209,8 @@ TEST_F(HistoryFileTest, AKillDuringAnAppendKeepsEveryEarlierRecord) {
     }
     kill(child.pid(), SIGKILL);
     ASSERT_TRUE(child.wait_exit(std::chrono::seconds(30)));
-    // Lines it printed before the kill landed count as well.
-    while (const std::optional<std::string> line = child.read_line(std::chrono::milliseconds(0)))
+    // Lines it printed before the kill landed count as well (the pipe then ends at once).
+    while (const std::optional<std::string> line = child.read_line(std::chrono::seconds(10)))
       if (const std::optional<int> n = appended(*line)) acknowledged.push_back(*n);
     // The record the kill interrupted may be whole: the next round's numbers start after it.
     next = acknowledged.back() + 2;

@@ -10,6 +10,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/encoding.h"
 #include "platform/win/headless.h"
+#include "history_files.h"
 #include "program_fixture.h"
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
@@ -32,23 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::HistoryRecord;
-
-constexpr const char* A_DAY = "2015.11.3";
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-HistoryRecord record(std::string title, std::string date = A_DAY) {
-  return {title, "歌手" + title, "http://media.test/" + title + ".mp3", "http://cover.test/" + title + ".jpg",
-          date};
-}
 
 // The history list as rows of its six columns.
 std::vector<std::vector<std::string>> list_rows() {
@@ -190,12 +174,9 @@ TEST_F(HistoryTest, OverlappingLoadsLeaveOneCopyOfTheRows) {
 TEST_F(HistoryTest, LoadsAndAppendsTogetherShowTheFileOnceInItsOrder) {
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
   // Enough records for a load to come in several blocks.
-  std::string text;
-  for (int i = 0; i < 3000; ++i) {
-    const HistoryRecord r = record("old" + std::to_string(i));
-    text += (i ? "\r\n" : "") + r.title + "|" + r.artist + "|" + r.media_url + "|" + r.cover_url + "|" + r.date;
-  }
-  write_file(path(), text::from_utf8(text, text::Encoding::GB18030));
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += (i ? "\r\n" : "") + line_of(record("old" + std::to_string(i)));
+  write_file(path(), bytes);
   std::thread appender([] {
     for (int i = 0; i < 40; ++i) app::append_history_record(record("new" + std::to_string(i)));
   });

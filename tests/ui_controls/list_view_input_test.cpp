@@ -29,6 +29,15 @@ class ListViewInputTest : public zuvo_test::ListViewFixture {
       if (looks_selected(*list_, r)) out.push_back(r);
     return out;
   }
+  // A list of three columns and the rows, each with a check box; its events recorded.
+  ::testing::AssertionResult make_with_check_boxes(ListView& list, int rows) {
+    list_ = &list;
+    ListViewOptions options = strong_fills();
+    options.check_boxes = true;
+    ::testing::AssertionResult made = make(list, 3, rows, options);
+    record_events(list);
+    return made;
+  }
   ListView* list_ = nullptr;
 };
 
@@ -164,11 +173,7 @@ TEST_F(ListViewInputTest, HotTrackingMakesTheHoveredRowCurrent) {
 
 TEST_F(ListViewInputTest, APressOnACheckBoxTogglesItAndDoesNothingElse) {
   ListView list;
-  list_ = &list;
-  ListViewOptions options = strong_fills();
-  options.check_boxes = true;
-  ASSERT_TRUE(make(list, 3, 5, options));
-  record_events(list);
+  ASSERT_TRUE(make_with_check_boxes(list, 5));
   click_at(row_point(list, 1, 40));
   ASSERT_EQ(list.current_row(), 1);
   fired.clear();
@@ -196,11 +201,7 @@ TEST_F(ListViewInputTest, APressOnACheckBoxTogglesItAndDoesNothingElse) {
 // they now are, whichever way the list was scrolled.
 TEST_F(ListViewInputTest, CheckBoxesAnswerWhereTheyAreAfterAScroll) {
   ListView list;
-  list_ = &list;
-  ListViewOptions options = strong_fills();
-  options.check_boxes = true;
-  ASSERT_TRUE(make(list, 3, 40, options));
-  record_events(list);
+  ASSERT_TRUE(make_with_check_boxes(list, 40));
   const int h = list.row_height();
   const struct {
     const char* how;
