@@ -308,6 +308,16 @@ TEST_F(MainWindowTest, HistoryAndCandidateListsDrawNoGridLines) {
     EXPECT_EQ(zuvo_test::pixel_at(bitmap, x, bottom), inside) << "a line under the row";
     EXPECT_EQ(zuvo_test::pixel_at(bitmap, edge, middle), inside) << "a line at the column's edge";
   }
+  // How the history page looks with a few entries.
+  g_search_list->visible(false);
+  for (int row = 1; row <= 3; ++row) {
+    g_history_list->set_cell_text(row, 1, std::to_string(row));
+    g_history_list->set_cell_text(row, 2, "歌手 - 歌" + std::to_string(row));
+    g_history_list->set_cell_text(row, 3, "歌手");
+    g_history_list->set_cell_text(row, 6, "2015.11.3");
+  }
+  settle(50);
+  PngSaver::save_window_png(main, "main_window_history.png");
 }
 
 // Right after a search the focus is in the search box; the wheel over the results
