@@ -48,6 +48,7 @@ class Fd {
   int fd_;
 };
 
+// flock, resumed when a signal interrupts the wait.
 int lock_file(int fd, int operation) {
   int result;
   do result = flock(fd, operation);
@@ -122,7 +123,10 @@ std::string encode_record(const HistoryRecord& stored) {
 bool append_record(const std::string& path, std::string_view encoded) {
   // Read and write: a file this program may not read is not written either.
   const Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.get() < 0 || lock_file(fd.get(), LOCK_EX) != 0) return false;
+  if (fd.get() < 0) return false;
+  // Where the file system has no locks the append goes on without one, as it would
+  // with a single program running.
+  lock_file(fd.get(), LOCK_EX);
   struct stat info {};
   if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const off_t size = info.st_size;
@@ -165,8 +169,9 @@ Reader::Reader(const std::string& path) {
   if (fd_ < 0) return;
   struct stat info {};
   // Another process's append is waited for, so the size read ends at a record's end.
-  const bool ok = lock_file(fd_, LOCK_SH) == 0 && fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-  lock_file(fd_, LOCK_UN);
+  const bool locked = lock_file(fd_, LOCK_SH) == 0;
+  const bool ok = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
+  if (locked) lock_file(fd_, LOCK_UN);
   if (ok) end_ = info.st_size;
 }
 
