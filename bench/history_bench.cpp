@@ -137,9 +137,10 @@ void BM_HistoryAppend(benchmark::State& state) {
   if (!scene.serve_until(count)) state.SkipWithError("the list was not filled");
   Watchdog watchdog(scene.window);
   for (auto _ : state) {
-    // What the play thread does for the history.
-    app::append_history_record(song(count + 1));
+    // What the play thread does for the history, on a thread of its own.
+    std::thread play([count] { app::append_history_record(song(count + 1)); });
     if (!scene.serve_until(count + 1)) state.SkipWithError("the row did not come");
+    play.join();
     state.PauseTiming();
     fs::resize_file(app::history_file_path(), size);
     app::g_history_list->delete_row(count + 1);
