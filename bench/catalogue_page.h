@@ -1,5 +1,5 @@
-// The catalogue page the online benchmarks read: 200 songs as the catalogue answers a
-// search, made once per process.
+// The catalogue pages the online benchmarks read: 200 songs as the catalogue answers a
+// search, and the same songs in a page near the body cap; each made once per process.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -37,6 +37,23 @@ inline std::string make_catalogue_page() {
 
 inline const std::string& catalogue_page() {
   static const std::string page = make_catalogue_page();
+  return page;
+}
+
+// A page just under the player's 32 MiB body cap: the 200 songs followed by as many
+// more small entries as fill 30 MiB.
+inline const std::string& page_near_body_cap() {
+  static const std::string page = [] {
+    constexpr std::size_t BYTES = 30u << 20;
+    constexpr std::string_view ENTRY =
+        R"({"author":"歌手","title":"歌","src":"http:\/\/x\/song?id=0","cover":"http:\/\/x\/cover?id=0","id":0},)";
+    const std::string& songs = catalogue_page();
+    std::string out = songs.substr(0, songs.size() - 1) + ",";
+    out.reserve(BYTES);
+    while (out.size() + ENTRY.size() + 1 < BYTES) out += ENTRY;
+    out.back() = ']';
+    return out;
+  }();
   return page;
 }
 

@@ -16,6 +16,7 @@
 #include "resources/embedded.h"
 #include "ui_controls/message_box.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -44,8 +45,9 @@ std::mutex g_search_mutex;
 std::uint64_t g_search_generation = 0;
 std::stop_source g_search_stop;
 
-// UI thread: a lyrics file is being downloaded (the wait lets other clicks through).
-bool g_download_in_flight = false;
+// A lyrics file is being downloaded: set on the UI thread, cleared by the download's
+// worker as it ends.
+std::atomic<bool> g_download_in_flight{false};
 
 bool is_latest_search(std::uint64_t generation) {
   std::lock_guard lock(g_search_mutex);
@@ -121,6 +123,9 @@ std::string desktop_lyrics_text(std::string_view bytes) {
 void use_lyrics(const std::string& bytes) {
   g_downloaded_lrc.set(bytes);
   if (g_lyrics_mode == LYRICS_MODE_WINDOW) {
+    // The song's lyrics show in one place: the desktop lyrics chosen before go, as they
+    // go when a song starts (nothing else could hide them until the next song).
+    if (g_desktop_lyrics) g_desktop_lyrics->reset();
     if (g_lyrics_view) g_lyrics_view->set_lyrics(bytes);
     start_lyrics_sync();
     toggle_lyrics_candidates();
@@ -135,6 +140,24 @@ void use_lyrics(const std::string& bytes) {
   if (forms::Form* form = forms::find("MainWindow")) {
     form->timer(DESKTOP_LYRICS_TIMER).interval(DESKTOP_LYRICS_TIMER_INTERVAL);
   }
+}
+
+// UI thread. A download has ended: its lyrics are used, or a failure is shown.
+void finish_download(const std::string& bytes, bool ok, std::uint64_t song) {
+  if (win::quit_requested()) return;
+  // Another song started meanwhile: its own candidates are on the way.
+  if (play_generation() != song) return;
+  // Only a successful answer with content is a lyrics file: anything else keeps the
+  // lyrics shown now.
+  if (!ok || bytes.empty()) {
+    ui::MessageBoxOptions box;
+    box.type = ui::MSGBOX_TYPE_OK;
+    box.title = DOWNLOAD_FAILED_TITLE;
+    box.icon = ui::MSGBOX_ICON_EXCLAMATION;
+    ui::show_message_box(g_main_hwnd, DOWNLOAD_FAILED_TEXT, box);
+    return;
+  }
+  use_lyrics(bytes);
 }
 
 }  // namespace
@@ -180,30 +203,22 @@ void load_chosen_lyrics() {
   std::string url = g_lyrics_candidate_list->cell_text(row, 3);
   if (url.empty()) return;
 
-  // The wait below serves the window's messages: a second click meanwhile is ignored,
-  // and another song may start, whose panel these lyrics must not take.
+  // The file is fetched on a worker, so the window goes on taking clicks meanwhile (a
+  // click on a candidate is ignored until the download ends), and the result comes back
+  // to the UI thread. Another song may start meanwhile, whose panel these lyrics must not
+  // take.
   g_download_in_flight = true;
   const std::uint64_t song = play_generation();
-  WebResult result;
-  const std::string bytes = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, HTTP_DEFAULT_TIMEOUT_S, nullptr,
-                                        BODY_RAW, nullptr, true, &result);
-  g_download_in_flight = false;
-
-  // The program is ending (a quit arrived during the wait): nothing more to do.
-  if (result.outcome == net::Outcome::cancelled || win::quit_requested()) return;
-  // Another song started meanwhile: its own candidates are on the way.
-  if (play_generation() != song) return;
-  // Only a successful answer with content is a lyrics file: anything else keeps the
-  // lyrics shown now.
-  if (!result.ok() || bytes.empty()) {
-    ui::MessageBoxOptions box;
-    box.type = ui::MSGBOX_TYPE_OK;
-    box.title = DOWNLOAD_FAILED_TITLE;
-    box.icon = ui::MSGBOX_ICON_EXCLAMATION;
-    ui::show_message_box(g_main_hwnd, DOWNLOAD_FAILED_TEXT, box);
-    return;
-  }
-  use_lyrics(bytes);
+  const bool started = start_worker("lyrics download", [url = std::move(url), song](std::stop_token stop) mutable {
+    WebResult result;
+    std::string bytes = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, HTTP_DEFAULT_TIMEOUT_S, nullptr, BODY_RAW,
+                                    nullptr, true, &result, stop);
+    g_download_in_flight = false;
+    // The program is ending: nothing more to do.
+    if (stop.stop_requested() || result.outcome == net::Outcome::cancelled) return;
+    win::post_task([bytes = std::move(bytes), ok = result.ok(), song] { finish_download(bytes, ok, song); });
+  });
+  if (!started) g_download_in_flight = false;
 }
 
 }  // namespace app

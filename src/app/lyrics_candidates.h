@@ -19,10 +19,11 @@ void search_lyrics(std::string song_title);
 void search_lyrics_for_history(std::string song_title);
 // The toggle bar: shows or hides the candidate list, swapping its pictures.
 void toggle_lyrics_candidates();
-// A click on a candidate: downloads its lyrics file and loads it into the panel (window
-// mode) or the desktop lyrics (otherwise). A failed download loads nothing and keeps the
-// lyrics shown. A click while a download is under way is ignored, and so is a download
-// that ends after another song was asked for.
+// A click on a candidate: downloads its lyrics file on a worker and, back on the UI
+// thread, loads it into the panel (window mode, which also clears the desktop lyrics)
+// or the desktop lyrics (otherwise). A failed download shows a message, loads nothing
+// and keeps the lyrics shown. A click while a download is under way is ignored, and so
+// is a download that ends after another song was asked for.
 void load_chosen_lyrics();
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include "app/audio_player.h"
 #include "app/globals.h"
 #include "app/lyrics_sync.h"
+#include "app/playback.h"
 #include "platform/audio/audio.h"
 #include "platform/forms/forms.h"
 #include "platform/win/win.h"
@@ -33,11 +34,13 @@ void open_panel(int mode) {
 
 // The panel reports the position at which the picked line shows; the synchronisation
 // shows lines g_lyrics_offset seconds early, so the song position is that much less.
+// The seek runs on the progress slider's worker: a slow media server never holds up
+// the window.
 void seek_to_lyrics_time(int seconds) {
   if (!g_player) return;
   const audio::Stream stream = g_stream;
   const double target = std::max(0.0, static_cast<double>(seconds) - g_lyrics_offset);
-  g_player->seek_bytes(stream, g_player->seconds_to_bytes(stream, target));
+  seek_stream(stream, g_player->seconds_to_bytes(stream, target), g_pause_button && g_pause_button->visible());
 }
 
 void lyrics_offset_back() { g_lyrics_offset -= LYRICS_OFFSET_STEP; }

@@ -16,7 +16,8 @@ inline constexpr int DESKTOP_LYRICS_TIMER_INTERVAL = 200;
 // The step of the offset buttons, in seconds.
 inline constexpr int LYRICS_OFFSET_STEP = 2;
 
-// The lyrics panel's seek callback: moves the player to whole seconds of the song.
+// The lyrics panel's seek callback: moves the player to whole seconds of the song, less
+// the offset buttons' seconds, on the seek worker.
 void seek_to_lyrics_time(int seconds);
 // The offset buttons: the panel shows the lyrics 2 s earlier / later.
 void lyrics_offset_back();

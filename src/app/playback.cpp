@@ -11,13 +11,16 @@
 #include "platform/shell/shell.h"
 #include "platform/win/win.h"
 #include "resources/embedded.h"
+#include "ui_core/image_helpers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -34,12 +37,19 @@ std::mutex g_swap_mutex;
 // The title of the song started last, for the status text when its stream breaks off.
 SharedText g_playing_title;
 
+// Asked to stop as soon as a later request is made: ends what the latest request still
+// waits for that only its own song needs (its cover).
+std::mutex g_request_stop_mutex;
+std::stop_source g_request_stop;
+
 bool is_latest(std::uint64_t generation) { return g_play_generation.load() == generation; }
 
-// The seek waiting for the seek worker: the stream and its target in bytes.
+// The seek waiting for the seek worker: the stream, its target in bytes, and whether an
+// ended stream plays on from there.
 struct PendingSeek {
   audio::Stream stream = 0;
   std::int64_t bytes = 0;
+  bool resume_ended = false;
 };
 std::mutex g_seek_mutex;
 std::optional<PendingSeek> g_pending_seek;
@@ -62,15 +72,20 @@ void show_playing(bool playing) {
   });
 }
 
-// The cover picture's bytes: the body of a 2xx answer, else the default cover (an
-// error page or nothing at all is no picture).
-std::vector<std::uint8_t> fetch_cover(const std::string& url, std::stop_token stop) {
-  if (!url.empty()) {
-    net::Response response = net::plain_get(url, stop);
-    if (response.success() && !response.body.empty()) return {response.body.begin(), response.body.end()};
-  }
-  const std::span<const std::uint8_t> fallback = resources::player_default_cover();
-  return {fallback.begin(), fallback.end()};
+std::vector<std::uint8_t> default_cover() {
+  const std::span<const std::uint8_t> picture = resources::player_default_cover();
+  return {picture.begin(), picture.end()};
+}
+
+// The cover picture's bytes: the body of a 2xx answer that is a picture; none for
+// anything else (an error page, a page that is no picture, nothing at all).
+std::optional<std::vector<std::uint8_t>> fetch_cover(const std::string& url, std::stop_token stop) {
+  if (url.empty()) return std::nullopt;
+  net::Response response = net::plain_get(url, stop);
+  if (!response.success() || stop.stop_requested()) return std::nullopt;
+  std::vector<std::uint8_t> bytes(response.body.begin(), response.body.end());
+  if (!ui::image_from_bytes(bytes)) return std::nullopt;
+  return bytes;
 }
 
 // Repaints the cover, has its area recomposed and puts it on top of its siblings. UI
@@ -98,10 +113,10 @@ void run_seeks(std::stop_token stop) {
       g_pending_seek.reset();
     }
     if (!g_player) continue;
-    // A stream that ended just before the seek counts as stopped afterwards; the buttons
-    // still say it plays, so it goes on playing from the new place.
+    // A stream that ended just before the seek counts as stopped afterwards; when the
+    // buttons still say it plays, it goes on playing from the new place.
     const bool was_ended = g_player->is_active(seek.stream) == audio::ACTIVE_STOPPED;
-    if (g_player->seek_bytes(seek.stream, seek.bytes) && was_ended && g_stream == seek.stream)
+    if (g_player->seek_bytes(seek.stream, seek.bytes) && seek.resume_ended && was_ended && g_stream == seek.stream)
       g_player->play(seek.stream, 0);
   }
 }
@@ -133,8 +148,38 @@ void on_pause_clicked() {
 
 namespace {
 
-// The play thread of the request numbered generation.
-void play_request(SongToPlay song, std::uint64_t generation, std::stop_token stop) {
+// The cover of a play request, kept on the UI thread: what its download brought, and
+// whether the song shows as playing already.
+struct CoverArrival {
+  std::optional<std::vector<std::uint8_t>> picture;  // none: not (yet) come, or no picture
+  bool song_shown = false;  // a picture that comes now goes up at once
+};
+
+// Downloads the cover of the request numbered generation on a worker of its own, beside
+// the opening of the stream, so that a slow or silent cover server holds up nothing
+// else. Shut-down and a later request abandon the download; a cover that comes after
+// another song was asked for is not that song's.
+void start_cover_download(std::string url, std::uint64_t generation, std::stop_token superseded,
+                          std::shared_ptr<CoverArrival> cover) {
+  start_worker("cover", [url = std::move(url), generation, superseded, cover](std::stop_token stop) {
+    std::stop_source fetch_stop;
+    std::stop_callback on_stop(stop, [&fetch_stop] { fetch_stop.request_stop(); });
+    std::stop_callback on_superseded(superseded, [&fetch_stop] { fetch_stop.request_stop(); });
+    std::optional<std::vector<std::uint8_t>> picture = fetch_cover(url, fetch_stop.get_token());
+    if (!picture || fetch_stop.stop_requested()) return;
+    win::run_on_ui_thread([&] {
+      if (!is_latest(generation)) return;
+      cover->picture = std::move(picture);
+      if (!cover->song_shown || !g_cover_picture) return;
+      g_cover_picture->image(std::span<const std::uint8_t>(*cover->picture), true);
+      raise_cover_now();
+    });
+  });
+}
+
+// The play thread of the request numbered generation; superseded is asked to stop when
+// a later request is made.
+void play_request(SongToPlay song, std::uint64_t generation, std::stop_token superseded, std::stop_token stop) {
   // A request overtaken before its worker got going does nothing at all: it must not stop
   // the lyrics of the song that overtook it.
   if (!g_player || !is_latest(generation)) return;
@@ -158,6 +203,8 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
     append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
 
   if (!is_latest(generation) || stop.stop_requested()) return;  // no stream opened for nothing
+  const auto cover = std::make_shared<CoverArrival>();
+  if (!song.cover_url.empty()) start_cover_download(song.cover_url, generation, superseded, cover);
   g_player->init_device();
   const audio::Stream stream = g_player->create_stream({}, {}, song.media_url);
   {
@@ -177,14 +224,14 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
   });
   if (song.apply_volume && is_latest(generation)) apply_volume_slider();
 
-  std::vector<std::uint8_t> cover;
-  if (is_latest(generation)) cover = fetch_cover(song.cover_url, stop);
-
+  // The song shows as playing as soon as its stream plays: with its cover when that has
+  // come by then, otherwise with the default cover until it comes.
   bool shown = false;
   win::run_on_ui_thread([&] {
     if (!is_latest(generation)) return;
     shown = true;
-    if (g_cover_picture) g_cover_picture->image(std::span<const std::uint8_t>(cover), true);
+    cover->song_shown = true;
+    if (g_cover_picture) g_cover_picture->image(cover->picture ? *cover->picture : default_cover(), true);
     const bool opened = stream != 0;
     if (g_status_label)
       g_status_label->text(std::string(opened ? PLAYING_PREFIX : CANNOT_PLAY_PREFIX) + song.title);
@@ -200,9 +247,17 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sto
 
 void start_song(SongToPlay song, std::string worker_name) {
   // Numbered here, in the order the requests are made, not when their workers run.
-  const std::uint64_t generation = ++g_play_generation;
-  start_worker(std::move(worker_name), [song = std::move(song), generation](std::stop_token stop) mutable {
-    play_request(std::move(song), generation, stop);
+  std::uint64_t generation;
+  std::stop_token superseded;
+  {
+    std::lock_guard lock(g_request_stop_mutex);
+    generation = ++g_play_generation;
+    g_request_stop.request_stop();
+    g_request_stop = std::stop_source();
+    superseded = g_request_stop.get_token();
+  }
+  start_worker(std::move(worker_name), [song = std::move(song), generation, superseded](std::stop_token stop) mutable {
+    play_request(std::move(song), generation, superseded, stop);
   });
 }
 
@@ -264,11 +319,15 @@ void seek_by_slider() {
     const audio::Stream stream = g_stream;
     const std::int64_t length = g_player->length_bytes(stream);
     if (stream == 0 || length < 0) return;
-    seek = PendingSeek{stream, length * percent / 100};
+    seek = PendingSeek{stream, length * percent / 100, true};
   });
-  if (!seek) return;
+  if (seek) seek_stream(seek->stream, seek->bytes, seek->resume_ended);
+}
+
+void seek_stream(audio::Stream stream, std::int64_t bytes, bool resume_ended) {
+  if (stream == 0) return;
   std::lock_guard lock(g_seek_mutex);
-  g_pending_seek = seek;
+  g_pending_seek = PendingSeek{stream, bytes, resume_ended};
   if (g_seek_worker_running) return;
   g_seek_worker_running = start_worker("seek", run_seeks);
   if (!g_seek_worker_running) g_pending_seek.reset();

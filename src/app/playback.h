@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/lyrics_candidates.h"
+#include "platform/audio/audio.h"
 
 #include <cstdint>
 #include <string>
@@ -58,12 +59,15 @@ struct SongToPlay {
 
 // Any thread. The common body of both play threads, run on a worker named worker_name:
 // stops the lyrics synchronisation, clears the panel and the desktop lyrics, replaces
-// the stream and the device, plays, fetches the cover, shows the status and the pause
-// button, starts the playback timer and the lyrics search. Requests are numbered here,
-// before the worker runs: of two requests the one made later wins, whichever worker
-// gets going first; a request superseded by a later one frees what it opened and
-// touches no control. A stream that cannot be opened leaves the play button shown, the
-// timer stopped and a status text saying so. Shut-down abandons the cover's download.
+// the stream and the device, plays, shows the cover, the status and the pause button,
+// starts the playback timer and the lyrics search. The cover is downloaded on a "cover"
+// worker beside the opening of the stream: the song shows as playing as soon as its
+// stream plays, with the default cover while its own has not come (or is no picture),
+// and its own once it comes. Requests are numbered here, before the worker runs: of two
+// requests the one made later wins, whichever worker gets going first; a request
+// superseded by a later one frees what it opened, abandons its cover and touches no
+// control. A stream that cannot be opened leaves the play button shown, the timer
+// stopped and a status text saying so. Shut-down abandons the cover's download.
 void start_song(SongToPlay song, std::string worker_name = "play");
 // Any thread. The number of the latest play request: it changes as soon as another song
 // is asked for, so whatever was meant for the song before can tell it came too late.
@@ -80,6 +84,11 @@ void play_next();
 // only while a song plays. The seek runs on a worker (a network stream may take a while
 // to get there); quick changes are coalesced into the latest.
 void seek_by_slider();
+// Any thread. Seeks a stream to a position in bytes on the "seek" worker, so that a slow
+// server never holds up the caller; a seek still waiting there gives way to this one.
+// With resume_ended (the buttons say a song plays), a stream that had ended plays on
+// from the new place.
+void seek_stream(audio::Stream stream, std::int64_t bytes, bool resume_ended);
 // The volume slider's change by the user: the player's gain from the slider (0..100).
 void apply_volume_slider();
 // The gain value for left and right (0..100 each): left in the low 16 bits, right in

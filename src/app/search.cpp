@@ -1,6 +1,7 @@
 #include "app/search.h"
 
 #include "app/globals.h"
+#include "app/workers.h"
 #include "online/music_search.h"
 #include "online/web_request.h"
 #include "platform/text/ascii.h"
@@ -8,7 +9,11 @@
 #include "resources/embedded.h"
 #include "ui_controls/message_box.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -39,32 +44,65 @@ bool declares_utf8(std::string_view headers) {
 
 enum class PageResult { songs, failed, abandoned };
 
-// Asks the catalogue for a page of the search box's keyword and reads the answer.
-// abandoned: the program is ending (the wait was cut short, or the list is gone).
-PageResult fetch_page(int page, std::vector<FoundSong>& songs) {
-  std::string url = music_search_url(g_search_box->text(), page);
+// How long the UI thread waits for a page beyond the request's own time-out: reading
+// a page as large as the body cap takes seconds, never minutes.
+constexpr std::chrono::seconds PAGE_READ_BOUND{120};
+
+// Search worker: asks the catalogue for the page and reads the answer into rows.
+// abandoned: the search was cancelled (the program is ending).
+PageResult read_page(std::string url, std::stop_token stop, std::vector<ui::SongListItem>& rows) {
   std::string headers;
   WebResult result;
   std::string body = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, SEARCH_TIMEOUT_S, &headers, BODY_RAW,
-                                 nullptr, true, &result);
-  if (result.outcome == net::Outcome::cancelled || win::quit_requested() || !g_search_list) {
-    return PageResult::abandoned;
-  }
+                                 nullptr, true, &result, stop);
+  if (result.outcome == net::Outcome::cancelled || stop.stop_requested()) return PageResult::abandoned;
   if (!result.ok()) return PageResult::failed;
   // A page that says it is UTF-8 is read as UTF-8 even where a byte is broken.
   if (declares_utf8(headers)) body = text::sanitize_utf8(body);
   std::optional<std::vector<FoundSong>> found = parse_song_page(body);
   if (!found) return PageResult::failed;
-  songs = std::move(*found);
+  rows = song_rows(*found);
   return PageResult::songs;
+}
+
+// What a search worker hands back to the click that started it. The worker holds it as
+// long as it runs, so a click that stops waiting leaves nothing the worker still uses.
+struct PageFetch {
+  std::stop_source cancel;
+  std::atomic<bool> done = false;
+  // Written by the worker before done.
+  PageResult result = PageResult::failed;
+  std::vector<ui::SongListItem> rows;
+};
+
+// Asks the catalogue for a page of the search box's keyword. The request and the
+// reading of the answer run on a worker while the UI thread waits, dispatching
+// messages; only the finished rows come back. abandoned: the program is ending (the
+// wait was cut short, or the list is gone).
+PageResult fetch_page(int page, std::vector<ui::SongListItem>& rows) {
+  auto fetch = std::make_shared<PageFetch>();
+  const bool started = start_worker(
+      "search", [fetch, url = music_search_url(g_search_box->text(), page)](std::stop_token stop) {
+        const std::stop_callback stop_with_program(stop, [&fetch] { fetch->cancel.request_stop(); });
+        fetch->result = read_page(url, fetch->cancel.get_token(), fetch->rows);
+        fetch->done = true;
+      });
+  if (!started) return PageResult::abandoned;
+  const auto bound = std::chrono::seconds(SEARCH_TIMEOUT_S) + PAGE_READ_BOUND;
+  const bool done = win::wait_pumping([&fetch] { return fetch->done.load(); }, bound);
+  if (!done) fetch->cancel.request_stop();
+  if (win::quit_requested() || !g_search_list) return PageResult::abandoned;
+  if (!done) return PageResult::failed;
+  rows = std::move(fetch->rows);
+  return fetch->result;
 }
 
 // Fetches the page and fills the list; on a failure the user is told and false returned.
 bool load_page(int page) {
-  std::vector<FoundSong> songs;
-  switch (fetch_page(page, songs)) {
+  std::vector<ui::SongListItem> rows;
+  switch (fetch_page(page, rows)) {
     case PageResult::songs:
-      append_songs(*g_search_list, songs);
+      append_rows(*g_search_list, rows);
       return true;
     case PageResult::failed:
       show_search_message(SEARCH_FAILED_MESSAGE);
@@ -121,9 +159,16 @@ const ui::SongIcon& song_row_icon() {
   return icon;
 }
 
-void append_songs(ui::SongList& list, const std::vector<FoundSong>& songs) {
+std::vector<ui::SongListItem> song_rows(const std::vector<FoundSong>& songs) {
+  std::vector<ui::SongListItem> rows;
+  rows.reserve(songs.size());
   for (const FoundSong& song : songs)
-    list.insert_item({}, {song.title, song.subtitle, song_row_icon(), song.media_url, song.cover_url}, false);
+    rows.push_back({song.title, song.subtitle, song_row_icon(), song.media_url, song.cover_url});
+  return rows;
+}
+
+void append_rows(ui::SongList& list, const std::vector<ui::SongListItem>& rows) {
+  for (const ui::SongListItem& row : rows) list.insert_item({}, row, false);
   list.repaint();
 }
 

@@ -2,9 +2,10 @@
 // the search box, filled into the song list (a new search replaces the rows, a next page
 // appends them).
 //
-// Both run inside the click on the UI thread; the request waits while the UI thread goes
-// on dispatching messages, so the windows stay responsive. A click while a search is
-// under way is ignored.
+// Both run inside the click on the UI thread. The request and the reading of the page
+// into rows run on a "search" worker while the UI thread waits, going on dispatching
+// messages, so the windows stay responsive; the UI thread only appends the finished
+// rows. A click while a search is under way is ignored.
 #pragma once
 
 #include "online/music_search.h"
@@ -29,9 +30,12 @@ void search_music();
 void search_music_next_page();
 
 // The picture every row of the song list shows: the program's icon, one buffer for all
-// rows.
+// rows. Any thread.
 const ui::SongIcon& song_row_icon();
-// Appends songs to a song list, every row with the shared icon, and repaints it once.
-void append_songs(ui::SongList& list, const std::vector<FoundSong>& songs);
+// The song list's rows of songs, every row with the shared icon. Any thread: the search
+// worker makes the rows, so that the UI thread only appends them.
+std::vector<ui::SongListItem> song_rows(const std::vector<FoundSong>& songs);
+// Appends rows to a song list and repaints it once. UI thread.
+void append_rows(ui::SongList& list, const std::vector<ui::SongListItem>& rows);
 
 }  // namespace app

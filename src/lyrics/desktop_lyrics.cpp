@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace lyrics {
 
@@ -25,18 +26,37 @@ bool DesktopLyrics::attach(win::Hwnd window, int width, int height) {
   return canvas_.present();
 }
 
+DesktopLyrics::DesktopLyrics() : loader_([this] { take_loaded(); }) {}
+
 bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view font_name,
                          std::uint32_t highlight_colour, std::uint32_t normal_colour) {
   picture_style_.highlight_colours = {highlight_colour};
   picture_style_.normal_colours = {normal_colour};
   picture_style_.font_name = std::string(font_name);
   picture_style_.font_size = font_size;
-  timeline_ = parse_lrc(text);
-  pictures_rendered_ += build_line_images(timeline_, image_cache_, picture_style_);
+  // Nothing of the lyrics before stays while the new ones are read.
+  timeline_ = LrcTimeline();
+  image_cache_ = LineImageCache();
+  loader_.start(text, picture_style_);
   return true;
 }
 
+bool DesktopLyrics::loading() const { return loader_.pending(); }
+
+void DesktopLyrics::take_loaded() {
+  LineImageLoader::Finished done = loader_.take();
+  if (done.timeline && done.empty_cache) {
+    timeline_ = std::move(*done.timeline);
+    image_cache_ = std::move(*done.empty_cache);
+  }
+  for (LineImageLoader::FinishedLine& line : done.lines) {
+    if (line.line < image_cache_.lines.size()) image_cache_.lines[line.line] = std::move(line.images);
+    pictures_rendered_ += line.pictures;
+  }
+}
+
 void DesktopLyrics::reset() {
+  loader_.cancel();
   timeline_ = LrcTimeline();
   image_cache_ = LineImageCache();
   cursor_ = {};

@@ -15,11 +15,14 @@
 // timeline is its empty lead-in line, so before the first lyric line only that line is
 // seen, fading in in the top row.
 //
-// Colours are 0x00BBGGRR. Everything runs on the UI thread.
+// Colours are 0x00BBGGRR. Everything runs on the UI thread, except the reading of a
+// lyrics file and the drawing of its pictures, which a load hands to a thread of the
+// object's own (LineImageLoader): a long lyrics file never keeps the UI thread busy.
 #pragma once
 
 #include "lyrics/layered_canvas.h"
 #include "lyrics/line_image_cache.h"
+#include "lyrics/line_image_loader.h"
 #include "lyrics/lrc_timeline.h"
 #include "platform/win/types.h"
 
@@ -42,7 +45,7 @@ inline constexpr int DESKTOP_LYRICS_HEIGHT = 105;
 
 class DesktopLyrics {
  public:
-  DesktopLyrics() = default;
+  DesktopLyrics();
   DesktopLyrics(const DesktopLyrics&) = delete;
   DesktopLyrics& operator=(const DesktopLyrics&) = delete;
 
@@ -51,13 +54,19 @@ class DesktopLyrics {
   // Makes the window a layered window of that size showing nothing. False when it
   // cannot (no such window, a size below 1).
   bool attach(win::Hwnd window, int width, int height);
-  // Replaces the lyrics with those of an LRC file's bytes (UTF-8 or GBK) and renders
-  // every picture in the font (size in pixels) and the two colours. The cursor, the
-  // fade and the style stay.
+  // Replaces the lyrics with those of an LRC file's bytes (UTF-8 or GBK), pictures
+  // rendered in the font (size in pixels) and the two colours. The lyrics before go at
+  // once; the file is read and its pictures drawn on the loader's thread, and taken in
+  // as they are finished: first the timeline (until then, frames are empty), then the
+  // pictures line by line in the timeline's order (a line whose pictures have not
+  // arrived takes no room). The cursor, the fade and the style stay.
   bool load(std::string_view text, int font_size, std::string_view font_name, std::uint32_t highlight_colour,
             std::uint32_t normal_colour);
-  // Forgets the lyrics and shows an empty frame: the player calls it when a song
-  // starts, so the lyrics of the last song do not run over the next one.
+  // Whether the lyrics loaded last are still being read or drawn.
+  bool loading() const;
+  // Forgets the lyrics (and the pictures still being drawn for them) and shows an empty
+  // frame: the player calls it when a song starts, so the lyrics of the last song do not
+  // run over the next one.
   void reset();
   // Draws and presents the frame for the play position (ms).
   void update(std::int64_t position);
@@ -75,8 +84,8 @@ class DesktopLyrics {
   const LrcTimeline& timeline() const { return timeline_; }
   const LineImageCache& image_cache() const { return image_cache_; }
   const LayeredCanvas& canvas() const { return canvas_; }
-  // How many pictures were rendered since the object was made: two per segment with
-  // text of every load, none while playing.
+  // How many pictures were rendered and taken in since the object was made: two per
+  // segment with text of every load, none while playing.
   long pictures_rendered() const { return pictures_rendered_; }
 
  private:
@@ -90,6 +99,8 @@ class DesktopLyrics {
   void draw_columns(const gdiplus::LoadedImage& image, double x, double y, double from, double width,
                     std::optional<float> alpha);
   const LineImages* line_images(int k) const;
+  // Takes in what the loader has finished: the timeline, pictures of lines.
+  void take_loaded();
 
   LrcTimeline timeline_;
   LineImageCache image_cache_;
@@ -101,6 +112,8 @@ class DesktopLyrics {
   LineImageStyle picture_style_;  // font and colours of the pictures
   int fade_ = 0;
   long pictures_rendered_ = 0;
+  // Last, so that its thread ends before the members it hands its work to go.
+  LineImageLoader loader_;
 };
 
 }  // namespace lyrics

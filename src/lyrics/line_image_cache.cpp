@@ -36,7 +36,10 @@ struct Glow {
 class TextRenderer {
  public:
   TextRenderer(std::string_view font_name, int font_size, gdip::FontStyle style) {
-    font_.create_from_family_name(font_name, static_cast<float>(font_size), style, gdip::Unit::Pixel);
+    // A family the system lacks is drawn in the default UI family, never in nothing.
+    if (!font_.create_from_family_name(font_name, static_cast<float>(font_size), style, gdip::Unit::Pixel))
+      font_.create_from_family_name(gdip::default_ui_family_name(), static_cast<float>(font_size), style,
+                                    gdip::Unit::Pixel);
     // No wrapping: the text is drawn into the box it measured as one line, whatever
     // the rounding.
     format_.create(gdip::StringFormatFlags::NoWrap);
@@ -111,6 +114,17 @@ std::vector<float> even_positions(std::size_t count) {
   return positions;
 }
 
+// A line's segment times and durations with an empty picture pair for each segment.
+LineImages empty_images_of(const LrcLine& line) {
+  LineImages images;
+  images.segment_times = line.segment_times;
+  images.segment_durations = line.segment_durations;
+  images.segment_durations.resize(images.segment_times.size(), 0);
+  images.highlight_images.resize(line.segment_times.size());
+  images.normal_images.resize(line.segment_times.size());
+  return images;
+}
+
 constexpr gdip::Argb GLOW_COLOUR = 0xFF000000;
 constexpr float GLOW_RADIUS = 3.0f;
 
@@ -131,30 +145,39 @@ LineImageCache::LineImageCache() : line_times{0}, line_durations{0} {
   lines.push_back(std::move(line));
 }
 
-int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style) {
+LineImageCache empty_line_images(const LrcTimeline& timeline) {
+  LineImageCache cache;
+  cache.line_times = timeline.line_times;
+  cache.line_durations = timeline.line_durations;
+  cache.lines.clear();
+  cache.lines.reserve(timeline.lines.size());
+  for (const LrcLine& line : timeline.lines) cache.lines.push_back(empty_images_of(line));
+  return cache;
+}
+
+int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
+                       const std::function<bool()>& stopped, const LineImagesDone& line_done) {
   TextRenderer renderer(style.font_name, style.font_size, gdip::FontStyle::Bold);
   const std::vector<gdip::Argb> highlight = opaque(style.highlight_colours), normal = opaque(style.normal_colours);
   const std::vector<float> highlight_positions = even_positions(highlight.size());
   const std::vector<float> normal_positions = even_positions(normal.size());
 
-  cache.line_times = timeline.line_times;
-  cache.line_durations = timeline.line_durations;
-  cache.lines.clear();
-  cache.lines.resize(timeline.lines.size());
   std::int64_t pixels_left = MAX_CACHE_PIXELS;
   int segments_left = MAX_PICTURED_SEGMENTS;
   int rendered = 0;
   for (std::size_t i = 0; i < timeline.lines.size(); ++i) {
     const LrcLine& line = timeline.lines[i];
-    LineImages& images = cache.lines[i];
-    images.segment_times = line.segment_times;
-    images.segment_durations = line.segment_durations;
-    images.segment_durations.resize(images.segment_times.size(), 0);
-    images.highlight_images.resize(line.segment_times.size());
-    images.normal_images.resize(line.segment_times.size());
+    // Only lines with text to draw within the limits are handed on: the others keep the
+    // empty pictures they start with.
+    const bool any_text = std::any_of(line.segment_texts.begin(), line.segment_texts.end(),
+                                      [](const std::string& text) { return !text.empty(); });
+    if (!any_text || segments_left == 0) continue;
+    LineImages images = empty_images_of(line);
+    int line_pictures = 0;
     for (std::size_t j = 0; j < line.segment_times.size() && j < line.segment_texts.size(); ++j) {
       const std::string& text = line.segment_texts[j];
       if (text.empty() || segments_left == 0) continue;
+      if (stopped && stopped()) return rendered;
       --segments_left;
       // Both pictures of the segment come out of the budget.
       const Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS, pixels_left / 2);
@@ -162,10 +185,19 @@ int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const 
       pixels_left -= 2 * std::int64_t{glow.bitmap.get_width()} * glow.bitmap.get_height();
       images.highlight_images[j].load_from_bytes(renderer.fill(glow, text, highlight, highlight_positions, 0, 0));
       images.normal_images[j].load_from_bytes(renderer.fill(glow, text, normal, normal_positions, 0, 0));
-      rendered += 2;
+      line_pictures += 2;
     }
+    rendered += line_pictures;
+    if (line_pictures > 0) line_done(i, std::move(images), line_pictures);
   }
   return rendered;
+}
+
+int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style) {
+  cache = empty_line_images(timeline);
+  return render_line_images(timeline, style, {}, [&cache](std::size_t line, LineImages images, int) {
+    cache.lines[line] = std::move(images);
+  });
 }
 
 std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, std::string_view font_name,

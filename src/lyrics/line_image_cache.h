@@ -9,7 +9,9 @@
 #include "lyrics/lrc_timeline.h"
 #include "platform/gdip/gdip.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,7 +55,8 @@ struct LineImageCache {
 };
 
 // How the pictures look. Colours are 0x00BBGGRR; several colours give a vertical
-// gradient from top to bottom.
+// gradient from top to bottom. A font family the system lacks is replaced by the
+// default UI family, so the pictures never come out empty for want of a font.
 struct LineImageStyle {
   std::string font_name = "微软雅黑";
   int font_size = 30;  // pixels
@@ -61,17 +64,37 @@ struct LineImageStyle {
   std::vector<std::uint32_t> normal_colours{0xFFFFFF};
 };
 
-// Rebuilds the whole cache from the timeline: every picture made before is destroyed,
-// and each segment is rendered bold in the style's font, over a black glow of radius 3,
-// within the limits above. The font is made and each text laid out once for both
-// colours. Returns how many pictures it rendered (two per segment it drew).
+// A cache shaped like the timeline (its times, each line's segment times and
+// durations) whose pictures are all empty.
+LineImageCache empty_line_images(const LrcTimeline& timeline);
+
+// Called with a line's index (from 0) in the timeline, its finished pictures and how
+// many pictures were drawn for it.
+using LineImagesDone = std::function<void(std::size_t line, LineImages images, int pictures)>;
+
+// Renders the pictures of the timeline line by line, in its order: each segment bold in
+// the style's font, over a black glow of radius 3, within the limits above. Each line
+// with a picture drawn is handed to line_done as soon as it is finished; the others
+// keep the empty pictures of empty_line_images. stopped (when given) is asked before
+// each segment and ends the work early. The font is made and each text laid out once
+// for both colours. Returns how many pictures it rendered (two per segment it drew).
+//
+// Any thread: it draws into pictures of its own only (cairo image surfaces, pango
+// layouts on the calling thread's own font map), never into a window.
+int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
+                       const std::function<bool()>& stopped, const LineImagesDone& line_done);
+
+// Rebuilds the whole cache from the timeline at once: every picture made before is
+// destroyed and every line rendered as render_line_images does. Returns how many
+// pictures it rendered.
 int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
 
 // The PNG bytes of one text: drawn over its own copy in the shadow colour, blurred by
 // blur_radius and shifted by shadow_dx, shadow_dy; filled with the colours (0x00BBGGRR)
 // at the positions (0 top, 1 bottom; with one colour, or positions that do not match
-// the colours, the fill is the first colour down to the last). Empty when nothing can
-// be drawn: an empty text or a font family the system lacks.
+// the colours, the fill is the first colour down to the last). A font family
+// the system lacks is replaced by the default UI family. Empty when nothing can be
+// drawn: an empty text, or no fill colour.
 std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, std::string_view font_name,
                                           std::uint32_t shadow_colour, std::span<const std::uint32_t> fill_colours,
                                           std::span<const float> fill_positions,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 namespace lyrics {
@@ -140,13 +141,22 @@ void LyricsView::release() {
     paint_now();
     return;
   }
-  if (picked_time_ != drag_start_time_ && seek_callback_) {
-    // The position at which the picked line becomes current: its offset added, the
-    // lead taken off.
-    const std::int64_t position = std::max<std::int64_t>(0, std::int64_t{picked_time_} + offset_ - LYRICS_LEAD_MS);
-    ui::call_handler(seek_callback_, static_cast<int>(position / 1000));
-  }
+  if (picked_time_ != drag_start_time_ && seek_callback_) ui::call_handler(seek_callback_, seek_seconds());
   if (ui::is_live_control(this)) paint_now();
+}
+
+int LyricsView::seek_seconds() const {
+  // The position at which the picked time shows: its offset added, the lead taken off.
+  const std::int64_t picked = std::int64_t{picked_time_} + offset_ - LYRICS_LEAD_MS;
+  std::int64_t seconds = std::max<std::int64_t>(0, picked) / 1000;
+  if (current_line_ >= 1 && current_line_ <= line_count()) {
+    // A position at which the line's start shows still shows the line before it: the
+    // line is current from the next millisecond on, so from the whole second after.
+    const std::int64_t start = std::int64_t{lines_[current_line_ - 1].time} + offset_ - LYRICS_LEAD_MS;
+    const std::int64_t first = (start >= 0 ? start / 1000 : -((-start + 999) / 1000)) + 1;
+    seconds = std::max(seconds, first);
+  }
+  return static_cast<int>(std::min<std::int64_t>(seconds, std::numeric_limits<int>::max()));
 }
 
 void LyricsView::time_at_scroll(int line) {

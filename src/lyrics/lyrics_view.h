@@ -75,10 +75,12 @@ std::string two_digit_text(int number);
 // target equal to a line's start still belongs to the line before it.
 int find_line(const std::vector<LyricsLine>& lines, std::int32_t offset, std::int64_t target);
 
-// Called when a drag ends on another time, with the play position (whole seconds,
-// truncated, at least 0) at which the line under the marker starts to show: the line's
-// time plus the file's offset, less the lead. A position the player shifted before
-// handing it to set_position is for the callback to shift back.
+// Called when a drag ends on another time, with the play position (whole seconds, at
+// least 0) at which the picked time shows (its time plus the file's offset, less the
+// lead), truncated, but never before the first whole second at which the line under the
+// marker is current: after the seek that line is the current one. (A line shorter than a
+// second may hold no such second; the seek then goes to the line after it.) A position
+// the player shifted before handing it to set_position is for the callback to shift back.
 using SeekCallback = std::function<void(int seconds)>;
 
 // The options of LyricsView::create; what is left out takes the default shown.
@@ -149,6 +151,8 @@ class LyricsView : public ui::ControlBase {
     shown_.reset();
   }
   void time_at_scroll(int line);
+  // What a drag ending now reports to the seek callback (see SeekCallback).
+  int seek_seconds() const;
   void follow_drag(int y);
   void press(int y);
   void release();

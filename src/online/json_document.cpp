@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -19,7 +20,10 @@ using Members = Object::Container;  // that vector
 using Array = Json::array_t;
 
 // The JSON text's value; nothing when it is not JSON or nested too deep.
-std::optional<Json> parse_json(std::string_view text) { return json_text::parse(text, JSON_MAX_NESTING_DEPTH); }
+std::optional<Json> parse_json(std::string_view text,
+                               std::size_t kept_elements = std::numeric_limits<std::size_t>::max()) {
+  return json_text::parse(text, JSON_MAX_NESTING_DEPTH, kept_elements);
+}
 
 // A value handed to a setter: the text itself as a string, or parsed as JSON text.
 std::optional<Json> value_of(std::string_view value, bool is_json_text) {
@@ -382,9 +386,9 @@ JsonDocument::JsonDocument() : value_(Json::object()) {}
 
 JsonDocument JsonDocument::clone() const { return *this; }
 
-bool JsonDocument::parse(std::string_view text) {
+bool JsonDocument::parse(std::string_view text, std::size_t kept_elements) {
   value_ = nullptr;
-  auto parsed = parse_json(text);
+  auto parsed = parse_json(text, kept_elements);
   if (!parsed) return false;
   value_ = std::move(*parsed);
   return !value_.is_null();

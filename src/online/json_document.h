@@ -31,6 +31,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,8 +63,9 @@ class JsonDocument {
   // the double range becomes plus or minus infinity, one too small for it 0). True
   // when the text is JSON nested at most JSON_MAX_NESTING_DEPTH deep and not null; a
   // text that is not (anything after the value but blanks, a zero byte included, makes
-  // it not JSON) leaves null.
-  bool parse(std::string_view text);
+  // it not JSON) leaves null. When the text is an array, only its first kept_elements
+  // elements are kept (the rest must still be JSON, but is not built).
+  bool parse(std::string_view text, std::size_t kept_elements = std::numeric_limits<std::size_t>::max());
 
   // The value as compact JSON text ("null" for null), numbers as JSON.stringify writes
   // them.

@@ -26,17 +26,29 @@ constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 // Building the value
 
 // Builds the value from the reader's events. Nesting deeper than the limit stops the
-// read, and a large object finds repeated keys through a hash index instead of a scan
+// read; elements of the outermost array beyond the kept ones are read but not built;
+// and a large object finds repeated keys through a hash index instead of a scan
 // of its members (the plain ordered map makes an object of n keys cost n * n / 2
 // comparisons). A repeated key keeps its first place and takes the last value, as
 // JavaScript has it.
 class BoundedDomBuilder {
  public:
-  BoundedDomBuilder(Json& result, int max_depth) : result_(result), max_depth_(max_depth) {}
+  BoundedDomBuilder(Json& result, int max_depth, std::size_t kept_elements)
+      : result_(result), max_depth_(max_depth), kept_elements_(kept_elements) {}
+
+  // Whether the value read next is dropped: it is an element of the outermost array
+  // beyond the kept ones, or lies inside one.
+  bool dropping() const {
+    if (dropped_depth_ > 0) return true;
+    if (frames_.size() != 1) return false;
+    const Json& top = *frames_.front().node;
+    return top.is_array() && top.get_ref<const Array&>().size() >= kept_elements_;
+  }
 
   // Places a value where the next one goes; remembers where it went in last_.
   template <class V>
   void put(V&& value) {
+    if (dropping()) return;
     if (frames_.empty()) {
       result_ = Json(std::forward<V>(value));
       last_ = &result_;
@@ -52,16 +64,28 @@ class BoundedDomBuilder {
 
   // Opens an array or an object; false when that nests too deep.
   bool open(Json::value_t type) {
-    if (frames_.size() >= static_cast<std::size_t>(max_depth_)) return false;
+    if (frames_.size() + dropped_depth_ >= static_cast<std::size_t>(max_depth_)) return false;
+    if (dropping()) {
+      ++dropped_depth_;
+      return true;
+    }
     put(type);
     frames_.push_back(Frame{last_, nullptr});
     return true;
   }
 
-  void close() { frames_.pop_back(); }
+  void close() {
+    if (dropped_depth_ > 0) {
+      --dropped_depth_;
+    } else {
+      frames_.pop_back();
+    }
+  }
 
   // The key of the next member of the open object.
-  void key(std::string& key);
+  void key(std::string& key) {
+    if (dropped_depth_ == 0) keep_key(key);
+  }
 
  private:
   // Objects with this many members get a hash index of their keys.
@@ -82,14 +106,18 @@ class BoundedDomBuilder {
     std::unique_ptr<KeyIndex> index;  // positions of an object's members, once it is large
   };
 
+  void keep_key(std::string& key);
+
   Json& result_;
   int max_depth_;
+  std::size_t kept_elements_;
+  std::size_t dropped_depth_ = 0;  // arrays and objects open inside a dropped element
   std::vector<Frame> frames_;
   Json* member_ = nullptr;  // the value slot of the object member whose key came last
   Json* last_ = nullptr;
 };
 
-void BoundedDomBuilder::key(std::string& key) {
+void BoundedDomBuilder::keep_key(std::string& key) {
   Frame& frame = frames_.back();
   Members& members = frame.node->get_ref<Object&>();
   if (!frame.index) {
@@ -187,6 +215,7 @@ class Reader {
       case '{': return object();
       case '[': return array();
       case '"': {
+        if (builder_.dropping()) return string(dropped_);
         std::string s;
         if (!string(s)) return false;
         builder_.put(std::move(s));
@@ -388,6 +417,7 @@ class Reader {
   std::string_view text_;
   std::size_t pos_ = 0;
   BoundedDomBuilder& builder_;
+  std::string dropped_;  // the strings of dropped elements, each read into it in turn
 };
 
 // ---------------------------------------------------------------------------------
@@ -467,14 +497,14 @@ void write_value(std::string& out, const Json& value) {
 
 }  // namespace
 
-std::optional<Json> parse(std::string_view text, int max_depth) {
+std::optional<Json> parse(std::string_view text, int max_depth, std::size_t kept_elements) {
   std::string repaired;
   if (!text::is_utf8(text)) {
     repaired = text::sanitize_utf8(text);
     text = repaired;
   }
   Json result;
-  BoundedDomBuilder builder(result, max_depth);
+  BoundedDomBuilder builder(result, max_depth, kept_elements);
   if (!Reader(text, builder).read()) return std::nullopt;
   return result;
 }

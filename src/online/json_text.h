@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +24,11 @@ using Json = nlohmann::ordered_json;
 
 // The value of the JSON text (a leading UTF-8 byte-order mark skipped, invalid UTF-8
 // inside strings read as U+FFFD); nothing when it is not JSON or nested deeper than
-// `max_depth` arrays and objects.
-std::optional<Json> parse(std::string_view text, int max_depth);
+// `max_depth` arrays and objects. When the value is an array, only its first
+// `kept_elements` elements are kept: the others are read (the whole text must still be
+// JSON) but never built, so a huge array costs little more than the scan of its text.
+std::optional<Json> parse(std::string_view text, int max_depth,
+                          std::size_t kept_elements = std::numeric_limits<std::size_t>::max());
 
 // The value as compact JSON text.
 std::string write(const Json& value);

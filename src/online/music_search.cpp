@@ -197,7 +197,9 @@ std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body) {
   body = body.substr(0, body.find('\0'));
   JsonDocument document;
   init_json_document(document);
-  const bool parsed = text::is_utf8(body) ? document.parse(body) : document.parse(text::decode_utf8_or_gbk(body));
+  // Elements beyond a page's songs are never read: they are not even built.
+  const bool parsed = text::is_utf8(body) ? document.parse(body, SEARCH_PAGE_SIZE)
+                                          : document.parse(text::decode_utf8_or_gbk(body), SEARCH_PAGE_SIZE);
   if (!parsed || document.type_of() != JSON_TYPE_ARRAY) return std::nullopt;
 
   const int count = std::min(document.count(), SEARCH_PAGE_SIZE);

@@ -207,7 +207,11 @@ TEST_P(FaultMatrixTest, EndsInAClearStateWhileTheWindowKeepsAnswering) {
     case Expect::lyrics_kept:
       EXPECT_TRUE(run_until(failure_box, OUTCOME_BOUND)) << boxes->describe();
       EXPECT_TRUE(lyrics_of(1)) << testing::PrintToString(panel_texts());
-      EXPECT_TRUE(shows_playing());
+      // The song plays on undisturbed; a stalled file fails only after the song's end,
+      // which the window shows meanwhile.
+      EXPECT_EQ(status_text(), playing_text(song_title(1)));
+      EXPECT_TRUE(shows_playing() || (shows_stopped() && position_seconds() >= length_seconds()))
+          << "at " << position_seconds() << " s of " << length_seconds() << " s";
       break;
     case Expect::lyrics_loaded:
       EXPECT_TRUE(run_until([] { return lyrics_of(2); }, OUTCOME_BOUND)) << testing::PrintToString(panel_texts());

@@ -1,6 +1,7 @@
 // The lyrics candidates against the test server's lyrics site (/search.php and
 // /service/lrc of tests/support/http_server.py: song n is "歌手n - 歌n", its lyrics file
 // UTF-8 for odd n and GBK for even n, one line "歌n第k行" every two seconds).
+#include "app/audio_player.h"
 #include "app/globals.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
@@ -8,6 +9,9 @@
 #include "app/playback.h"
 #include "app/workers.h"
 #include "lyrics/desktop_lyrics.h"
+#include "lyrics/lrc_timeline.h"
+#include "platform/audio/audio.h"
+#include "platform/win/headless.h"
 #include "platform/net/http.h"
 #include "program_fixture.h"
 #include "resources/embedded.h"
@@ -23,9 +27,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app_test {
@@ -62,14 +68,16 @@ class LyricsCandidatesTest : public ProgramTest {
     routine(title);
     ASSERT_TRUE(search_ended());
   }
-  static bool search_ended() {
+  static bool search_ended() { return worker_ended("lyrics search"); }
+  // Serves the UI thread until no worker of that name runs, then what it posted.
+  static bool worker_ended(std::string_view name) {
     const bool ended = win::wait_pumping(
-        [] {
+        [name] {
           const auto names = app::running_workers();
-          return std::find(names.begin(), names.end(), "lyrics search") == names.end();
+          return std::find(names.begin(), names.end(), name) == names.end();
         },
         20s);
-    win::pump_messages();  // the rows it posted
+    win::pump_messages();
     return ended;
   }
 
@@ -90,7 +98,9 @@ class LyricsCandidatesTest : public ProgramTest {
     for (const auto& line : app::g_lyrics_view->lines()) out.push_back(line.text);
     return out;
   }
+  // The text of the desktop lyrics, once the file given to them is read.
   static std::string desktop_text() {
+    EXPECT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
     std::string out;
     for (const auto& line : app::g_desktop_lyrics->timeline().lines)
       for (const auto& segment : line.segment_texts) out += segment;
@@ -108,9 +118,21 @@ class LyricsCandidatesTest : public ProgramTest {
     EXPECT_EQ(toggle.hover_image(), hover);
     EXPECT_EQ(toggle.pressed_image(), normal);
   }
+  // Chooses a row as a click does and serves the UI thread until its lyrics file has
+  // been handed on (or its failure shown).
   static void choose(int row) {
     list().selected_row(row);
     app::load_chosen_lyrics();
+    ASSERT_TRUE(download_ended());
+  }
+  static bool download_ended() { return worker_ended("lyrics download"); }
+  // The desktop-lyrics window shows some pixel.
+  static bool desktop_lyrics_shown() {
+    const win::Hwnd window = app::g_desktop_lyrics->canvas().window();
+    for (int y = 0; y < lyrics::DESKTOP_LYRICS_HEIGHT; y += 2)
+      for (int x = 0; x < lyrics::DESKTOP_LYRICS_WIDTH; x += 2)
+        if (win::headless::pixel(window, x, y) >> 24 != 0) return true;
+    return false;
   }
 
   zuvo_test::HttpServer server;
@@ -175,6 +197,7 @@ TEST_F(LyricsCandidatesTest, ANewSearchDropsTheOldRowsAtOnceAndOnlyTheLatestSear
   setup_service(server, "lyrics=slow");
   app::search_lyrics("歌手5 - 歌5");
   ASSERT_TRUE(win::wait_pumping([&] { return get("/received?path=/search.php") == "2"; }, 20s));
+  win::pump_messages();  // the wait may end before it served anything
   EXPECT_EQ(list().row_count(), 0);
   setup_service(server, "lyrics=ok");
   search("歌手7 - 歌7");
@@ -257,6 +280,7 @@ TEST_F(LyricsCandidatesTest, AClickDuringADownloadIsIgnored) {
   // Runs while the first download waits, as a second click would.
   win::post_task([] { app::load_chosen_lyrics(); });
   app::load_chosen_lyrics();
+  ASSERT_TRUE(download_ended());
   settle(100);
   EXPECT_EQ(get("/received?path=/slow"), "1");
   EXPECT_EQ(app::g_downloaded_lrc.get(), "slow answer");
@@ -283,6 +307,62 @@ TEST_F(LyricsCandidatesTest, ADownloadOvertakenByAnotherSongLoadsNothing) {
   EXPECT_EQ(get("/received?path=/slow"), "1");
   EXPECT_EQ(app::g_downloaded_lrc.get(), "");
   EXPECT_FALSE(app::lyrics_sync_running());
+}
+
+// While a chosen lyrics file is still on its way, the window takes the user's clicks:
+// a click on a page tab, queued right behind the click on the candidate, shows its page.
+// Its lyrics come afterwards.
+TEST_F(LyricsCandidatesTest, TheWindowTakesClicksWhileALyricsFileDownloads) {
+  app::use_window_lyrics();  // the panel with the candidate list shown
+  const std::string latch = std::string(std::getenv("TMPDIR")) + "/download.hold";
+  std::ofstream(latch) << "held";
+  const int row = list().insert_row({}, "慢");
+  list().set_cell_text(row, 3, server.url("/slow?hold=" + latch));
+  settle(100);
+  ASSERT_FALSE(app::g_history_list->visible());
+
+  // The press and release on the row as the display reports them, and behind them in the
+  // queue the click on the history tab.
+  const win::Point at = row_point(list(), row);
+  win::input::mouse_button(main, at, win::Button::left, true);
+  win::input::mouse_button(main, at, win::Button::left, false);
+  bool history_shown = false, downloading = false;
+  win::post_task([&] {
+    downloading = std::filesystem::exists(latch);
+    click(*app::g_page_tabs[1]);
+    history_shown = app::g_history_list->visible();
+    std::remove(latch.c_str());
+  });
+  win::pump_messages();
+  ASSERT_TRUE(download_ended());
+  EXPECT_TRUE(downloading);
+  EXPECT_TRUE(history_shown) << "the click on the tab was lost";
+  EXPECT_TRUE(app::g_history_list->visible());
+  EXPECT_EQ(get("/received?path=/slow"), "1");
+  EXPECT_EQ(app::g_downloaded_lrc.get(), "slow answer");
+}
+
+// Lyrics chosen for the panel take the song's desktop lyrics off the desktop: otherwise
+// nothing could hide them until the next song.
+TEST_F(LyricsCandidatesTest, LyricsLoadedIntoThePanelClearTheDesktopLyrics) {
+  search("歌手3 - 歌3");
+  app::use_desktop_lyrics();
+  choose(1);
+  ASSERT_NE(desktop_text().find("歌3第1行"), std::string::npos) << desktop_text();
+  // The desktop timer draws them at the song's position, here the start.
+  const audio::Stream stream = app::g_player->create_stream("", app_test::wav_bytes(20), "");
+  ASSERT_NE(stream, 0u);
+  app::g_stream = stream;
+  settle(400);
+  ASSERT_TRUE(desktop_lyrics_shown());
+
+  app::use_window_lyrics();
+  if (!list().visible()) app::toggle_lyrics_candidates();
+  choose(2);
+  EXPECT_EQ(panel_lines().front(), "歌4第1行");
+  EXPECT_EQ(app::g_desktop_lyrics->timeline().size(), lyrics::LrcTimeline().size());  // its lead-in line only
+  settle(400);
+  EXPECT_FALSE(desktop_lyrics_shown());
 }
 
 TEST_F(LyricsCandidatesTest, TheToggleBarHidesAndShowsTheListSwappingItsPictures) {

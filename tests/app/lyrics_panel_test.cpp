@@ -15,7 +15,8 @@
 #include "app/workers.h"
 #include "lyrics/lrc_timeline.h"
 #include "platform/audio/audio.h"
-#include "program_fixture.h"
+#include "platform/net/http.h"
+#include "scenario_fixture.h"
 #include "support/http_server.h"
 #include "support/popup_act.h"
 #include "ui_controls/popup_menu.h"
@@ -23,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -40,6 +43,10 @@ using namespace std::chrono_literals;
 constexpr int NARROW = 363;
 constexpr int WIDE = 663;
 constexpr double SONG_SECONDS = 40;
+// How long the UI thread may keep a message from another thread waiting around a drag's
+// seek: far above what painting the drag takes on a loaded machine, far below the seconds
+// a held seek takes to settle.
+constexpr std::chrono::milliseconds SEEK_STALL_BOUND{2000};
 
 // One line a second: "[00:00.00]第0行" up to 第39行; line k (1-based) starts at k - 1 s.
 std::string one_line_a_second() {
@@ -80,6 +87,16 @@ class LyricsPanelTest : public ProgramTest {
   static void click_middle(const ui::ControlBase& control) {
     click(control);
     settle(100);
+  }
+
+  // Drags the panel `lines` line heights up from its middle and lets go.
+  void drag_lines_up(int lines) {
+    lyrics::LyricsView& view = *app::g_lyrics_view;
+    const int x = view.left() + view.width() / 2, y = view.top() + view.height() / 2;
+    win::headless::press(main, x, y);
+    win::headless::move_mouse(main, x, y - lines / 2 * view.line_height());
+    win::headless::move_mouse(main, x, y - lines * view.line_height());
+    win::headless::release(main, x, y - lines * view.line_height());
   }
 
   // Serves the UI thread until the panel's current line is `line` (the loop runs on its
@@ -197,27 +214,65 @@ TEST_P(LyricsDragTest, DragMovesThePlayerToThePickedLine) {
   song_paused_at(30.5);
 
   lyrics::LyricsView& view = *app::g_lyrics_view;
-  const int x = view.left() + view.width() / 2, y = view.top() + view.height() / 2;
-  win::headless::press(main, x, y);
-  win::headless::move_mouse(main, x, y - 6 * view.line_height());
-  win::headless::move_mouse(main, x, y - 12 * view.line_height());
-  win::headless::release(main, x, y - 12 * view.line_height());
-  settle(100);
+  drag_lines_up(12);
+  ASSERT_TRUE(workers_ended());  // the seek runs on a worker
 
-  // The panel reports whole seconds at which the picked line shows; the player goes
-  // there less the offset.
-  const std::int32_t picked = view.picked_time();
-  ASSERT_GT(picked, 5000);
-  const int reported = (picked - lyrics::LYRICS_LEAD_MS) / 1000;
-  const double expected = std::max(0, reported - offset);
+  // The player goes to the whole second at which the picked line shows, less the
+  // offset: there the synchronisation makes the picked line the current one.
+  const int chosen = view.current_line();
+  ASSERT_GT(chosen, 5);
   const double now = app::g_player->bytes_to_seconds(stream_, app::g_player->position_bytes(stream_));
-  EXPECT_NEAR(now, expected, 0.05) << "picked " << picked << " ms, offset " << offset;
+  EXPECT_NEAR(now, std::round(now), 0.05);
+  if (offset < chosen) {  // line k starts at k - 1 s
+    EXPECT_EQ(lyrics::find_line(view.lines(), view.offset(),
+                                std::int64_t(std::round(now + offset) * 1000) + lyrics::LYRICS_LEAD_MS),
+              chosen)
+        << "at " << now << " s, offset " << offset;
+  } else {
+    EXPECT_NEAR(now, 0, 0.05) << "offset " << offset;  // never before the start of the song
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LyricsDragTest,
                          ::testing::Values(DragCase{"NoOffset", 0}, DragCase{"FourSecondsAhead", 2},
                                            DragCase{"OffsetBeyondThePickedTimeGivesTheStart", 15}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A drag that ends while the media server is slow to answer the seek: the window keeps
+// answering meanwhile (the seek waits on a worker, as the progress slider's does), and
+// the player gets to the picked line once the server answers.
+TEST_F(LyricsPanelTest, ADragSeeksWithoutHoldingUpTheWindow) {
+  zuvo_test::HttpServer server;
+  const std::filesystem::path folder = std::getenv("TMPDIR");
+  const std::string song = (folder / "song.wav").string(), latch = (folder / "seek.hold").string();
+  const std::vector<std::uint8_t> wav = app_test::wav_bytes(SONG_SECONDS);
+  std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+  stream_ = app::g_player->create_stream("", {}, server.url("/file?path=" + song + "&hold=" + latch));
+  ASSERT_NE(stream_, 0u);
+  app::g_stream = stream_;
+  ASSERT_TRUE(app::g_player->play(stream_));
+  ASSERT_TRUE(app::g_player->pause(stream_));
+  std::ofstream(latch) << "held";  // from now on the server answers no seek while it is there
+  const int asked_before = std::atoi(net::plain_get(server.url("/received?path=/file")).body.c_str());
+  set_width(WIDE);
+  app::g_lyrics_view->set_lyrics(one_line_a_second());
+
+  app_test::UiWatchdog watchdog(main);
+  drag_lines_up(12);
+  const int chosen = app::g_lyrics_view->current_line();
+  ASSERT_GT(chosen, 5);
+  // The seek has reached the server, which holds it.
+  ASSERT_TRUE(win::wait_pumping(
+      [&] { return std::atoi(net::plain_get(server.url("/received?path=/file")).body.c_str()) > asked_before; }, 20s));
+  settle(300);
+  const auto longest = watchdog.stop();
+  std::remove(latch.c_str());
+  ASSERT_TRUE(workers_ended());
+
+  EXPECT_LT(longest, SEEK_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+  const double now = app::g_player->bytes_to_seconds(stream_, app::g_player->position_bytes(stream_));
+  EXPECT_NEAR(now, chosen - 1, 0.05);  // line k starts at k - 1 s
+}
 
 // ---- The panel button -------------------------------------------------------------
 
@@ -297,6 +352,7 @@ TEST_F(LyricsPanelTest, DesktopTimerFollowsTheSoundIgnoringTheOffset) {
   for (int i = 0; i < 2; ++i) click_middle(*app::g_lyrics_forward_button);
   ASSERT_EQ(app::g_lyrics_offset, 4);
   ASSERT_TRUE(app::g_desktop_lyrics->load(one_line_a_second(), 30, "微软雅黑", 0x00FFFF, 0xFFFFFF));
+  ASSERT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
   main_form().timer(app::DESKTOP_LYRICS_TIMER).interval(app::DESKTOP_LYRICS_TIMER_INTERVAL);
   const lyrics::LrcTimeline& timeline = app::g_desktop_lyrics->timeline();
 

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +39,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int64_t SECOND = audio::BYTES_PER_SECOND;
 constexpr std::uint32_t COVER_COLOUR = 0xFFE03030;
+// How soon a song must show as playing once its stream plays, whatever its cover does:
+// generous for a loaded machine, far below the network's stall time-out.
+constexpr std::chrono::seconds SHOWN_BOUND{15};
 
 struct PngSaver : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
@@ -124,6 +128,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheRow) {
   const std::string lrc = "[00:01.00]一\r\n[00:02.00]二\r\n";
   app::g_lyrics_view->set_lyrics(lrc);
   app::g_desktop_lyrics->load(lrc, 20, "微软雅黑", 0xFF00, 0xFFFFFF);
+  ASSERT_TRUE(win::wait_pumping([] { return !app::g_desktop_lyrics->loading(); }, std::chrono::seconds(60)));
   app::g_lyrics_offset = 4;
   ASSERT_GT(app::g_lyrics_view->line_count(), 0);
   const int empty_timeline = lyrics::LrcTimeline().size();  // its lead-in line only
@@ -157,17 +162,24 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheRow) {
 
 // What a song shows when its stream or its cover cannot be had: a stream that cannot be
 // opened leaves the play button, no timer and a status saying so; a cover that is not a
-// 2xx answer shows the default cover, never the error page.
+// 2xx answer, or no picture (an HTML page, random bytes), shows the default cover, never
+// the error page or an empty circle.
 TEST_F(PlaybackTest, FailuresShowAClearState) {
   struct Case {
     const char* what;
-    bool media_found, cover_found;
+    bool media_found;
+    std::string cover_file;
+    bool cover_shown;
     std::string status_prefix;
     bool plays;
   };
+  write("page.html", {'<', 'h', 't', 'm', 'l', '>', 'n', 'o', '<', '/', 'h', 't', 'm', 'l', '>'});
+  write("noise.bin", {0x8A, 0x01, 0xFF, 0x3C, 0x00, 0x7E, 0xD2, 0x19, 0x89, 0x50, 0x4E, 0x47, 0x42});
   const Case cases[] = {
-      {"missing media", false, true, std::string(app::CANNOT_PLAY_PREFIX), false},
-      {"missing cover", true, false, std::string(app::PLAYING_PREFIX), true},
+      {"missing media", false, "cover.png", true, std::string(app::CANNOT_PLAY_PREFIX), false},
+      {"missing cover", true, "none.png", false, std::string(app::PLAYING_PREFIX), true},
+      {"an HTML page as the cover", true, "page.html", false, std::string(app::PLAYING_PREFIX), true},
+      {"random bytes as the cover", true, "noise.bin", false, std::string(app::PLAYING_PREFIX), true},
   };
   const Bytes default_cover(resources::player_default_cover().begin(), resources::player_default_cover().end());
   for (const Case& c : cases) {
@@ -175,16 +187,55 @@ TEST_F(PlaybackTest, FailuresShowAClearState) {
     write("song1.wav", app_test::wav_bytes(3));
     app::g_search_list->clear();
     app::g_search_list->insert_item({}, {title(1), "歌手1", {}, served(c.media_found ? "song1.wav" : "none.wav"),
-                                         served(c.cover_found ? "cover.png" : "none.png")});
+                                         served(c.cover_file)});
     play_row(1, c.status_prefix);
     EXPECT_EQ(playing(), c.plays);
     EXPECT_EQ(playback_timer(), c.plays ? app::PLAYBACK_TIMER_INTERVAL : 0);
     EXPECT_EQ(app::g_stream.load() != 0, c.plays);
-    EXPECT_EQ(app::g_cover_picture->image(), c.cover_found ? cover : default_cover);
+    EXPECT_EQ(app::g_cover_picture->image(), c.cover_shown ? cover : default_cover);
     if (!c.plays) {
       EXPECT_EQ(app::g_time_label->text(), app::UNKNOWN_TIME_TEXT);
     }
   }
+}
+
+// A cover server that keeps silent holds up nothing: the song shows as playing (status,
+// pause button, timer) and its lyrics are searched while its cover is still on the way,
+// with the default cover meanwhile. A cover that comes only after the next song started
+// is not shown for that song.
+TEST_F(PlaybackTest, ASilentCoverServerHoldsUpNothing) {
+  const std::string latch = (folder / "cover.hold").string();
+  std::ofstream(latch) << "held";  // the first song's cover comes only once it is gone
+  write("late.png", zuvo_test::png_bytes(8, 8, {0xFF30E030}));
+  write("song1.wav", app_test::wav_bytes(20));
+  write("song2.wav", app_test::wav_bytes(20));
+  app::g_search_list->clear();
+  app::g_search_list->insert_item({}, {title(1), "歌手1", {}, served("song1.wav"), served("late.png", "&latch=" + latch)});
+  app::g_search_list->insert_item({}, {title(2), "歌手2", {}, served("song2.wav"), served("cover.png")});
+  settle(100);
+  const Bytes default_cover(resources::player_default_cover().begin(), resources::player_default_cover().end());
+  const auto shows_playing = [](int row) {
+    return app::g_status_label->text() == std::string(app::PLAYING_PREFIX) + title(row) &&
+           app::g_pause_button->visible() && !app::g_play_button->visible();
+  };
+  const auto received = [this](const std::string& path) {
+    return std::atoi(net::plain_get(server.url("/received?path=" + path)).body.c_str());
+  };
+
+  double_click_song(1);
+  // Far less than the network's stall time-out, after which a silent server counts as failed.
+  ASSERT_TRUE(win::wait_pumping([&] { return shows_playing(1); }, SHOWN_BOUND)) << app::g_status_label->text();
+  EXPECT_EQ(playback_timer(), app::PLAYBACK_TIMER_INTERVAL);
+  EXPECT_EQ(app::g_cover_picture->image(), default_cover);
+  EXPECT_TRUE(win::wait_pumping([&] { return received("/search.php") == 1; }, SHOWN_BOUND)) << "no lyrics search";
+
+  double_click_song(2);
+  ASSERT_TRUE(win::wait_pumping([&] { return shows_playing(2) && app::g_cover_picture->image() == cover; }, SHOWN_BOUND))
+      << app::g_status_label->text();
+  std::remove(latch.c_str());  // the first song's cover may come now: too late
+  wait_played();
+  EXPECT_EQ(app::g_cover_picture->image(), cover);
+  EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(main, 63, 150), COVER_COLOUR, 40));
 }
 
 // Pause and play through the buttons: the stream, the buttons and the timer follow; a

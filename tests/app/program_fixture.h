@@ -102,10 +102,15 @@ class ProgramTest : public ::testing::Test {
   // A click on a row of a list view of the main window (candidates, history).
   static void click_row(ui::ListView& list, int row) {
     settle(100);  // a list just shown takes the mouse once it is drawn
+    const win::Point at = row_point(list, row);
+    win::headless::click(app::g_main_hwnd, at.x, at.y);
+  }
+  // A point of the main window on a row of a list view, near its left end.
+  static win::Point row_point(const ui::ListView& list, int row) {
     const ui::RectF l = list.current_rect();
     const ui::RectF rows = list.rows_rect();
     const ui::RectF r = list.row_rect(row);
-    win::headless::click(app::g_main_hwnd, int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2));
+    return {int(l.x + rows.x + r.x + 20), int(l.y + rows.y + r.y + r.height / 2)};
   }
 
   win::Hwnd main;

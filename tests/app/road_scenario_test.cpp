@@ -272,9 +272,16 @@ TEST_F(RoadScenarioTest, ChosenLyricsFollowThePositionInThePanelWithOffsetsAndDr
   win::headless::press(main, x, y);
   for (int step = 1; step <= 4; ++step) win::headless::move_mouse(main, x, y + step * g_lyrics_view->line_height());
   const int picked_ms = g_lyrics_view->picked_time();
+  const int picked_line = g_lyrics_view->current_line();
+  ASSERT_GT(picked_line, 1);  // a line that starts after the lead
   const auto released = std::chrono::steady_clock::now();
   win::headless::release(main, x, y + 4 * g_lyrics_view->line_height());
-  const int seek_seconds = std::max(0, (picked_ms + g_lyrics_view->offset() - lyrics::LYRICS_LEAD_MS) / 1000);
+  // The picked time's whole second, but not before the first whole second at which the
+  // picked line shows (its start less the lead shows the line before it).
+  const int lrc_offset = g_lyrics_view->offset();
+  const int line_shows = g_lyrics_view->lines()[picked_line - 1].time + lrc_offset - lyrics::LYRICS_LEAD_MS;
+  const int seek_seconds =
+      std::max(std::max(0, picked_ms + lrc_offset - lyrics::LYRICS_LEAD_MS) / 1000, line_shows / 1000 + 1);
   const int expected = std::max(0, seek_seconds - LYRICS_OFFSET_STEP);
   EXPECT_LT(picked_ms, 12000) << "the drag picked no earlier line";
   // Back there (the song was near 15 s), then on at the pace of playing: a seek that kept

@@ -18,6 +18,7 @@
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
 #include "support/popup_act.h"
+#include "support/ui_watchdog.h"
 #include "ui_controls/button_base.h"
 #include "ui_controls/message_box.h"
 #include "ui_controls/popup_menu.h"
@@ -46,43 +47,7 @@ struct WindowPictures : zuvo_test::UiFixture {
   using UiFixture::save_window_png;
 };
 
-// Sends the main window WM_NULL from its own thread again and again and keeps the longest
-// time the UI thread took to answer.
-class UiWatchdog {
- public:
-  explicit UiWatchdog(win::Hwnd window) {
-    thread_ = std::thread([this, window] {
-      while (!stop_) {
-        const auto sent = std::chrono::steady_clock::now();
-        win::send_message(window, win::WM_NULL, 0, 0);
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
-        longest_ = std::max<long long>(longest_, waited.count());
-        std::this_thread::sleep_for(50ms);
-      }
-      ended_ = true;
-    });
-  }
-  ~UiWatchdog() { stop(); }
-  UiWatchdog(const UiWatchdog&) = delete;
-  UiWatchdog& operator=(const UiWatchdog&) = delete;
-
-  // UI thread: ends the watchdog (serving its last message) and returns the longest wait.
-  std::chrono::milliseconds stop() {
-    stop_ = true;
-    if (thread_.joinable()) {
-      win::wait_pumping([this] { return ended_.load(); }, 120s);
-      thread_.join();
-    }
-    return std::chrono::milliseconds(longest_.load());
-  }
-  std::chrono::milliseconds longest() const { return std::chrono::milliseconds(longest_.load()); }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> ended_{false};
-  std::atomic<long long> longest_{0};
-  std::thread thread_;
-};
+using test_support::UiWatchdog;
 
 // Song n of the test server's catalogue (from 1), as the list and the status name it.
 inline std::string song_title(int n) { return "歌手" + std::to_string(n) + " - 歌" + std::to_string(n); }

@@ -8,12 +8,14 @@
 #include "program_fixture.h"
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
+#include "support/ui_watchdog.h"
 #include "ui_controls/message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +28,7 @@ namespace app_test {
 namespace {
 
 using test_support::MessageBoxAnswerer;
+using test_support::UiWatchdog;
 
 constexpr const char* SEARCH_PATH = "/web/search-songs";
 
@@ -186,6 +189,25 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
     ASSERT_EQ(app::g_search_list->count(), 1);
     EXPECT_EQ(app::g_search_list->item_title(1), c.title);
   }
+  EXPECT_TRUE(boxes.seen().empty());
+}
+
+// A page just under the body cap (its 200 songs followed by some 280,000 more entries,
+// 30 MiB) is read off the UI thread: the window answers all the while, and the page's
+// first 200 songs fill the list.
+TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
+  MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
+  setup_service(server, "catalogue=bulky");
+  UiWatchdog watchdog(main);
+  search("x");
+  const std::chrono::milliseconds longest = watchdog.stop();
+  std::printf("[ measure  ] longest UI-thread stall while a 30 MiB page was read: %lld ms\n",
+              static_cast<long long>(longest.count()));
+  ASSERT_EQ(app::g_search_list->count(), 200);
+  EXPECT_EQ(app::g_search_list->item_title(1), "歌手1 - 歌1");
+  EXPECT_EQ(app::g_search_list->item_title(200), "歌手200 - 歌200");
+  EXPECT_TRUE(app::g_search_list->item(200)->icon.shares_buffer_with(app::song_row_icon()));
+  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the page was read";
   EXPECT_TRUE(boxes.seen().empty());
 }
 

@@ -59,6 +59,7 @@ TEST(DesktopLyricsGtk, KaraokeOverAColouredWindow) {
     DesktopLyrics lyrics;
     ASSERT_TRUE(lyrics.attach(window, W, H));
     ASSERT_TRUE(lyrics.load(SONG, 30, "微软雅黑", 0xff8800, 0xffffff));
+    ASSERT_TRUE(win::wait_pumping([&] { return !lyrics.loading(); }, PATIENCE));
     lyrics.set_style(TWO_ROW_STYLE_KEY);
     win::show_window(window, win::SW_SHOWNOACTIVATE);
     for (std::int64_t position = 5000; position <= 7000; position += 200) lyrics.update(position);

@@ -7,6 +7,7 @@
 #include "platform/win/win.h"
 #include "support/loaded_image_pixels.h"
 #include "support/pictures.h"
+#include "support/ui_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -73,6 +75,11 @@ class DesktopLyricsTest : public ::testing::Test {
   void load(const std::string& text) {
     ASSERT_TRUE(lyrics.load(text, 30, "微软雅黑", HIGHLIGHT, NORMAL));
     lyrics.set_style(TWO_ROW_STYLE_KEY);
+    wait_for_loading(lyrics);
+  }
+  // Serves the UI thread until the lyrics of the last load are all in, pictures too.
+  static void wait_for_loading(const DesktopLyrics& l) {
+    ASSERT_TRUE(win::wait_pumping([&] { return !l.loading(); }, 120s)) << "the lyrics did not come";
   }
 
   // Plays from 0: the timer hands the position to the lyrics every 200 ms.
@@ -243,6 +250,7 @@ TEST_F(DesktopLyricsTest, TheOneLineStyleCentresTheCurrentLine) {
     EXPECT_EQ(lyrics.style(), c.style) << c.key;
   }
   ASSERT_TRUE(lyrics.load(SONG, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  wait_for_loading(lyrics);
   lyrics.update(9000);  // line 3, a third sung
   const int left = (W - line(3).width()) / 2;
   const gdiplus::LoadedImage& hi = line(3).highlight_images[0];
@@ -265,6 +273,7 @@ TEST_F(DesktopLyricsTest, LoadingReplacesEveryPicture) {
 
   DesktopLyrics fresh;
   ASSERT_TRUE(fresh.load(OTHER_SONG, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  wait_for_loading(fresh);
   ASSERT_EQ(lyrics.image_cache().size(), 3);
   ASSERT_EQ(fresh.image_cache().size(), 3);
   for (int k = 1; k <= 3; ++k) {
@@ -282,6 +291,7 @@ TEST_F(DesktopLyricsTest, LoadingReplacesEveryPicture) {
             picture_pixel(sung, sung.width() - 2, sung.height() / 2));
 
   ASSERT_TRUE(lyrics.load("", 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  wait_for_loading(lyrics);
   EXPECT_EQ(lyrics.image_cache().size(), 1);
   for (const std::int64_t position : {0, 2000, 6000}) {
     lyrics.update(position);
@@ -325,11 +335,78 @@ TEST_F(DesktopLyricsTest, ResetShowsEmptyFramesUntilNewLyricsLoad) {
   EXPECT_EQ(lyrics.fade(), 10);
 }
 
+// A lyrics file of `lines` lines, one every two seconds from 5 s, each of its own text.
+std::string long_lrc(int lines) {
+  std::string text = "[ti:长歌]\n";
+  for (int i = 0; i < lines; ++i) {
+    const int ms = 5000 + i * 2000;
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10);
+    text += tag + std::string("第") + std::to_string(i + 1) + "行\n";
+  }
+  return text;
+}
+
+// A file of as many lines as get pictures loads while the window keeps answering: the
+// pictures are drawn off the UI thread and taken in as they come, while frames go on
+// being drawn.
+TEST_F(DesktopLyricsTest, ALongFileLoadsWhileTheWindowKeepsAnswering) {
+  const std::string lrc = long_lrc(MAX_PICTURED_SEGMENTS);
+  lyrics.set_style(TWO_ROW_STYLE_KEY);
+  test_support::UiWatchdog watchdog(window);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(lyrics.load(lrc, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  std::int64_t position = 0;
+  while (lyrics.loading() && std::chrono::steady_clock::now() - started < 300s) {
+    win::wait_pumping([this] { return !lyrics.loading(); }, 200ms);
+    lyrics.update(position += 200);
+  }
+  const std::chrono::milliseconds longest = watchdog.stop();
+  std::printf("[ measure  ] longest UI-thread stall while a %d-line file loaded: %lld ms\n", MAX_PICTURED_SEGMENTS,
+              static_cast<long long>(longest.count()));
+  ASSERT_FALSE(lyrics.loading());
+  ASSERT_EQ(lyrics.timeline().size(), MAX_PICTURED_SEGMENTS + 1);
+  EXPECT_EQ(lyrics.pictures_rendered(), 2 * MAX_PICTURED_SEGMENTS);
+  ASSERT_EQ(lyrics.image_cache().size(), MAX_PICTURED_SEGMENTS + 1);
+  for (int k = 2; k <= MAX_PICTURED_SEGMENTS + 1; ++k) ASSERT_GT(line(k).width(), 50) << "line " << k;
+  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the pictures were drawn";
+
+  // The frames show the new pictures: line 3 wholly sung in the bottom row.
+  lyrics.update(9000);
+  const gdiplus::LoadedImage& sung = line(3).highlight_images[0];
+  const int left = W - line(3).width() - BOTTOM_ROW_MARGIN, top = H - sung.height();
+  EXPECT_EQ(shown(left + sung.width() - 2, top + sung.height() / 2),
+            picture_pixel(sung, sung.width() - 2, sung.height() / 2));
+}
+
+// A new load or a reset drops the pictures still being drawn for the lyrics before:
+// none of them reaches the cache, which holds the new lyrics' pictures alone.
+TEST_F(DesktopLyricsTest, PicturesOfLyricsReplacedMeanwhileNeverArrive) {
+  const std::string lrc = long_lrc(300);
+  ASSERT_TRUE(lyrics.load(lrc, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  load(OTHER_SONG);
+  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 2);
+  ASSERT_EQ(lyrics.image_cache().size(), 3);
+  DesktopLyrics fresh;
+  ASSERT_TRUE(fresh.load(OTHER_SONG, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  wait_for_loading(fresh);
+  for (int k = 2; k <= 3; ++k)
+    EXPECT_EQ(line(k).width(), fresh.image_cache().lines[static_cast<std::size_t>(k - 1)].width()) << k;
+
+  ASSERT_TRUE(lyrics.load(lrc, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  lyrics.reset();
+  wait_for_loading(lyrics);
+  EXPECT_EQ(lyrics.pictures_rendered(), 2 * 2);
+  EXPECT_EQ(lyrics.image_cache().size(), 1);
+  EXPECT_EQ(lyrics.image_cache().lines[0].width(), 0);
+}
+
 TEST(DesktopLyricsWithoutWindow, DoesNothingBeforeAttach) {
   win::headless::start();
   DesktopLyrics lyrics;
   EXPECT_FALSE(lyrics.attach({}, W, H));
   EXPECT_TRUE(lyrics.load(SONG, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  ASSERT_TRUE(win::wait_pumping([&] { return !lyrics.loading(); }, 120s));
   lyrics.set_style(TWO_ROW_STYLE_KEY);
   lyrics.update(6000);
   EXPECT_EQ(lyrics.cursor().line, 2);

@@ -170,12 +170,32 @@ TEST_F(LineImageCacheTest, AVeryLongLineIsCutAtTheWidestPicture) {
   EXPECT_GT(ink_near_the_end, 100);
 }
 
-TEST_F(LineImageCacheTest, AFontTheSystemLacksGivesEmptyPictures) {
+// A family that resolves to no installed face is drawn in the default UI family, never
+// in nothing: the pictures are those of the default family, letters and glow.
+TEST_F(LineImageCacheTest, AFontTheSystemLacksIsDrawnInTheDefaultUiFamily) {
+  const LrcTimeline timeline = parse_lrc("[00:01.00]让我们荡起双桨\n");
   style.font_name = "没有这种字体 No Such Font";
-  EXPECT_EQ(build_line_images(parse_lrc("[00:01.00]让我们荡起双桨\n"), cache, style), 0);
+  EXPECT_EQ(build_line_images(timeline, cache, style), 2);
+  LineImageCache in_default_family;
+  style.font_name = gdip::default_ui_family_name();
+  ASSERT_EQ(build_line_images(timeline, in_default_family, style), 2);
+
   ASSERT_EQ(cache.size(), 2);
-  EXPECT_EQ(cache.lines[1].highlight_images[0].handle(), nullptr);
-  EXPECT_EQ(cache.lines[1].normal_images[0].width(), 0);
+  const gdiplus::LoadedImage& normal = cache.lines[1].normal_images[0];
+  const gdiplus::LoadedImage& expected = in_default_family.lines[1].normal_images[0];
+  ASSERT_NE(normal.handle(), nullptr);
+  EXPECT_GT(normal.width(), 7 * 20);
+  EXPECT_EQ(normal.width(), expected.width());
+  EXPECT_EQ(normal.height(), expected.height());
+  const Census n = census(normal, NORMAL), h = census(cache.lines[1].highlight_images[0], HIGHLIGHT);
+  const int area = normal.width() * normal.height();
+  EXPECT_GT(n.opaque_fill, area / 20);
+  EXPECT_GT(h.opaque_fill, area / 20);
+  EXPECT_GT(n.dark_halo, area / 10);
+  int different = 0;
+  for (int y = 0; y < normal.height(); ++y)
+    for (int x = 0; x < normal.width(); ++x) different += image_pixel(normal, x, y) != image_pixel(expected, x, y);
+  EXPECT_EQ(different, 0);
 }
 
 TEST(RenderTextPng, SeveralColoursMakeAVerticalGradient) {
@@ -199,12 +219,15 @@ TEST(RenderTextPng, SeveralColoursMakeAVerticalGradient) {
   EXPECT_LT(reddest_y, bluest_y);
 }
 
-TEST(RenderTextPng, NothingToDrawGivesNoBytes) {
+TEST(RenderTextPng, OnlyNothingToDrawGivesNoBytes) {
   const std::uint32_t colours[] = {NORMAL};
   const float positions[] = {1.0f};
   EXPECT_TRUE(render_text_png("", 30, "微软雅黑", 0, colours, positions).empty());
-  EXPECT_TRUE(render_text_png("歌词", 30, "No Such Font Family", 0, colours, positions).empty());
   EXPECT_TRUE(render_text_png("歌词", 30, "微软雅黑", 0, {}, {}).empty());
+  // A family the system lacks is no reason: the default UI family draws the text.
+  EXPECT_EQ(render_text_png("歌词", 30, "No Such Font Family", 0, colours, positions),
+            render_text_png("歌词", 30, gdip::default_ui_family_name(), 0, colours, positions));
+  EXPECT_FALSE(render_text_png("歌词", 30, "No Such Font Family", 0, colours, positions).empty());
 }
 
 TEST(ArgbForLyricText, SwapsRedAndBlueAndTakesTheAlpha) {

@@ -281,11 +281,21 @@ TEST_F(LyricsViewTest, GbkAndUtf8FilesShowTheSame) {
   EXPECT_EQ(from_gbk[1].text, "我总算学会了如何去爱");
 }
 
-TEST_F(LyricsViewTest, ADragEndingOverALineSeeksToThatLine) {
+// The seek lands where the line under the marker is current: the first whole second at
+// which it shows (a position that is exactly a line's start still shows the line before
+// it, and the lines run the lead ahead of the sound), or the picked time's own second
+// when the line already shows there.
+TEST_F(LyricsViewTest, ADragEndingOverALineSeeksWhereThatLineIsCurrent) {
   create();
   view.set_lyrics("[00:01.00]a\n[00:03.00]b\n[00:05.00]c\n[00:10.00]d\n[00:12.00]e\n");
   view.set_position(0.75);  // line 1 current, at its start, under the marker
   ASSERT_EQ(view.scroll(), 20);
+  // After each seek the player's position is handed back, as the synchronisation does:
+  // the line chosen is the current one.
+  const auto current_after_seek = [&] {
+    view.set_position(seeks.back());
+    return view.current_line();
+  };
 
   win::headless::move_mouse(hwnd, MIDDLE_X, 100);
   EXPECT_EQ(view.mouse_state(), MOUSE_OVER);
@@ -299,24 +309,29 @@ TEST_F(LyricsViewTest, ADragEndingOverALineSeeksToThatLine) {
   EXPECT_EQ(view.picked_time(), 5000);
   win::headless::release(hwnd, MIDDLE_X, 60);
   EXPECT_EQ(view.mouse_state(), MOUSE_OVER);
-  // The player goes where line 3 becomes current: 5000 ms less the 250 ms lead.
-  EXPECT_EQ(seeks, (std::vector<int>{4}));
+  // Line 3 shows from 4750 ms of the sound on (5000 ms less the lead): at 5 s, not at 4 s,
+  // where line 2 still shows.
+  EXPECT_EQ(seeks, (std::vector<int>{5}));
+  EXPECT_EQ(current_after_seek(), 3);
 
-  // Half way into line 3's pixels: half way in its time; the file's offset moves the seek.
+  // Half way into line 3's pixels: half way in its time, where the line already shows;
+  // the file's offset moves the seek.
   view.set_lyrics("[offset:3000]\n[00:01.00]a\n[00:03.00]b\n[00:05.00]c\n[00:10.00]d\n[00:12.00]e\n");
   win::headless::press(hwnd, MIDDLE_X, 100);
   win::headless::move_mouse(hwnd, MIDDLE_X, 30);  // scroll 60 + 10 px of line 3's 20
   EXPECT_EQ(view.picked_time(), 7500);
   win::headless::release(hwnd, MIDDLE_X, 30);
-  EXPECT_EQ(seeks, (std::vector<int>{4, 10}));  // 7500 + 3000 - 250 = 10250 ms
+  EXPECT_EQ(seeks, (std::vector<int>{5, 10}));  // 7500 + 3000 - 250 = 10250 ms
+  EXPECT_EQ(current_after_seek(), 3);
 
-  // Dragged to the end: the last line.
+  // Dragged to the end: the last line, from its start (15000 ms with the offset).
   win::headless::press(hwnd, MIDDLE_X, 120);
   win::headless::move_mouse(hwnd, MIDDLE_X, 10);
   EXPECT_EQ(view.scroll(), 100);
   EXPECT_EQ(view.picked_time(), 12000);
   win::headless::release(hwnd, MIDDLE_X, 10);
-  EXPECT_EQ(seeks, (std::vector<int>{4, 10, 14}));
+  EXPECT_EQ(seeks, (std::vector<int>{5, 10, 15}));
+  EXPECT_EQ(current_after_seek(), 5);
 
   // Released where it began: no seek.
   win::headless::press(hwnd, MIDDLE_X, 60);
@@ -476,7 +491,7 @@ TEST_F(LyricsViewTest, ADragShowsTheMarkerAndThePickedTime) {
   win::headless::release(hwnd, MIDDLE_X, 80);
   win::pump_messages();
   EXPECT_LT(redness(hwnd, X + W - 20, MARKER_Y), 0x10);
-  EXPECT_EQ(seeks, (std::vector<int>{64}));
+  EXPECT_EQ(seeks, (std::vector<int>{65}));  // line 2 shows from 64.75 s: at 65 s, not 64
 }
 
 // The panel draws its lines once into a picture and redraws only the lines whose glow

@@ -118,6 +118,37 @@ TEST(JsonDocumentParse, HostileInputIsRefusedOrContained) {
   EXPECT_EQ(document.get_value("[0]"), "1.2345678901234568e+29");
 }
 
+// With a number of elements to keep, an array keeps only its first ones; the rest
+// must still be JSON (nested within the limit) but is not built. Other values are
+// whole.
+TEST(JsonDocumentParse, KeepsTheFirstElementsOfAnArray) {
+  const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  struct KeepCase {
+    std::string label;
+    std::string text;
+    std::size_t kept;
+    bool parses;
+    std::string as_text;
+  };
+  const std::vector<KeepCase> cases = {
+      {"scalars", "[1,\"two\",3,true,null]", 2, true, "[1,\"two\"]"},
+      {"nested elements, kept whole or dropped whole",
+       R"([{"a":[1,{"b":2}]},{"x":"y"},[3,[4,{"c":[]}]]])", 1, true, R"([{"a":[1,{"b":2}]}])"},
+      {"fewer elements than kept", "[1,2]", 5, true, "[1,2]"},
+      {"none kept", "[1,2]", 0, true, "[]"},
+      {"an object is whole", R"({"a":1,"b":[1,2,3]})", 1, true, R"({"a":1,"b":[1,2,3]})"},
+      {"broken after the kept ones", "[1,2,{\"a\":]", 1, false, "null"},
+      {"a dropped element nested too deep", "[1," + nested(JSON_MAX_NESTING_DEPTH) + "]", 1, false, "null"},
+      {"a dropped element nested within the limit", "[1," + nested(JSON_MAX_NESTING_DEPTH - 1) + "]", 1, true, "[1]"},
+  };
+  for (const KeepCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    JsonDocument document;
+    EXPECT_EQ(document.parse(c.text, c.kept), c.parses);
+    EXPECT_EQ(document.to_text(), c.as_text);
+  }
+}
+
 TEST(JsonDocumentParse, OneOddSongDoesNotLoseThePage) {
   // A page of 200 songs where one title holds a lone surrogate escape and one song a
   // number no double holds: a script engine reads both, and so do we.

@@ -53,14 +53,19 @@ def redirect_loop(h, query):
     h.respond(302, b"again", [("Location", "/redirect-loop")])
 
 
+def wait_for_latch(path):
+    """Returns once the file at path is gone, or at most 60 s later; at once for ""."""
+    deadline = time.monotonic() + 60
+    while path and os.path.exists(path) and time.monotonic() < deadline:
+        time.sleep(0.01)
+
+
 def slow(h, query):
     """Answers after "seconds" (default 5) seconds; with "hold" naming a latch file,
     once that file is gone instead (at most 60 s later)."""
     hold = query.get("hold", [""])[0]
     if hold:
-        deadline = time.monotonic() + 60
-        while os.path.exists(hold) and time.monotonic() < deadline:
-            time.sleep(0.01)
+        wait_for_latch(hold)
     else:
         time.sleep(float(query.get("seconds", ["5"])[0]))
     h.respond(200, b"slow answer")
@@ -116,10 +121,13 @@ def serve_file(h, query):
 
     With "hold" naming a latch file, a Range request that starts past the first byte is
     answered only once that file is gone (at most 60 s later): a test holds a seek in
-    flight for as long as it keeps the file. With "delay", every answer waits that many
-    seconds first (a slow source). With "rate", the body goes out at that many bytes per
-    second (a throttled download).
+    flight for as long as it keeps the file. With "latch" naming a latch file, every
+    answer waits until that file is gone (at most 60 s): a source that keeps silent for
+    as long as the test wants. With "delay", every answer waits that many seconds first
+    (a slow source). With "rate", the body goes out at that many bytes per second (a
+    throttled download).
     """
+    wait_for_latch(query.get("latch", [""])[0])
     time.sleep(float(query.get("delay", ["0"])[0]))
     rate = int(query.get("rate", ["0"])[0])
     try:
@@ -142,10 +150,8 @@ def serve_file(h, query):
     except ValueError:
         h.respond(400, b"bad range")
         return
-    hold = query.get("hold", [""])[0]
-    deadline = time.monotonic() + 60
-    while hold and start > 0 and os.path.exists(hold) and time.monotonic() < deadline:
-        time.sleep(0.01)
+    if start > 0:
+        wait_for_latch(query.get("hold", [""])[0])
     end = min(end, len(data) - 1)
     if start > end:
         h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
@@ -208,6 +214,7 @@ LRC_STEP = 2
 HUGE_BYTES = 40 * 1024 * 1024  # above the player's body cap
 SLOW_SECONDS = 12
 STALL_SECONDS = 45  # longer than the player's stall time-out
+BULKY_BYTES = 30 * 1024 * 1024  # a page just under the player's body cap
 
 
 def service_setup(h, query):
@@ -280,8 +287,19 @@ def catalogue(h, query):
         body = b"[]"
     else:
         body = json.dumps(songs, ensure_ascii=True).replace("/", "\\/").encode("ascii")
+    if fault == "bulky":
+        body = bulky_page(body)
     if not send_fault(h, fault, body, "application/json"):
         h.respond(200, body, [("Content-Type", "application/json")])
+
+
+def bulky_page(page):
+    """The page's songs followed by as many more catalogue entries as fill BULKY_BYTES."""
+    entry = ('{"author":"\\u6b4c\\u624b","title":"\\u6b4c","src":"http:\\/\\/x\\/song?id=0",'
+             '"cover":"http:\\/\\/x\\/cover?id=0","id":0},').encode("ascii")
+    songs = page[1:-1] + b"," if page != b"[]" else b""
+    count = (BULKY_BYTES - len(songs) - 2) // len(entry)
+    return b"[" + songs + (entry * count)[:-1] + b"]"
 
 
 def wav_tone(seconds, rate=22050):

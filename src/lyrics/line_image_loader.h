@@ -1,0 +1,77 @@
+// Loads lyrics for the desktop lyrics on a thread of its own, so that a long lyrics
+// file never keeps the UI thread busy: the thread parses the file into a timeline,
+// hands it over with a cache of empty pictures shaped like it, then renders the
+// pictures line by line in the timeline's order (render_line_images) and hands each
+// line over as it is finished.
+//
+// What is finished waits for the UI thread, which the thread wakes with a posted
+// closure: the closure calls the ready function given at construction, which takes it
+// with take(). A start or a cancel drops the job under way at once: nothing more of it
+// is handed over, and the thread leaves it before its next segment.
+//
+// The thread starts with the first job and stays, waiting for the next, until the
+// loader is destroyed (which waits for the segment being drawn). Every call is for the
+// UI thread.
+#pragma once
+
+#include "lyrics/line_image_cache.h"
+#include "lyrics/lrc_timeline.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace lyrics {
+
+class LineImageLoader {
+ public:
+  // The pictures of one line of the timeline.
+  struct FinishedLine {
+    std::size_t line = 0;  // from 0
+    LineImages images;
+    int pictures = 0;      // how many were drawn
+  };
+  // What the thread finished since the last take, in order: the timeline (once per
+  // job, before any of its lines) and lines.
+  struct Finished {
+    std::optional<LrcTimeline> timeline;
+    std::optional<LineImageCache> empty_cache;  // with the timeline: its shape, no pictures
+    std::vector<FinishedLine> lines;
+  };
+
+  // ready runs on the UI thread whenever something finished waits to be taken.
+  explicit LineImageLoader(std::function<void()> ready);
+  ~LineImageLoader();
+  LineImageLoader(const LineImageLoader&) = delete;
+  LineImageLoader& operator=(const LineImageLoader&) = delete;
+
+  // Starts loading the LRC file's bytes (a copy of them) with pictures in the style,
+  // instead of any job before.
+  void start(std::string_view lrc, const LineImageStyle& style);
+  // Drops the job under way and what it finished and nobody took.
+  void cancel();
+  // Takes what the current job has finished.
+  Finished take();
+  // Whether the current job still has something to parse, draw or hand over.
+  bool pending() const;
+
+ private:
+  struct Shared;
+  // The thread: takes each job as it comes and does it.
+  static void run(const std::shared_ptr<Shared>& shared, std::stop_token stop);
+  // Adds to what is finished for the job numbered `job` (dropped when that is no longer
+  // the current job) and wakes the UI thread when nothing is on its way to it.
+  static void hand_over(const std::shared_ptr<Shared>& shared, std::uint64_t job,
+                        const std::function<void(Finished&)>& add);
+
+  std::shared_ptr<Shared> shared_;
+  std::jthread thread_;
+};
+
+}  // namespace lyrics

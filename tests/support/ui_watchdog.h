@@ -1,0 +1,58 @@
+// A thread that keeps sending a window WM_NULL and notes the longest time the UI thread
+// took to answer: how long the UI thread went without serving its queue while the
+// program worked (waits for the network, reading a page, drawing pictures).
+#pragma once
+
+#include "platform/win/win.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace test_support {
+
+// The longest the UI thread may go without answering while the program reads or draws
+// something large off it: far above what answering takes, even with sanitizers on a
+// loaded machine (a few hundred ms at worst), and far below doing that work on the UI
+// thread (seconds).
+inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
+
+class UiWatchdog {
+ public:
+  explicit UiWatchdog(win::Hwnd window) {
+    thread_ = std::thread([this, window] {
+      while (!stop_) {
+        const auto sent = std::chrono::steady_clock::now();
+        win::send_message(window, win::WM_NULL, 0, 0);
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        longest_ = std::max<long long>(longest_, waited.count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ended_ = true;
+    });
+  }
+  ~UiWatchdog() { stop(); }
+  UiWatchdog(const UiWatchdog&) = delete;
+  UiWatchdog& operator=(const UiWatchdog&) = delete;
+
+  // UI thread: ends the watchdog (serving its last message) and returns the longest wait.
+  std::chrono::milliseconds stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      win::wait_pumping([this] { return ended_.load(); }, std::chrono::seconds(120));
+      thread_.join();
+    }
+    return std::chrono::milliseconds(longest_.load());
+  }
+  std::chrono::milliseconds longest() const { return std::chrono::milliseconds(longest_.load()); }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> ended_{false};
+  std::atomic<long long> longest_{0};
+  std::thread thread_;
+};
+
+}  // namespace test_support
