@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::string_view NO_COLOUR_MESSAGE =
     "您在效率设置中设置为不使用彩色背景！所以您不能更换背景\r\n\r\n"
-    "如果您仍然想更换背景请在效率设置中将《使用图片背景》打钩！";
+    "如果您仍然想更换背景请在效率设置中将《使用彩色背景》打钩！";
 constexpr const char* ERROR_TITLE = "发生错误";
 
 void show_error(std::string_view text) {

@@ -10,7 +10,7 @@ namespace app {
 
 // Picture files larger than this are refused.
 inline constexpr std::uintmax_t MAX_BACKGROUND_BYTES = 16u << 20;
-inline constexpr std::string_view BACKGROUND_FILTER = "图片文件(*.bmp;*.jpg;*.jpge;*.png)";
+inline constexpr std::string_view BACKGROUND_FILTER = "图片文件(*.bmp;*.jpg;*.jpeg;*.png)";
 // What the button says when a file is refused (title "发生错误").
 inline constexpr std::string_view BACKGROUND_TOO_LARGE_MESSAGE = "这张图片太大了，请选择 16 MB 以内的图片！";
 inline constexpr std::string_view BACKGROUND_NOT_PICTURE_MESSAGE = "这个文件不是图片，请换一个文件！";

@@ -1,26 +1,25 @@
 #include "app/history.h"
 
 #include "app/globals.h"
+#include "app/history_file.h"
 #include "app/playback.h"
 #include "app/workers.h"
 #include "platform/shell/shell.h"
-#include "platform/text/encoding.h"
 #include "platform/win/win.h"
 #include "ui_controls/message_box.h"
 #include "ui_core/framework.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <system_error>
+#include <vector>
 
 namespace app {
 namespace {
@@ -34,107 +33,137 @@ constexpr int COLUMN_MEDIA_URL = 4;
 constexpr int COLUMN_COVER_URL = 5;
 constexpr int COLUMN_DATE = 6;
 
-constexpr std::string_view RECORD_SEPARATOR = "\r\n";
-constexpr char FIELD_SEPARATOR = '|';
-constexpr std::size_t FIELD_COUNT = 5;
+// A load hands the list this much of the file at a time, and has at most this many
+// blocks on their way to the UI thread: what a load holds besides the list stays small
+// whatever the file's size, and the UI thread is never busy for long.
+constexpr std::size_t LOAD_BLOCK_BYTES = 128 * 1024;
+constexpr int LOAD_BLOCKS_IN_FLIGHT = 2;
 
-// Every change of the file (and a read, so it never sees a half-made one) holds this;
-// it keeps appends from play threads started together from losing each other's record.
+// Every change of the file, and the moment a load takes the file's size, hold this.
+// What the list is to show is handed to the UI thread (posted, in one queue) while it
+// is held, so the list receives the loads and the appended records in the file's order.
 std::mutex g_file_mutex;
 
 // The number of the latest load of the list, or of the clearing that made every load
 // before it stale. Only the load holding the latest number fills the list.
 std::atomic<std::uint64_t> g_list_generation{0};
 
-// A field as the file can hold it: its separators and line breaks become blanks.
-std::string file_field(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c == FIELD_SEPARATOR || c == '\r' || c == '\n') c = ' ';
-  return out;
+// What the list shows, on the UI thread only.
+struct ListFeed {
+  std::uint64_t load = 0;  // the load the rows come from
+  bool loading = false;    // its blocks are still coming
+  // Records appended while a load was coming: they follow its last block.
+  std::vector<HistoryRecord> held;
+};
+ListFeed g_feed;
+
+// The blocks of one load on their way to the UI thread.
+struct LoadFlow {
+  std::mutex mutex;
+  std::condition_variable_any delivered;
+  int in_flight = 0;
+};
+
+// UI thread: the record as the list's next row, numbered after the rows it has.
+void add_row(ui::ListView& list, const HistoryRecord& record) {
+  const int row = list.insert_row({}, std::to_string(list.row_count() + 1));  // the "ID" column
+  if (row == 0) return;
+  list.set_cell_text(row, COLUMN_TITLE, record.title, false);
+  list.set_cell_text(row, COLUMN_ARTIST, record.artist, false);
+  list.set_cell_text(row, COLUMN_MEDIA_URL, record.media_url, false);
+  list.set_cell_text(row, COLUMN_COVER_URL, record.cover_url, false);
+  list.set_cell_text(row, COLUMN_DATE, record.date, false);
 }
 
-std::string record_text(const HistoryRecord& record) {
-  return file_field(record.title) + FIELD_SEPARATOR + file_field(record.artist) + FIELD_SEPARATOR +
-         file_field(record.media_url) + FIELD_SEPARATOR + file_field(record.cover_url) + FIELD_SEPARATOR +
-         file_field(record.date);
+ui::ListView* shown_list() {
+  ui::ListView* list = g_history_list.get();
+  return list && list->handle() ? list : nullptr;
 }
 
-// The file's bytes up to a first zero byte; empty when it is missing or unreadable.
-std::string read_file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (const std::size_t zero = bytes.find('\0'); zero != std::string::npos) bytes.resize(zero);
-  return bytes;
+// The steps of the list's life, each posted while g_file_mutex is held.
+void post_appended(HistoryRecord record) {
+  if (!win::is_initialised()) return;  // no window system: no list to show it
+  win::post_task([record = std::move(record)] {
+    if (g_feed.loading) {
+      g_feed.held.push_back(record);
+    } else if (ui::ListView* list = shown_list()) {
+      add_row(*list, record);
+    }
+  });
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+void post_load_start(std::uint64_t load) {
+  win::post_task([load] {
+    // A later load or a clearing was asked for meanwhile: it has the last word.
+    if (load != g_list_generation) return;
+    g_feed = ListFeed{load, true, {}};
+    if (ui::ListView* list = shown_list()) list->clear_rows();
+  });
+}
+
+// Posts what the UI thread is to do with a block of a load, and counts it on its way.
+// False when the load was stopped or overtaken while waiting for room.
+bool post_load_step(std::uint64_t load, const std::shared_ptr<LoadFlow>& flow, std::stop_token stop,
+                    std::function<void()> step) {
+  {
+    std::unique_lock lock(flow->mutex);
+    if (!flow->delivered.wait(lock, stop, [&] { return flow->in_flight < LOAD_BLOCKS_IN_FLIGHT; })) return false;
+    if (load != g_list_generation) return false;
+    ++flow->in_flight;
   }
+  win::post_task([step = std::move(step), flow] {
+    step();
+    std::lock_guard lock(flow->mutex);
+    --flow->in_flight;
+    flow->delivered.notify_all();
+  });
   return true;
 }
 
-// Writes the bytes to a new file beside path, then renames it over path: whoever reads
-// path sees the old file or the new one, never a part of either.
-bool replace_file(const std::string& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = write_all(fd, bytes) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(temporary.c_str());
-  return ok;
+void place_block(std::uint64_t load, const std::vector<HistoryRecord>& records) {
+  if (load != g_feed.load || !g_feed.loading) return;
+  if (ui::ListView* list = shown_list())
+    for (const HistoryRecord& record : records) add_row(*list, record);
 }
 
-std::vector<HistoryRecord> parse_records(std::string_view text) {
-  std::vector<HistoryRecord> records;
-  if (text.empty()) return records;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(RECORD_SEPARATOR, start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    // The piece after a closing separator is no record.
-    if (last && line.empty()) break;
-    std::vector<std::string> fields;
-    std::size_t from = 0;
-    while (fields.size() < FIELD_COUNT) {
-      const std::size_t bar = line.find(FIELD_SEPARATOR, from);
-      fields.emplace_back(line.substr(from, bar == std::string_view::npos ? line.size() - from : bar - from));
-      if (bar == std::string_view::npos) break;
-      from = bar + 1;
-    }
-    fields.resize(FIELD_COUNT);  // a short record: the missing fields are empty
-    records.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
-    if (last) break;
-    start = end + RECORD_SEPARATOR.size();
-  }
-  return records;
+void end_load(std::uint64_t load) {
+  if (load != g_feed.load || !g_feed.loading) return;
+  g_feed.loading = false;
+  if (ui::ListView* list = shown_list())
+    for (const HistoryRecord& record : g_feed.held) add_row(*list, record);
+  g_feed.held.clear();
 }
 
-// UI thread: the list's rows become the records, numbered from 1, in one step.
-void fill_list(const std::vector<HistoryRecord>& records) {
-  ui::ListView* list = g_history_list.get();
-  if (!list || !list->handle()) return;
-  list->clear_rows();
-  int number = 0;
-  for (const HistoryRecord& record : records) {
-    const int row = list->insert_row({}, std::to_string(++number));  // the "ID" column
-    if (row == 0) break;
-    list->set_cell_text(row, COLUMN_TITLE, record.title, false);
-    list->set_cell_text(row, COLUMN_ARTIST, record.artist, false);
-    list->set_cell_text(row, COLUMN_MEDIA_URL, record.media_url, false);
-    list->set_cell_text(row, COLUMN_COVER_URL, record.cover_url, false);
-    list->set_cell_text(row, COLUMN_DATE, record.date, false);
+void post_cleared() {
+  win::post_task([] {
+    g_feed = ListFeed{};
+    if (ui::ListView* list = shown_list()) list->clear_rows();
+  });
+}
+
+// The load numbered `load`, on its worker: the file's records go to the list a block
+// at a time, the next block read while the one before is placed.
+void run_load(std::uint64_t load, std::stop_token stop) {
+  const std::string path = history_file_path();
+  if (path.empty()) return;
+  history_file::remove_leftovers(std::filesystem::path(path).parent_path());
+  if (!win::is_initialised()) return;  // no window system: no list to fill
+  std::unique_ptr<history_file::Reader> reader;
+  {
+    std::lock_guard lock(g_file_mutex);
+    reader = std::make_unique<history_file::Reader>(path);
+    post_load_start(load);
   }
-  list->redraw_rows_from(1);
+  const auto flow = std::make_shared<LoadFlow>();
+  for (;;) {
+    auto records = std::make_shared<std::vector<HistoryRecord>>();
+    if (!reader->next(*records, LOAD_BLOCK_BYTES)) break;
+    if (!post_load_step(load, flow, stop, [load, records] { place_block(load, *records); })) return;
+  }
+  if (!post_load_step(load, flow, stop, [load] { end_load(load); })) return;
+  // The load ends when the list shows what it read.
+  std::unique_lock lock(flow->mutex);
+  flow->delivered.wait(lock, stop, [&] { return flow->in_flight == 0; });
 }
 
 }  // namespace
@@ -156,35 +185,31 @@ std::string history_date_today() {
 bool append_history_record(const HistoryRecord& record) {
   const std::string path = history_file_path();
   if (path.empty()) return false;
-  const std::string line = text::from_utf8(record_text(record), text::Encoding::GB18030);
+  HistoryRecord stored = history_file::stored_record(record);
+  const std::string encoded = history_file::encode_record(stored);
   std::lock_guard lock(g_file_mutex);
-  std::string content = read_file_bytes(path);
-  if (!content.empty()) content += RECORD_SEPARATOR;
-  content += line;
-  return replace_file(path, content);
+  if (!history_file::append_record(path, encoded)) return false;
+  post_appended(std::move(stored));
+  return true;
 }
 
 std::vector<HistoryRecord> read_history_records() {
   const std::string path = history_file_path();
   if (path.empty()) return {};
-  std::string bytes;
+  std::unique_ptr<history_file::Reader> reader;
   {
     std::lock_guard lock(g_file_mutex);
-    bytes = read_file_bytes(path);
+    reader = std::make_unique<history_file::Reader>(path);
   }
-  return parse_records(text::to_utf8(bytes, text::Encoding::GB18030));
+  std::vector<HistoryRecord> records;
+  while (reader->next(records)) {
+  }
+  return records;
 }
 
 void load_history_list() {
-  const std::uint64_t generation = ++g_list_generation;
-  start_worker("history load", [generation](std::stop_token stop) {
-    std::vector<HistoryRecord> records = read_history_records();
-    if (stop.stop_requested() || generation != g_list_generation) return;
-    win::run_on_ui_thread([&] {
-      // A later load (or a clearing) since this one began has the last word.
-      if (generation == g_list_generation) fill_list(records);
-    });
-  });
+  const std::uint64_t load = ++g_list_generation;
+  start_worker("history load", [load](std::stop_token stop) { run_load(load, stop); });
 }
 
 void start_history_play_thread() {
@@ -216,6 +241,7 @@ void start_history_play_thread() {
   }
   g_lyrics_offset = 0;
   song.lyrics_title = song.title;
+  song.lyrics_search = search_lyrics_for_history;
   start_song(std::move(song), "history play");
 }
 
@@ -232,10 +258,8 @@ void clear_history() {
     if (!path.empty()) fs::remove(path, error);
     // What was read before the file went must not come back into the list.
     ++g_list_generation;
+    post_cleared();
   }
-  ui::on_ui_thread([] {
-    if (g_history_list) g_history_list->clear_rows();
-  });
 }
 
 }  // namespace app

@@ -3,8 +3,9 @@
 //
 // A record is five fields joined by "|" (title, artist, media URL, cover URL, the date as
 // year.month.day); records are joined by CR LF, oldest first, no CR LF after the last.
-// The file is GB18030 (GBK-compatible). A "|", CR or LF inside a field is written as a
-// blank, so a record always reads back as the five fields it was written with.
+// The file is GB18030 (GBK-compatible). A "|", CR, LF or zero byte inside a field is
+// written as a blank, so a record always reads back as the five fields it was written
+// with. The file is only appended to: a record costs one write at its end.
 #pragma once
 
 #include <string>
@@ -34,15 +35,20 @@ std::string history_file_path();
 // Today's local date as the file writes it: year.month.day without leading zeros.
 std::string history_date_today();
 
-// Any thread. Appends one record (under a lock; the new file is written beside the old
-// one and renamed over it). False when it could not be written.
+// Any thread. Appends one record to the file (under a lock, written at its end and
+// flushed to the disk) and, when it was written, adds its row to the history list. False,
+// with the file left as it was, when it could not be written: also when the file
+// exists but cannot be read.
 bool append_history_record(const HistoryRecord& record);
-// Any thread. The records of the file, oldest first; a missing file gives none. A
-// record with missing fields reads them as empty texts.
+// Any thread. The records of the file, oldest first; a missing or unreadable file gives
+// none. The whole file is read: zero bytes are left out, and a record with missing
+// fields reads them as empty texts.
 std::vector<HistoryRecord> read_history_records();
 
-// Any thread. Reads the file on a worker and replaces the rows of the history list with
-// its records in one step on the UI thread; the newest load wins.
+// Any thread. Removes what interrupted appends of earlier versions left beside the
+// file, then reads the file on a worker and replaces the rows of the history list with
+// its records, handed to the UI thread a block at a time; the newest load wins, and
+// records appended meanwhile follow its rows.
 void load_history_list();
 // The history list's row click: plays the selected entry on a worker when it was
 // recorded today, else shows the expiry message.

@@ -162,7 +162,9 @@ void finish_download(const std::string& bytes, bool ok, std::uint64_t song) {
 
 }  // namespace
 
-void start_lyrics_search(std::string song_title) {
+namespace {
+
+void start_search(std::string song_title) {
   std::uint64_t generation;
   std::stop_token search_stop;
   {
@@ -180,6 +182,12 @@ void start_lyrics_search(std::string song_title) {
     run_search(title, generation, search_stop, stop);
   });
 }
+
+}  // namespace
+
+void search_lyrics(std::string song_title) { start_search(std::move(song_title)); }
+
+void search_lyrics_for_history(std::string song_title) { start_search(std::move(song_title)); }
 
 void toggle_lyrics_candidates() {
   if (!g_lyrics_candidate_list) return;

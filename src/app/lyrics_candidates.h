@@ -11,10 +11,12 @@ namespace app {
 inline constexpr std::string_view LYRICS_SEARCH_FAILED_TEXT = "搜索歌词失败！";
 inline constexpr std::string_view LYRICS_SEARCH_RETRY_TEXT = "你可以尝试重启软件";
 
-// Any thread. Searches the lyrics site for a song title ("author - title") on a worker
-// and fills the candidate list on the UI thread; a later search supersedes an earlier
-// one, whose result is dropped.
-void start_lyrics_search(std::string song_title);
+// Any thread. Search the lyrics site for a song title ("author - title") on a worker
+// and fill the candidate list on the UI thread; a later search supersedes an earlier
+// one, whose result is dropped. The play thread of a search result starts the first,
+// the play thread of a history entry the second; the title is the one they play.
+void search_lyrics(std::string song_title);
+void search_lyrics_for_history(std::string song_title);
 // The toggle bar: shows or hides the candidate list, swapping its pictures.
 void toggle_lyrics_candidates();
 // A click on a candidate: downloads its lyrics file on a worker and, back on the UI

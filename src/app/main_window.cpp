@@ -124,6 +124,7 @@ void create_lyrics_and_title(win::Hwnd window, int width) {
 
   ui::ListViewOptions candidates;
   candidates.header_hidden = true;
+  candidates.grid_lines = 0;
   ui::ListView& list = *g_lyrics_candidate_list;
   list.create(window, width + 5, 14, 280, 200, candidates);
   list.insert_column({}, "歌曲", 150);
@@ -231,6 +232,7 @@ void create_pages(win::Hwnd window) {
   g_search_list->bind_event(win::WM_RBUTTONDOWN, run(show_search_list_menu));
 
   ui::ListViewOptions history;
+  history.grid_lines = 0;
   history.text_colour = ui::rgb_to_argb(0xFF0090);
   history.header_text_colour = ui::rgb_to_argb(0x000000);
   history.font_face = YAHEI;

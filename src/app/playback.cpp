@@ -199,10 +199,8 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
     g_player->free_device();
   }
 
-  if (song.record_history && is_latest(generation)) {
+  if (song.record_history && is_latest(generation))
     append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
-    load_history_list();
-  }
 
   if (!is_latest(generation) || stop.stop_requested()) return;  // no stream opened for nothing
   const auto cover = std::make_shared<CoverArrival>();
@@ -242,7 +240,7 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
     show_playing(opened);
     raise_cover_now();
   });
-  if (shown && !stop.stop_requested()) start_lyrics_search(song.lyrics_title);
+  if (shown && !stop.stop_requested() && song.lyrics_search) song.lyrics_search(song.lyrics_title);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // commands): what they do to windows and controls runs on the UI thread.
 #pragma once
 
+#include "app/lyrics_candidates.h"
 #include "platform/audio/audio.h"
 
 #include <cstdint>
@@ -45,6 +46,7 @@ inline constexpr std::string_view UNKNOWN_TIME_TEXT = "--:--/--:--";
 struct SongToPlay {
   std::string title;        // shown after PLAYING_PREFIX
   std::string lyrics_title; // the title the lyrics site is searched for ("author - title")
+  void (*lyrics_search)(std::string) = search_lyrics;  // search_lyrics_for_history for a history entry
   std::string media_url;
   std::string cover_url;
   int search_index = 0;     // the row of the search list g_current_index takes

@@ -17,6 +17,7 @@
 #include "ui_core/control_base.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -325,7 +326,7 @@ class ListView : public ControlBase {
   bool check_boxes_ = false;
 
   std::vector<ListViewColumn> columns_;
-  std::vector<ListViewRow> rows_;
+  std::deque<ListViewRow> rows_;
   std::vector<int> selection_;
   std::unique_ptr<gdip::Bitmap> background_image_;
   std::unique_ptr<gdip::Bitmap> header_image_;

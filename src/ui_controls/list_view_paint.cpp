@@ -235,7 +235,12 @@ void ListView::scroll_rows_to(int origin_y) {
     const RectF slot = row_rect(row);
     const int top = std::max(0, static_cast<int>(slot.y));
     const int bottom = std::min(image_height, static_cast<int>(slot.y + slot.height));
-    if (top < kept_top || bottom > kept_bottom) render_row(row, false);
+    if (top < kept_top || bottom > kept_bottom) {
+      render_row(row, false);
+    } else if (ListViewRow* kept = row_at(row)) {
+      // Its check box moved with the picture.
+      kept->check_box_position.y += shift;
+    }
   }
 }
 

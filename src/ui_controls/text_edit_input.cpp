@@ -253,6 +253,9 @@ void TextEdit::cut() {
 void TextEdit::select_word() {
   const std::vector<char32_t> line = code_points(model_.line_text(caret_line_));
   const int length = static_cast<int>(line.size());
+  // Both ends lie on the caret's line, within it.
+  anchor_column_ = std::clamp(anchor_column_, 0, length);
+  caret_column_ = std::clamp(caret_column_, 0, length);
   while (anchor_column_ > 0 && is_word_char(line[static_cast<std::size_t>(anchor_column_ - 1)])) --anchor_column_;
   while (caret_column_ < length && is_word_char(line[static_cast<std::size_t>(caret_column_)])) ++caret_column_;
   if (anchor_column_ == caret_column_) caret_column_ = std::min(caret_column_ + 1, length);
@@ -263,7 +266,9 @@ void TextEdit::on_left_down(Wparam w, Lparam l) {
   if (w == DOUBLE_CLICK_MARKER && !password) {
     double_click_pending_ = true;
     double_click_time_ = win::now();
-    anchor_line_ = caret_line_;
+    // The word around the click: where the first press put the caret (a first press
+    // beside the text put nothing, and the anchor may still be on another line).
+    anchor_line_ = caret_line_, anchor_column_ = caret_column_;
     select_word();
   } else {
     const bool triple = double_click_pending_ && !password &&

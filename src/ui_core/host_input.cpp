@@ -72,13 +72,20 @@ void HostWindow::finish_press_without_click() {
 }
 
 void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
-  if (busy) return;
-  // The window's edges resize it; what happens there never reaches a control.
-  if (on_border_mouse(message, l)) return;
+  if (busy) {
+    // Input waits while the window is busy, but a release still ends its press: the
+    // pressed control gets it, without a click.
+    if (message == win::WM_LBUTTONUP) end_press_while_busy(l);
+    return;
+  }
   if (capturing) {
     release_captured(message, w, l);
     return;
   }
+  // A press a deactivation interrupted is over once the button comes up.
+  if (message == win::WM_LBUTTONUP) pressed_control = nullptr;
+  // The window's edges resize it; what happens there never reaches a control.
+  if (on_border_mouse(message, l)) return;
   ControlBase* r = hit_test_control_tree(last_control, low_word(l), high_word(l));
   leave_hovered(r, w, l);
   r = live_control(r);
@@ -108,6 +115,16 @@ void HostWindow::on_mouse(Msg message, Wparam w, Lparam l) {
   // The control under the mouse gets the message as it came.
   if (r) send_control_message(r, message, w, l);
   hovered_control = live_control(r);
+}
+
+void HostWindow::end_press_while_busy(Lparam l) {
+  if (!capturing) {
+    pressed_control = nullptr;
+    return;
+  }
+  ControlBase* pressed = pressed_control;
+  send_control_message(pressed, win::WM_LBUTTONUP, to_param(pressed), l);
+  finish_press_without_click();
 }
 
 // While a press holds the mouse, the pressed control gets every mouse message with its
@@ -211,6 +228,17 @@ void HostWindow::press_without_capture(ControlBase* r, int y, bool is_double) {
   } else if (drag_anywhere_) {
     start_caption_drag(hwnd);
   }
+}
+
+// On this desktop the wheel scrolls what lies under the pointer, not what has the
+// focus. A part of a control (a list's scroll bar) stands for the control it belongs
+// to; where no control is under the pointer the focused control takes the turn.
+ControlBase* HostWindow::wheel_target(Lparam screen_point) {
+  const win::Point at = win::screen_to_client(hwnd, {low_word(screen_point), high_word(screen_point)});
+  ControlBase* target = hit_test_control_tree(last_control, at.x, at.y);
+  if (!target) return focused_control;
+  while (target->parent()) target = target->parent();
+  return target;
 }
 
 void HostWindow::on_key_down(Wparam w, Lparam l) {

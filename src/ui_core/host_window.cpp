@@ -181,8 +181,10 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
     case win::WM_SYSKEYUP:
     case win::WM_IME_COMPOSITION:
     case win::WM_COMMAND:
-    case win::WM_MOUSEWHEEL:
       send_control_message(focused_control, message, w, l);
+      break;
+    case win::WM_MOUSEWHEEL:
+      send_control_message(wheel_target(l), message, w, l);
       break;
     case win::WM_MOUSEMOVE:
       if (!tracking_mouse_leave) tracking_mouse_leave = win::track_mouse_event(window, win::TME_LEAVE);
@@ -243,8 +245,14 @@ Lresult HostWindow::window_proc(Hwnd window, Msg message, Wparam w, Lparam l) {
 
 void HostWindow::on_activate(Wparam w, Lparam l) {
   if (w != win::WA_INACTIVE) {
-    // A press the deactivation interrupted gives its control the focus back.
-    send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
+    // A press the deactivation interrupted gives its control the focus back while the
+    // button is still held; once it has come up (over another window) the press is over.
+    if (!pressed_control) return;
+    if (win::get_async_key_state(win::VK_LBUTTON) < 0) {
+      send_control_message(pressed_control, UIM_FOCUS_GAINED, w, l);
+    } else {
+      pressed_control = nullptr;
+    }
     return;
   }
   // The hovered control learns of the next entry afresh.

@@ -271,6 +271,10 @@ class HostWindow {
   // Input routing.
   void on_mouse(Msg message, Wparam w, Lparam l);
   void release_captured(Msg message, Wparam w, Lparam l);
+  // A left button-up while busy: the press it belongs to ends without a click.
+  void end_press_while_busy(Lparam l);
+  // The control a wheel turn at a screen point scrolls.
+  ControlBase* wheel_target(Lparam screen_point);
   void leave_hovered(ControlBase* next, Wparam w, Lparam l);
   ControlBase* press(ControlBase* r, Wparam w, Lparam l);
   ControlBase* take_press(ControlBase* r, Wparam w, Lparam l, bool is_double);

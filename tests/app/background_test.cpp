@@ -6,12 +6,14 @@
 #include "app/background.h"
 #include "app/globals.h"
 #include "app/settings_window.h"
+#include "platform/shell/shell_internal.h"
 #include "program_fixture.h"
 #include "support/message_box_answer.h"
 #include "support/pictures.h"
 #include "ui_core/framework.h"
 #include "ui_core/ui_fixture.h"
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,7 +84,7 @@ TEST_F(BackgroundTest, WithoutTheColourSwitchOnlyTheMessage) {
   EXPECT_EQ(box.title, "发生错误");
   EXPECT_EQ(box.text,
             "您在效率设置中设置为不使用彩色背景！所以您不能更换背景\r\n\r\n"
-            "如果您仍然想更换背景请在效率设置中将《使用图片背景》打钩！");
+            "如果您仍然想更换背景请在效率设置中将《使用彩色背景》打钩！");
   EXPECT_EQ(box.answers, std::vector<int>{ui::MSGBOX_RESULT_OK});
   EXPECT_TRUE(shell::headless::chooser_requests().empty());
   EXPECT_EQ(app::g_main_host->background_image, nullptr);
@@ -98,6 +100,14 @@ TEST_F(BackgroundTest, TakesAPictureAndRefusesWhatItCannotUse) {
   EXPECT_TRUE(press_button({}, false).empty());
   ASSERT_EQ(shell::headless::chooser_requests().size(), 1u);
   EXPECT_EQ(shell::headless::chooser_requests()[0].filter, app::BACKGROUND_FILTER);
+  // The chooser shows the pictures of every kind the window takes, ".jpeg" ones too.
+  for (const char* name : {"a.bmp", "b.jpg", "c.jpeg", "D.JPEG", "e.png"}) {
+    bool shown = false;
+    for (const auto& filter : shell::detail::parse_filter(shell::headless::chooser_requests()[0].filter))
+      for (const std::string& pattern : filter.patterns)
+        shown = shown || fnmatch(shell::detail::caseless_pattern(pattern).c_str(), name, 0) == 0;
+    EXPECT_TRUE(shown) << name;
+  }
   EXPECT_EQ(shell::headless::chooser_requests()[0].owner, window);
   EXPECT_EQ(app::g_main_host->background_image, nullptr);
 

@@ -10,6 +10,7 @@
 #include "platform/shell/shell.h"
 #include "platform/text/encoding.h"
 #include "platform/win/headless.h"
+#include "history_files.h"
 #include "program_fixture.h"
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
@@ -32,23 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::HistoryRecord;
-
-constexpr const char* A_DAY = "2015.11.3";
-
-std::string file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-HistoryRecord record(std::string title, std::string date = A_DAY) {
-  return {title, "歌手" + title, "http://media.test/" + title + ".mp3", "http://cover.test/" + title + ".jpg",
-          date};
-}
 
 // The history list as rows of its six columns.
 std::vector<std::vector<std::string>> list_rows() {
@@ -132,7 +116,7 @@ TEST_F(HistoryTest, OddFilesReadAsWholeRecords) {
       {"empty record inside kept", "x|||||\r\n\r\ny", {{"x", "", "", "", ""}, {}, {"y", "", "", "", ""}}},
       {"line break after the last", "x|a|m|c|d\r\n", {{"x", "a", "m", "c", "d"}}},
       {"lone LF is no separator", "x\ny|a", {{"x\ny", "a", "", "", ""}}},
-      {"zero byte ends the text", std::string("x|a|m|c|d\0\r\ny|b", 15), {{"x", "a", "m", "c", "d"}}},
+      {"zero bytes left out", std::string("x|a|m|c|d\0\r\ny|\0b", 16), {{"x", "a", "m", "c", "d"}, {"y", "b", "", "", ""}}},
       {"cut-off GBK character", "t|a\x81", {{"t", "a\xEF\xBF\xBD", "", "", ""}}},
   };
   for (const Case& c : cases) {
@@ -185,6 +169,55 @@ TEST_F(HistoryTest, OverlappingLoadsLeaveOneCopyOfTheRows) {
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
   EXPECT_EQ(list_rows(), (std::vector<std::vector<std::string>>{row_of(1, record("a")), row_of(2, record("b")),
                                                                  row_of(3, record("c"))}));
+}
+
+TEST_F(HistoryTest, LoadsAndAppendsTogetherShowTheFileOnceInItsOrder) {
+  ASSERT_TRUE(workers_ended_but_lyrics_sync());
+  // Enough records for a load to come in several blocks.
+  std::string bytes;
+  for (int i = 0; i < 3000; ++i) bytes += (i ? "\r\n" : "") + line_of(record("old" + std::to_string(i)));
+  write_file(path(), bytes);
+  std::thread appender([] {
+    for (int i = 0; i < 40; ++i) app::append_history_record(record("new" + std::to_string(i)));
+  });
+  for (int i = 0; i < 4; ++i) {
+    app::load_history_list();
+    win::pump_messages();
+  }
+  appender.join();
+  ASSERT_TRUE(workers_ended_but_lyrics_sync());
+  settle(50);
+  const std::vector<HistoryRecord> records = app::read_history_records();
+  ASSERT_EQ(records.size(), 3040u);
+  std::vector<std::vector<std::string>> expected;
+  for (std::size_t i = 0; i < records.size(); ++i) expected.push_back(row_of(int(i) + 1, records[i]));
+  EXPECT_EQ(list_rows(), expected);
+}
+
+// A play adds its row below the others: the list is not built again, so what the user
+// selected and where the list was scrolled stay.
+TEST_F(HistoryTest, APlayAddsOneRowAndLeavesTheListAsTheUserLeftIt) {
+  for (int i = 1; i <= 40; ++i) ASSERT_TRUE(app::append_history_record(record(std::to_string(i))));
+  reload_list();
+  ui::ListView& list = *app::g_history_list;
+  ASSERT_EQ(list.row_count(), 40);
+  list.on_vertical_scroll(5 * list.row_height());
+  list.selected_row(7);
+  const int scrolled = list.origin_y();
+  ASSERT_LT(scrolled, 0);
+
+  zuvo_test::HttpServer server;
+  app::g_search_list->insert_item({}, {"歌手 - 新歌", "歌手", {}, server.url("/nothing"), server.url("/nothing")});
+  app::g_search_list->selected_index(1);
+  app::start_play_thread();
+  ASSERT_TRUE(workers_ended_but_lyrics_sync());
+  settle(50);
+
+  ASSERT_EQ(list.row_count(), 41);
+  EXPECT_EQ(list_rows().back(), row_of(41, {"歌手 - 新歌", "歌手", server.url("/nothing"), server.url("/nothing"),
+                                             app::history_date_today()}));
+  EXPECT_EQ(list.selected_row(), 7);
+  EXPECT_EQ(list.origin_y(), scrolled);
 }
 
 TEST_F(HistoryTest, PlayingSearchResultsRecordsThemAndRefreshesTheList) {

@@ -62,9 +62,10 @@ class LyricsCandidatesTest : public ProgramTest {
   std::string get(const std::string& path) { return net::plain_get(server.url(path)).body; }
   std::string lrc_url(int n) { return server.url("/service/lrc?id=" + std::to_string(n)); }
 
-  // Searches and serves the UI thread until the search has placed its rows.
-  static void search(const std::string& title) {
-    app::start_lyrics_search(title);
+  // Searches (as for a song of the search results, unless another routine is given) and
+  // serves the UI thread until the search has placed its rows.
+  static void search(const std::string& title, void (*routine)(std::string) = app::search_lyrics) {
+    routine(title);
     ASSERT_TRUE(search_ended());
   }
   static bool search_ended() { return worker_ended("lyrics search"); }
@@ -147,6 +148,10 @@ TEST_F(LyricsCandidatesTest, ASearchListsTheSongsLyricsAndOpensTheList) {
   EXPECT_EQ(get("/last-query?path=/search.php"), "keyword=%E6%AD%8C%33&radio=0");
   EXPECT_TRUE(list().visible());
   expect_toggle_pictures(true);
+  // A history entry's search lists its song's lyrics the same way.
+  search("歌手7 - 歌7", app::search_lyrics_for_history);
+  EXPECT_EQ(rows(), (std::vector<Row>{{"歌7", "歌手7", lrc_url(7)}, {"歌8", "歌手8", lrc_url(8)}}));
+  search("歌手3 - 歌3");
 
   // How it looks in the widened window, open and closed.
   app::use_window_lyrics();
@@ -190,7 +195,7 @@ TEST_F(LyricsCandidatesTest, ANewSearchDropsTheOldRowsAtOnceAndOnlyTheLatestSear
 
   // The first search's answer comes late; the second one's at once.
   setup_service(server, "lyrics=slow");
-  app::start_lyrics_search("歌手5 - 歌5");
+  app::search_lyrics("歌手5 - 歌5");
   ASSERT_TRUE(win::wait_pumping([&] { return get("/received?path=/search.php") == "2"; }, 20s));
   win::pump_messages();  // the wait may end before it served anything
   EXPECT_EQ(list().row_count(), 0);

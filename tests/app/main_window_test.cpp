@@ -10,6 +10,7 @@
 #include "program_fixture.h"
 #include "resources/embedded.h"
 #include "support/message_box_answer.h"
+#include "support/pictures.h"
 #include "ui_core/frame.h"
 #include "ui_core/framework.h"
 #include "ui_core/image_helpers.h"
@@ -289,6 +290,50 @@ TEST_F(MainWindowTest, PlayPauseAndCloseButtonsRunTheirHandlers) {
   shell::headless::tray_action(main, TRAY_ACTION_CLICK);
   settle(400);
   EXPECT_TRUE(win::is_window_visible(main));
+}
+
+// The history and the lyrics candidates are drawn without grid lines: an empty row's
+// last pixel line and a column's right edge look like the row's inside.
+TEST_F(MainWindowTest, HistoryAndCandidateListsDrawNoGridLines) {
+  for (ui::ListView* list : {g_history_list.get(), g_lyrics_candidate_list.get()}) {
+    SCOPED_TRACE(list == g_history_list.get() ? "history" : "candidates");
+    list->visible(true);
+    for (int row = 1; row <= 3; ++row) list->insert_row();
+    settle(50);
+    const gdip::Bitmap& bitmap = *list->bitmap();
+    const ui::RectF rows = list->rows_rect();
+    const int x = int(rows.x) + 20, edge = int(rows.x) + list->column_width(1) - 1;
+    const int middle = int(rows.y) + list->row_height() / 2, bottom = int(rows.y) + list->row_height() - 1;
+    const gdip::Argb inside = zuvo_test::pixel_at(bitmap, x, middle);
+    EXPECT_EQ(zuvo_test::pixel_at(bitmap, x, bottom), inside) << "a line under the row";
+    EXPECT_EQ(zuvo_test::pixel_at(bitmap, edge, middle), inside) << "a line at the column's edge";
+  }
+  // How the history page looks with a few entries.
+  g_search_list->visible(false);
+  for (int row = 1; row <= 3; ++row) {
+    g_history_list->set_cell_text(row, 1, std::to_string(row));
+    g_history_list->set_cell_text(row, 2, "歌手 - 歌" + std::to_string(row));
+    g_history_list->set_cell_text(row, 3, "歌手");
+    g_history_list->set_cell_text(row, 6, "2015.11.3");
+  }
+  settle(50);
+  PngSaver::save_window_png(main, "main_window_history.png");
+}
+
+// Right after a search the focus is in the search box; the wheel over the results
+// scrolls them all the same, as everything on this desktop scrolls under the pointer.
+TEST_F(MainWindowTest, TheWheelScrollsTheResultsWhileTheSearchBoxHasTheFocus) {
+  for (int i = 1; i <= 30; ++i)
+    g_search_list->insert_item({}, {"歌手 - 歌" + std::to_string(i), "歌手", {}, "http://m.test/", "http://c.test/"});
+  settle(50);
+  click(*g_search_box);
+  ASSERT_EQ(g_main_host->focused_control, g_search_box.get());
+  ASSERT_EQ(g_search_list->scroll_offset(), 0);
+  const ui::RectF r = g_search_list->current_rect();
+  win::input::mouse_wheel(main, {int(r.x + r.width / 2), int(r.y + r.height / 2)}, -120);
+  settle(50);
+  EXPECT_GT(g_search_list->scroll_offset(), 0);
+  EXPECT_EQ(g_main_host->focused_control, g_search_box.get());
 }
 
 // The lyrics panel lies beyond the window's first width and shows once it is widened.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -27,6 +28,15 @@ class ListViewInputTest : public zuvo_test::ListViewFixture {
     for (int r = 1; r <= count; ++r)
       if (looks_selected(*list_, r)) out.push_back(r);
     return out;
+  }
+  // A list of three columns and the rows, each with a check box; its events recorded.
+  ::testing::AssertionResult make_with_check_boxes(ListView& list, int rows) {
+    list_ = &list;
+    ListViewOptions options = strong_fills();
+    options.check_boxes = true;
+    ::testing::AssertionResult made = make(list, 3, rows, options);
+    record_events(list);
+    return made;
   }
   ListView* list_ = nullptr;
 };
@@ -163,11 +173,7 @@ TEST_F(ListViewInputTest, HotTrackingMakesTheHoveredRowCurrent) {
 
 TEST_F(ListViewInputTest, APressOnACheckBoxTogglesItAndDoesNothingElse) {
   ListView list;
-  list_ = &list;
-  ListViewOptions options = strong_fills();
-  options.check_boxes = true;
-  ASSERT_TRUE(make(list, 3, 5, options));
-  record_events(list);
+  ASSERT_TRUE(make_with_check_boxes(list, 5));
   click_at(row_point(list, 1, 40));
   ASSERT_EQ(list.current_row(), 1);
   fired.clear();
@@ -189,6 +195,36 @@ TEST_F(ListViewInputTest, APressOnACheckBoxTogglesItAndDoesNothingElse) {
   list.set_row_checked(4, 1);
   EXPECT_NE(shown(row_point(list, 4, 1 + LIST_CHECK_BOX_SIDE / 2)), unchecked);
   EXPECT_EQ(fired.size(), 2u);
+}
+
+// The rows kept in view by a scroll are not drawn again: their check boxes answer where
+// they now are, whichever way the list was scrolled.
+TEST_F(ListViewInputTest, CheckBoxesAnswerWhereTheyAreAfterAScroll) {
+  ListView list;
+  ASSERT_TRUE(make_with_check_boxes(list, 40));
+  const int h = list.row_height();
+  const struct {
+    const char* how;
+    std::function<void()> scroll;
+    int row;  // a row shown before and after the scroll
+  } scrolls[] = {
+      {"the wheel, down", [&] { send_control_message(&list, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(-120) << 16), 0); }, 6},
+      {"the bar, a part of a row", [&] { list.on_vertical_scroll(3 * h + 7); }, 8},
+      {"the wheel, up", [&] { send_control_message(&list, win::WM_MOUSEWHEEL, win::Wparam(std::uint32_t(120) << 16), 0); }, 7},
+  };
+  for (const auto& s : scrolls) {
+    SCOPED_TRACE(s.how);
+    const int before = list.origin_y();
+    s.scroll();
+    win::pump_messages();
+    ASSERT_NE(list.origin_y(), before);
+    ASSERT_GE(s.row, list.first_visible() + 1);
+    fired.clear();
+    const int checked = list.row_checked(s.row);
+    click_at(row_point(list, s.row, 1 + LIST_CHECK_BOX_SIDE / 2));
+    EXPECT_EQ(list.row_checked(s.row), checked == 0 ? 1 : 0);
+    EXPECT_EQ(fired, (std::vector<Fired>{{"check", s.row, checked == 0 ? 1 : 0}}));
+  }
 }
 
 TEST_F(ListViewInputTest, TheWheelScrollsThreeRowsAndStopsAtTheEnds) {

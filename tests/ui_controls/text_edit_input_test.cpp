@@ -209,6 +209,31 @@ TEST_F(TextEditInputTest, MouseSelection) {
   EXPECT_EQ(e.selected_text(), "歌");
 }
 
+// A double click whose first press lands beside the text (between the edit's edge and
+// its text area) leaves the anchor where it was, possibly on a longer line: the word is
+// still looked for on the caret's line alone.
+TEST_F(TextEditInputTest, ADoubleClickBesideTheTextSelectsWithinTheCaretLine) {
+  TextEditOptions options;
+  options.multi_line = true;
+  options.input_mode = EDIT_MODE_READ_ONLY;
+  options.text = "a long first line of lyrics\r\nab cd";
+  TextEdit& e = make_edit(options, {20, 20, 200, 80});
+  const struct {
+    int anchor_column, caret_column;
+    const char* selected;
+  } cases[] = {{27, 1, "ab"}, {27, 5, "cd"}, {3, 0, "ab"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selected);
+    win::headless::advance(1s);  // no triple click
+    e.select(1, c.anchor_column, 2, c.caret_column);
+    const int beside = int(e.current_rect().x + e.view_rect().x) - 1;
+    ASSERT_GE(beside, int(e.current_rect().x));
+    win::headless::double_click(hwnd, beside, caret_point(e).y);
+    EXPECT_EQ(e.anchor_line(), 2);
+    EXPECT_EQ(e.selected_text(), c.selected);
+  }
+}
+
 TEST_F(TextEditInputTest, InputMethodTextGoesToTheCaret) {
   TextEdit& e = focused_edit("前后");
   play("k:RIGHT");

@@ -336,6 +336,108 @@ TEST_F(MouseRouting, DeactivationEndsAPressWithoutAClick) {
   EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
 }
 
+// The button comes up after a deactivation ended the press: the press is over, and
+// later activations give the control no focus.
+TEST_F(MouseRouting, AButtonUpAfterADeactivationEndsThePressForGood) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  const struct {
+    const char* name;
+    std::function<void()> button_up;
+  } ups[] = {
+      {"over the window", [&] { release(hwnd, 20, 20); }},
+      {"over no window of ours",
+       [&] {
+         win::input::mouse_button(win::Hwnd{}, {0, 0}, win::Button::left, false);
+         win::pump_messages();
+       }},
+  };
+  for (const auto& up : ups) {
+    SCOPED_TRACE(up.name);
+    move_mouse(hwnd, 20, 20);
+    press(hwnd, 20, 20);
+    ASSERT_EQ(host.pressed_control, &a);
+    win::headless::deactivate(hwnd);
+    up.button_up();
+    a.received.clear();
+    for (int i = 0; i < 2; ++i) {
+      win::headless::activate(hwnd);
+      win::headless::deactivate(hwnd);
+    }
+    EXPECT_EQ(a.count(ui::UIM_FOCUS_GAINED), 0);
+    EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
+    EXPECT_EQ(host.pressed_control, nullptr);
+    win::headless::activate(hwnd);
+  }
+}
+
+// A reactivation while the button is still held gives the pressed control its focus
+// back, as the press goes on.
+TEST_F(MouseRouting, AReactivationDuringThePressGivesTheFocusBack) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+  win::headless::deactivate(hwnd);
+  a.received.clear();
+  win::headless::activate(hwnd);
+  EXPECT_EQ(a.count(ui::UIM_FOCUS_GAINED), 1);
+  release(hwnd, 20, 20);
+}
+
+// A release while the window is busy (an animation) is not lost: it ends the press,
+// without a click, and the next press goes where it is made.
+TEST_F(MouseRouting, AReleaseWhileBusyEndsThePress) {
+  ProbeControl& a = make_control(hwnd, {10, 10, 50, 30});
+  ProbeControl& b = make_control(hwnd, {80, 10, 50, 30});
+  move_mouse(hwnd, 20, 20);
+  press(hwnd, 20, 20);
+  ASSERT_TRUE(host.capturing);
+  host.set_busy(true);
+  release(hwnd, 20, 20);
+  EXPECT_FALSE(host.capturing);
+  EXPECT_EQ(host.pressed_control, nullptr);
+  EXPECT_EQ(win::get_capture(), win::Hwnd{});
+  ASSERT_EQ(a.count(win::WM_LBUTTONUP), 1);
+  EXPECT_EQ(a.last(win::WM_LBUTTONUP).w, ui::to_param(&a));
+  EXPECT_EQ(a.count(ui::UIM_CLICK), 0);
+  host.set_busy(false);
+
+  a.received.clear();
+  win::headless::click(hwnd, 90, 20);
+  EXPECT_EQ(b.count(ui::UIM_CLICK), 1);
+  EXPECT_EQ(a.count(win::WM_LBUTTONDOWN), 0);
+}
+
+// On this desktop the wheel scrolls what is under the pointer: the control there (a
+// control's own part, such as its scroll bar, stands for the control), and the focused
+// control only where no control is under the pointer.
+TEST_F(MouseRouting, TheWheelGoesToTheControlUnderThePointer) {
+  ProbeControl& focused = make_control(hwnd, {10, 10, 50, 30}, "focused");
+  ProbeControl& list = make_control(hwnd, {80, 10, 100, 80}, "list");
+  ProbeControl& bar = make_control(&list, {160, 10, 20, 80}, "bar");
+  host.set_focus(&focused);
+  win::pump_messages();
+  const struct {
+    const char* where;
+    win::Point point;
+    ProbeControl* receiver;
+  } cases[] = {
+      {"over the list", {100, 40}, &list},
+      {"over the list's bar", {170, 40}, &list},
+      {"over the focused control", {20, 20}, &focused},
+      {"over no control", {100, 120}, &focused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    for (ProbeControl* p : {&focused, &list, &bar}) p->received.clear();
+    win::input::mouse_wheel(hwnd, c.point, -120);
+    win::pump_messages();
+    for (ProbeControl* p : {&focused, &list, &bar})
+      EXPECT_EQ(p->count(win::WM_MOUSEWHEEL), p == c.receiver ? 1 : 0) << p->name;
+    ASSERT_EQ(c.receiver->count(win::WM_MOUSEWHEEL), 1);
+    EXPECT_EQ(ui::high_word(static_cast<win::Lparam>(c.receiver->last(win::WM_MOUSEWHEEL).w)), -120);
+  }
+}
+
 TEST_F(MouseRouting, AControlDeletedByItsOwnClickIsForgotten) {
   auto doomed = std::make_unique<ProbeControl>("doomed");
   ASSERT_TRUE(doomed->create(hwnd, {10, 10, 50, 30}, ui::TYPE_PLAIN_BUTTON, true));

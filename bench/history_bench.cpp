@@ -1,0 +1,216 @@
+// The play history with 10, 10,000 and 1,000,000 records (about 120 bytes each, as the
+// catalogue's songs make them):
+//  - a play's record: appended to the file and shown in the history list, until the
+//    list has its new row; next to its floor, one record's bytes appended to a file
+//    and flushed to the disk;
+//  - the start-up: the list filled from the file, until it shows every record; next to
+//    its floor, the file read whole and decoded from GB18030.
+// Counters: the longest a message sent to the window waited for the UI thread
+// (stall_ms, what the user sees as a frozen window) and, for the start-up, what the
+// process grew by (rss_mb; run one size alone for a figure not hidden by the heap the
+// runs before it left).
+#include "bench_window.h"
+#include "list_scene.h"
+#include "app/globals.h"
+#include "app/history.h"
+#include "app/workers.h"
+#include "platform/text/encoding.h"
+#include "ui_controls/list_view.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A folder of its own as the program's temporary folder, made before anything asks.
+const fs::path& bench_folder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "zuvo-history-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    setenv("TMPDIR", pattern.c_str(), 1);
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+app::HistoryRecord song(int n) {
+  const std::string id = std::to_string(n);
+  return {"周杰伦 - 晴天（第" + id + "版 Live）", "周杰伦", "http://media.example.test/songs/" + id + "/stream.mp3",
+          "http://img.example.test/cover/" + id + ".jpg", "2015.11.3"};
+}
+
+// The history file with `count` records, written as the program writes them.
+void write_history(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    const app::HistoryRecord r = song(i);
+    if (i > 1) text += "\r\n";
+    text += r.title + "|" + r.artist + "|" + r.media_url + "|" + r.cover_url + "|" + r.date;
+  }
+  std::ofstream(app::history_file_path(), std::ios::binary | std::ios::trunc)
+      << text::from_utf8(text, text::Encoding::GB18030);
+}
+
+std::size_t rss_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Sends the window a message every millisecond from a thread of its own and keeps the
+// longest wait for the answer.
+class Watchdog {
+ public:
+  explicit Watchdog(win::Hwnd window)
+      : thread_([this, window] {
+          while (!stop_) {
+            const auto sent = Clock::now();
+            win::send_message(window, win::WM_NULL, 0, 0);
+            longest_ = std::max(longest_.load(), Clock::now() - sent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+          ended_ = true;
+        }) {}
+  // UI thread: serves its last message, ends it and returns the longest wait.
+  Clock::duration stop() {
+    stop_ = true;
+    while (!ended_) win::pump_messages();
+    thread_.join();
+    return longest_;
+  }
+
+ private:
+  std::atomic<bool> stop_{false}, ended_{false};
+  std::atomic<Clock::duration> longest_{};
+  std::thread thread_;
+};
+
+// The history list as the main window makes it, on the bench window.
+struct HistoryScene : bench::HostedWindow {
+  HistoryScene() {
+    app::allow_workers();
+    ui::ListViewOptions options;
+    options.font_face = "微软雅黑";
+    options.font_size = 12;
+    app::g_history_list = std::make_unique<ui::ListView>();
+    app::g_history_list->create(window, 10, 40, 340, 220, options);
+    const char* const titles[] = {"ID", "歌曲名称", "歌手", "歌曲地址", "图片", "时间"};
+    const int widths[] = {50, 100, 75, 0, 0, 100};
+    for (int c = 0; c < 6; ++c) app::g_history_list->insert_column({}, titles[c], widths[c]);
+    win::pump_messages();
+  }
+  ~HistoryScene() {
+    app::stop_workers(std::chrono::seconds(60));
+    app::join_workers();
+    app::g_history_list.reset();
+  }
+  // Serves the UI thread until the list has `rows` rows.
+  bool serve_until(int rows) {
+    return win::wait_pumping([rows] { return app::g_history_list->row_count() == rows; }, std::chrono::minutes(5));
+  }
+};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A play of a search result: its record appended, the list showing it.
+void BM_HistoryAppend(benchmark::State& state) {
+  bench_folder();
+  const int count = static_cast<int>(state.range(0));
+  write_history(count);
+  const auto size = fs::file_size(app::history_file_path());
+  HistoryScene scene;
+  app::load_history_list();
+  if (!scene.serve_until(count)) state.SkipWithError("the list was not filled");
+  Watchdog watchdog(scene.window);
+  for (auto _ : state) {
+    // What the play thread does for the history, on a thread of its own.
+    std::thread play([count] { app::append_history_record(song(count + 1)); });
+    if (!scene.serve_until(count + 1)) state.SkipWithError("the row did not come");
+    play.join();
+    state.PauseTiming();
+    fs::resize_file(app::history_file_path(), size);
+    app::g_history_list->delete_row(count + 1);
+    win::pump_messages();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = ms(watchdog.stop());
+}
+BENCHMARK(BM_HistoryAppend)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_HistoryAppendFloor(benchmark::State& state) {
+  const fs::path path = bench_folder() / "floor.txt";
+  const std::string bytes = "\r\n" + text::from_utf8(song(1).title + "|周杰伦|http://media.example.test/songs/1/stream.mp3|"
+                                                    "http://img.example.test/cover/1.jpg|2015.11.3",
+                                                    text::Encoding::GB18030);
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || fdatasync(fd) != 0)
+      state.SkipWithError("cannot write");
+    close(fd);
+  }
+  fs::remove(path);
+}
+BENCHMARK(BM_HistoryAppendFloor)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The start-up: the list filled from a file of `count` records.
+void BM_HistoryStartup(benchmark::State& state) {
+  bench_folder();
+  const int count = static_cast<int>(state.range(0));
+  write_history(count);
+  Clock::duration stall{};
+  double grown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<HistoryScene>();
+    const std::size_t before = rss_bytes();
+    Watchdog watchdog(scene->window);
+    state.ResumeTiming();
+    app::load_history_list();
+    if (!scene->serve_until(count)) state.SkipWithError("the list was not filled");
+    state.PauseTiming();
+    stall = std::max(stall, watchdog.stop());
+    grown = std::max(grown, double(rss_bytes()) - double(before));
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["stall_ms"] = ms(stall);
+  state.counters["rss_mb"] = grown / (1 << 20);
+}
+BENCHMARK(BM_HistoryStartup)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor of the start-up: the file read whole and decoded.
+void BM_HistoryStartupFloor(benchmark::State& state) {
+  bench_folder();
+  write_history(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::ifstream in(app::history_file_path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    benchmark::DoNotOptimize(text::to_utf8(bytes, text::Encoding::GB18030));
+  }
+}
+BENCHMARK(BM_HistoryStartupFloor)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(bench_folder(), ignored);
+  return 0;
+}
