@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,10 @@ struct Params {
 // True for an http://, https:// or ftp:// address with a host (scheme letters in any
 // case), and no control characters or blanks.
 bool is_supported_url(std::string_view url);
+// The address as the engine sends it: its unsafe bytes (blank, control bytes, non-ASCII,
+// a lone "%", ...) percent-encoded (text::percent_encode_unsafe), escapes kept; nothing
+// when that is no supported address (is_supported_url).
+std::optional<std::string> network_url(std::string_view url);
 
 // One download object: at most one transfer at a time.
 class Job {
@@ -94,9 +99,9 @@ class Job {
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
-  // Starts the transfer params describes (the engine copies the record). False when the
-  // job already has a transfer, the address is not supported, or the local file is
-  // empty.
+  // Starts the transfer params describes (the engine copies the record, its address as
+  // network_url gives it). False when the job already has a transfer, the address is not
+  // supported, or the local file is empty.
   bool start(const Params& params);
   // Starts the transfer again after a pause: it goes on from its file and control file
   // (as a start would), so resume_data only has to be non-empty. False when the job
