@@ -443,7 +443,8 @@ def last_query(h, query):
 # every connection the client closed before the answer was over (/transfer/closed).
 # Each file has an ETag and a Last-Modified of its own (of its size and seed), and a
 # Range with an If-Range that names neither is answered whole (200), as RFC 9110 says.
-# HEAD answers the head alone (not logged). /transfer/swap?key=K replaces the file
+# HEAD answers the head alone (not logged); with "head=stale" it names the file as it
+# was before any swap. /transfer/swap?key=K replaces the file
 # under K by another of the same size: from then on K serves seed + 1000 (with its own
 # validators), as a server whose file was changed.
 
@@ -483,12 +484,16 @@ def transfer_data(h, query):
     size, seed = int(query.get("size", ["1048576"])[0]), int(query.get("seed", ["1"])[0])
     cut, rate = int(query.get("cut", ["0"])[0]), int(query.get("rate", ["0"])[0])
     stall = int(query.get("stall", ["0"])[0])
+    first_seed = seed
     with TRANSFER_LOCK:
         seed += 1000 * TRANSFER_SWAPS.get(query.get("key", [""])[0], 0)
     data = transfer_bytes(size, seed)[0]
     etag, modified = transfer_validators(size, seed)
     if h.command == "HEAD":
-        h.send_head(200, [("Accept-Ranges", "bytes"), ("ETag", etag), ("Last-Modified", modified)], size)
+        # head=stale: HEAD goes on naming the file before any swap (a cache in front).
+        shown = first_seed if query.get("head", [""])[0] == "stale" else seed
+        head_etag, head_modified = transfer_validators(size, shown)
+        h.send_head(200, [("Accept-Ranges", "bytes"), ("ETag", head_etag), ("Last-Modified", head_modified)], size)
         return
     wanted = h.headers.get("Range") or ""
     with TRANSFER_LOCK:
