@@ -63,6 +63,9 @@ struct Transfer {
   Clock::time_point progress_at = Clock::now();
   std::chrono::milliseconds stall_limit{0};
   std::string path;  // local_file made absolute
+  // Why its source did not answer when asked before it began (0: it did): a failure
+  // aria2 cannot name is this one.
+  int unanswered = 0;
   // The file aria2 writes, once it exists: it must stay this regular file of ours.
   std::optional<FileIdentity> identity;
   Clock::time_point control_copied_at{};
@@ -377,6 +380,7 @@ void Engine::begin(Command& command) {
   t.gid = gid;
   t.local_file = p.local_file;
   t.path = file.string();
+  t.unanswered = command.probe->error;
   t.state = command.state;
   // Bytes found on disk are not received: counting starts once aria2 has read the
   // control file, which it does when it learns the size.
@@ -459,7 +463,8 @@ bool Engine::observe(Transfer& t) {
   }
   if (over) {
     post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
-    post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+    post_event(t.state, t.handle, EVENT_WORKER_FAILED, error == ERROR_UNKNOWN && t.unanswered ? t.unanswered : error, 0,
+               true);
     return true;
   }
 

@@ -85,11 +85,23 @@ Scheme scheme_of(std::string_view url) {
   return Scheme::other;
 }
 
-// Nothing came back from the source at all.
-bool unanswered(CURLcode code) {
-  return code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT ||
-         code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK;
+// Why nothing came back from the source, as the engine's error code; 0 when something did.
+int unanswered(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return ERROR_NAME_RESOLVE;
+    case CURLE_OPERATION_TIMEDOUT:
+      return ERROR_TIME_OUT;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_ABORTED_BY_CALLBACK:
+      return ERROR_NETWORK;
+    default:
+      return 0;
+  }
 }
+
+Probe no_answer(int error) { return Probe{Probe::Outcome::no_answer, std::nullopt, error}; }
 
 // One request without following its redirect.
 struct Reply {
@@ -154,7 +166,7 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
 }
 
 Probe answered(std::optional<Validators> validators = {}) {
-  return Probe{Probe::Outcome::answered, std::move(validators)};
+  return Probe{Probe::Outcome::answered, std::move(validators), 0};
 }
 
 }  // namespace
@@ -167,9 +179,9 @@ Probe probe_source(const Params& params, std::stop_token stop) {
   bool credentials = true;
   for (int hop = 0; hop <= MAX_PROBE_REDIRECTS; ++hop) {
     const Scheme scheme = scheme_of(*url);
-    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}};
+    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}, 0};
     Reply reply = ask(*url, true, credentials, params, stop);
-    if (unanswered(reply.code)) return {};
+    if (const int error = unanswered(reply.code)) return no_answer(error);
     if (scheme == Scheme::ftp) {
       if (reply.code != CURLE_OK) return answered();
       Validators v;
@@ -189,7 +201,7 @@ Probe probe_source(const Params& params, std::stop_token stop) {
     // A server that will not answer HEAD may still answer a GET of one byte.
     if ((status < 200 || status >= 300) && status != 404 && status != 410) {
       reply = ask(*url, false, credentials, params, stop);
-      if (unanswered(reply.code)) return {};
+      if (const int error = unanswered(reply.code)) return no_answer(error);
     }
     const Head& head = reply.head;
     if (head.status < 200 || head.status >= 300) return answered();

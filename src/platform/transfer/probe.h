@@ -22,6 +22,9 @@ struct Probe {
   // The file's validators from a successful answer (a 2xx status, or an FTP file that
   // exists); nothing otherwise.
   std::optional<Validators> validators;
+  // no_answer: why, as the engine's error code (ERROR_NAME_RESOLVE, ERROR_TIME_OUT,
+  // ERROR_NETWORK); 0 otherwise.
+  int error = 0;
 };
 
 // Asks params.url (as network_url gives it) for its file's head: HEAD over HTTP, or a
