@@ -1016,9 +1016,10 @@ TEST_F(TransferTest, CredentialsGoOnlyToTheAddressItselfAndOtherSchemesAreRefuse
               std::string::npos);
   }
   {
-    SCOPED_TRACE("a redirect to another host does not");
+    SCOPED_TRACE("a redirect to another server does not");
+    const zuvo_test::HttpServer other;
     Events events;
-    const std::string to = "http://localhost:" + std::to_string(server.port()) + "/echo";
+    const std::string to = other.url("/echo");
     const std::string echoed = fetched(with_login(server.url("/redirect?to=" + to), "redirected.tmp", events), events);
     EXPECT_TRUE(echoed.starts_with("GET /echo")) << echoed;
     EXPECT_EQ(echoed.find("Authorization"), std::string::npos) << echoed;
