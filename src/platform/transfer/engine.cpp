@@ -481,6 +481,9 @@ bool Engine::observe(Transfer& t) {
 }
 
 bool Engine::file_still_ours(Transfer& t, bool at_end) {
+  // Once aria2 has opened it, it writes through its descriptor: the name is looked at
+  // again only at the end, before the file is handed over.
+  if (t.identity && !at_end) return true;
   const std::optional<FileIdentity> now = own_regular_file(t.path);
   if (t.identity) return now == t.identity;
   if (now) {
