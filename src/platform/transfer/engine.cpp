@@ -9,6 +9,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -37,7 +38,7 @@ constexpr auto ORDERLY_END = std::chrono::seconds(3);
 constexpr auto CONTROL_COPY_INTERVAL = std::chrono::milliseconds(500);
 
 struct Command {
-  // RemoveFiles: params.local_file and its control file go once no transfer holds them.
+  // RemoveFiles: params.local_file and the files beside it go once no transfer holds them.
   enum class Kind { Start, Stop, RemoveFiles } kind;
   int handle;  // Stop: -1 when the job has no transfer to stop
   Params params;

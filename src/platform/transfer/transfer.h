@@ -165,8 +165,8 @@ class Job {
   std::shared_ptr<State> state_;
 };
 
-// Removes a transfer's file and its control file (local_file + ".aria2"), for a
-// download the user deletes; the file then belongs to no job. A stopped transfer lets
+// Removes a transfer's file, its control file (local_file + ".aria2") and its validators
+// (local_file + ".zuvo"), for a download the user deletes; the file then belongs to no job. A stopped transfer lets
 // go of its file only some time after pause() or cancel() return: aria2 then writes the
 // control file once more (and what it still had of the file), so removing them at once
 // would leave them behind.
