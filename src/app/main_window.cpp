@@ -229,7 +229,7 @@ void create_pages(win::Hwnd window) {
   songs.row_height = 30;
   g_search_list->create(window, 10, 205, 340, 220, songs);
   g_search_list->set_activate_handler([](ui::SongList*, int) { start_play_thread(); });
-  g_search_list->bind_event(win::WM_RBUTTONDOWN, run(show_search_list_menu));
+  g_search_list->bind_event(win::WM_RBUTTONDOWN, show_search_list_menu);
 
   ui::ListViewOptions history;
   history.grid_lines = 0;

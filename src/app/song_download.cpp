@@ -21,8 +21,9 @@ void show_download_message(std::string_view text) {
 
 }  // namespace
 
-void show_search_list_menu() {
-  if (g_search_list_menu) g_search_list_menu->popup(g_main_hwnd);
+void show_search_list_menu(const ui::ControlEvent& press) {
+  if (!g_search_list || !g_search_list_menu || g_search_list->row_at(ui::high_word(press.l)) == 0) return;
+  g_search_list_menu->popup(g_main_hwnd);
 }
 
 void download_current_song() {

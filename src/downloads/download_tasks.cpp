@@ -216,7 +216,7 @@ int on_transfer_event(int event, std::intptr_t, std::int64_t value, std::int64_t
       break;
     case transfer::EVENT_WORKER_FAILED:
       if (task->state != TASK_STATE_RUNNING) break;
-      show_failed(row, *task, TRANSFER_FAILED_TEXT);
+      show_failed(row, *task, failure_text(static_cast<int>(value)));
       update_download_toolbar();
       break;
     default:
@@ -332,6 +332,32 @@ void on_download_timer() {
 void release_all_tasks() {
   for (const auto& task : g_download_tasks) task->job->cancel();
   g_download_tasks.clear();
+}
+
+std::string_view failure_text(int error_code) {
+  using namespace transfer;
+  struct Reason {
+    int first, last;
+    std::string_view text;
+  };
+  static constexpr Reason REASONS[] = {
+      {ERROR_NO_SPACE, ERROR_NO_SPACE, NO_SPACE_TEXT},
+      {ERROR_TIME_OUT, ERROR_TIME_OUT, "连接超时"},
+      {ERROR_NOT_FOUND, ERROR_NOT_FOUND, "文件不存在"},
+      {ERROR_NETWORK, ERROR_NETWORK, "网络错误"},
+      {ERROR_NAME_RESOLVE, ERROR_NAME_RESOLVE, "找不到服务器"},
+      {ERROR_CANNOT_RESUME, ERROR_CANNOT_RESUME, "无法续传"},
+      {ERROR_SAME_FILE, ERROR_SAME_FILE, "文件被其他任务占用"},
+      {ERROR_FILE_EXISTS, ERROR_FILE_IO_LAST, "无法写入文件"},
+      {ERROR_TOO_MANY_REDIRECTS, ERROR_TOO_MANY_REDIRECTS, "跳转次数过多"},
+      {ERROR_AUTH, ERROR_AUTH, "用户名或密码错误"},
+      {ERROR_UNSAFE_FILE, ERROR_UNSAFE_FILE, "临时文件不安全"},
+      {ERROR_REDIRECT_REFUSED, ERROR_REDIRECT_REFUSED, "不支持跳转到的地址"},
+  };
+  for (const Reason& r : REASONS) {
+    if (error_code >= r.first && error_code <= r.last) return r.text;
+  }
+  return TRANSFER_FAILED_TEXT;
 }
 
 std::string format_size(double bytes) {

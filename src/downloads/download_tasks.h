@@ -40,10 +40,12 @@ inline constexpr int COLUMN_REMAINING = 5;
 inline constexpr int COLUMN_ELAPSED = 6;
 
 inline constexpr std::string_view FINISHED_TEXT = "100%";
-// The progress cell of a failed task: the transfer failed, or the file could not be
-// given its final name.
+// The progress cell of a failed task says why (the cell shows its start, the tooltip of
+// the cell all of it): the transfer failed (failure_text of the engine's error code), or
+// the file could not be given its final name.
 inline constexpr std::string_view TRANSFER_FAILED_TEXT = "下载失败";
 inline constexpr std::string_view MOVE_FAILED_TEXT = "保存失败";
+inline constexpr std::string_view NO_SPACE_TEXT = "磁盘空间不足";
 inline constexpr std::string_view DELETE_QUESTION = "是否同时删除文件？";
 inline constexpr std::string_view DELETE_TITLE = "提示";
 inline constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
@@ -105,6 +107,10 @@ void update_download_toolbar();
 void on_download_timer();
 // Cancels every transfer and releases every task (the ".tmp" files stay). At exit.
 void release_all_tasks();
+
+// Why a transfer failed, from the engine's error code: NO_SPACE_TEXT for a full disk,
+// "连接超时", "文件不存在", ... and TRANSFER_FAILED_TEXT for a reason it does not name.
+std::string_view failure_text(int error_code);
 
 // 0 -> "0B", 1024 -> "1KB", 1572864 -> "1.5MB", 1074790400 -> "1.0GB".
 std::string format_size(double bytes);

@@ -1,6 +1,7 @@
 #include "downloads/file_names.h"
 
 #include "platform/text/utf8.h"
+#include "platform/transfer/partial_files.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -85,6 +86,8 @@ std::string numbered_name(const std::string& name, int number) {
 
 std::optional<std::filesystem::path> move_to_free_name(const std::filesystem::path& from,
                                                        const std::filesystem::path& folder, const std::string& name) {
+  // A link planted under from would give the final name to whatever it points at.
+  if (!transfer::own_regular_file(from.string())) return std::nullopt;
   for (int number = 0; number <= MAX_NAME_NUMBER; ++number) {
     const std::filesystem::path to = folder / numbered_name(name, number);
     if (rename_no_replace(from, to)) return to;

@@ -107,7 +107,7 @@ void on_download_now_clicked(forms::Form& form) {
   std::string_view refusal;
   if (address.empty()) {
     refusal = EMPTY_ADDRESS_MESSAGE;
-  } else if (!transfer::is_supported_url(address)) {
+  } else if (!transfer::network_url(address)) {
     refusal = BAD_ADDRESS_MESSAGE;
   } else if (name.empty()) {
     refusal = EMPTY_NAME_MESSAGE;

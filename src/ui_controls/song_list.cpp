@@ -334,6 +334,11 @@ Lresult SongList::handle_message(Msg message, Wparam w, Lparam l) {
     case win::WM_LBUTTONDOWN:
       on_press(w, l);
       break;
+    case win::WM_RBUTTONDOWN:
+      // As in a list box, a right press selects the row under it, so that a context menu
+      // acts on that row. Below the last row the selection stays.
+      if (const int row = row_at(high_word(l))) select_pressed(row);
+      break;
     default:
       break;
   }
@@ -373,14 +378,17 @@ void SongList::on_press(Wparam w, Lparam l) {
     move_mark(selected_index_, 0);
     return;
   }
-  if (row != selected_index_) {
-    move_mark(selected_index_, row);
-    call_handler(select_handler_, this, row);
-  }
+  select_pressed(row);
   // The select handler may have changed the rows or ended the list: the activate
   // handler gets the row selected now, if any.
   if (w == DOUBLE_CLICK_MARKER && is_live_control(this) && is_valid_index(selected_index_))
     call_handler(activate_handler_, this, selected_index_);
+}
+
+void SongList::select_pressed(int row) {
+  if (row == selected_index_) return;
+  move_mark(selected_index_, row);
+  call_handler(select_handler_, this, row);
 }
 
 void SongList::on_key(int key) {

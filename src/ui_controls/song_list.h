@@ -162,7 +162,7 @@ class SongList : public ControlBase {
   // A height of 1 or more different from the current one is stored; the bar and the
   // list follow. Answers the height.
   int row_height(std::optional<int> height = {});
-  // Called when a click selects another row.
+  // Called when a press (left or right) selects another row.
   void set_select_handler(SongListHandler handler);
   // Called on a double click of a row (after the row is selected).
   void set_activate_handler(SongListHandler handler);
@@ -205,6 +205,9 @@ class SongList : public ControlBase {
   void on_resized();
   void on_mouse_move(Lparam l);
   void on_press(Wparam w, Lparam l);
+  // A press on the row selects it (another row than the selected one: with the select
+  // handler).
+  void select_pressed(int row);
   void on_key(int key);
   void on_wheel(Wparam w, Lparam l);
   const gdip::Bitmap* icon_of(Row& row);

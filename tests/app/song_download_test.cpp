@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -79,19 +80,23 @@ TEST_F(SongDownloadTest, RightClickOpensTheMenuAtTheCursor) {
   EXPECT_EQ(app::g_search_list_menu->item(1)->text, "  下载此歌曲  ");
 }
 
-// Without a chosen song the command only says so.
+// Without a chosen song the command only says so. A right click selects the row under
+// it, so only a command given with no row selected (not from the menu) finds none.
 TEST_F(SongDownloadTest, NoRowOrNoTitleGivesAMessage) {
   struct Case {
-    const char* title;  // null: no row selected
+    const char* title;  // null: no row selected, the command given directly
     std::string_view message;
   };
   for (const Case& c : {Case{nullptr, app::NO_ROW_SELECTED_MESSAGE}, Case{"", app::EMPTY_TITLE_MESSAGE}}) {
     SCOPED_TRACE(c.title ? "empty title" : "no row");
     app::g_search_list->clear();
     add_song(c.title ? c.title : "A - B", "http://127.0.0.1:9/b.mp3");
-    if (c.title) app::g_search_list->selected_index(1);
     test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_OK);
-    choose_download(1);
+    if (c.title) {
+      choose_download(1);
+    } else {
+      app::download_current_song();
+    }
     ASSERT_TRUE(answerer.wait_for_box());
     const auto seen = answerer.seen();
     ASSERT_EQ(seen.size(), 1u) << answerer.describe();
@@ -153,6 +158,74 @@ TEST_F(SongDownloadTest, DownloadNowFetchesTheSongIntoTheChosenFolder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   EXPECT_EQ(names, std::set<std::string>{"A - B.mp3"});
   EXPECT_EQ(app::g_download_list->cell_text(1, downloads::COLUMN_PROGRESS), downloads::FINISHED_TEXT);
+}
+
+// The songs come from the catalogue, whose addresses hold an encoded blank
+// ("/service/song%20file?id=n"): the search decodes it into a blank, as the catalogue's
+// texts are unescaped.
+class CatalogueSongDownloadTest : public SongDownloadTest {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("ZUVO_CATALOGUE_URL")) saved_url_ = old;
+    setenv("ZUVO_CATALOGUE_URL", server.url("").c_str(), 1);
+    SongDownloadTest::SetUp();
+    setup_service(server, "catalogue=ok&total=3&src=blank");
+  }
+  void TearDown() override {
+    SongDownloadTest::TearDown();
+    if (saved_url_) {
+      setenv("ZUVO_CATALOGUE_URL", saved_url_->c_str(), 1);
+    } else {
+      unsetenv("ZUVO_CATALOGUE_URL");
+    }
+  }
+
+  zuvo_test::HttpServer server;
+  std::optional<std::string> saved_url_;
+};
+
+// The user plays the first song, then right-clicks the second and downloads it: the
+// right click selects the row under it, so the command takes that song, and its address
+// with a blank goes to the engine encoded. A right click below the last row opens no menu.
+TEST_F(CatalogueSongDownloadTest, ARightClickedSecondRowWithABlankInItsAddressIsTheSongDownloaded) {
+  test_support::MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
+  app::g_search_box->text("歌");
+  click(*app::g_search_button);
+  ASSERT_EQ(app::g_search_list->count(), 3);
+  EXPECT_EQ(app::g_search_list->item_media_url(2), server.url("/service/song file?id=2"));
+  app::g_search_list->selected_index(1);
+
+  bool below_opened = false;
+  right_click_row(4, [&](win::Hwnd popup) {
+    below_opened = true;
+    win::destroy_window(popup);
+  });
+  EXPECT_FALSE(below_opened) << "no menu below the last row";
+  EXPECT_EQ(app::g_search_list->selected_index(), 1) << "the selection stays";
+
+  choose_download(2);
+  EXPECT_EQ(app::g_search_list->selected_index(), 2);
+  forms::Form* form = forms::find(NEW_TASK_WINDOW_NAME);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->caption(), "新建音乐下载任务歌手2 - 歌2");
+  const fs::path folder = shell::temp_folder() / "songs";
+  fs::create_directories(folder);
+  shell::headless::script_choice(folder);
+  form->button("按钮_更改目录").click();
+  settle(100);
+  form->button("按钮_立即下载").click();
+  settle(100);
+  EXPECT_TRUE(boxes.seen().empty()) << boxes.describe();
+  EXPECT_EQ(forms::find(NEW_TASK_WINDOW_NAME), nullptr);
+  ASSERT_EQ(downloads::g_download_tasks.size(), 1u);
+  ASSERT_TRUE(test_support::eventually([&] {
+    return downloads::g_download_tasks[0]->state != downloads::TASK_STATE_RUNNING;
+  }, std::chrono::seconds(60)));
+  EXPECT_EQ(downloads::g_download_tasks[0]->state, downloads::TASK_STATE_FINISHED);
+  // Song 2's own bytes (song n is SONG_FILE_BYTES + n bytes of seed n).
+  const std::string expected = net::plain_get(server.url("/transfer/data?size=150002&seed=2&key=expected")).body;
+  ASSERT_EQ(expected.size(), 150002u);
+  EXPECT_TRUE(read_file(folder / "歌手2 - 歌2.mp3") == expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "downloads_fixture.h"
 #include "support/message_box_answer.h"
 #include "ui_controls/message_box.h"
+#include "ui_core/host_window.h"
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 #include <regex>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -95,7 +97,20 @@ TEST(DownloadTexts, ProgressSpeedAndRemainingTimeNeverDivideByZero) {
     EXPECT_EQ(format_remaining(c.total, c.received, c.speed), c.text) << c.total << " " << c.speed;
 }
 
-using DownloadTasksTest = DownloadsTest;
+class DownloadTasksTest : public DownloadsTest {
+ protected:
+  // What the tooltip shows with the mouse resting on the row's progress cell.
+  std::string progress_tooltip(int row) {
+    const ui::RectF l = list().current_rect();
+    const ui::RectF rows = list().rows_rect();
+    const ui::RectF r = list().row_rect(row);
+    int x = 0;
+    for (int column = COLUMN_NAME; column < COLUMN_PROGRESS; ++column) x += list().column_width(column);
+    win::headless::move_mouse(window_->handle(), int(l.x + rows.x + r.x) + x + 10, int(l.y + rows.y + r.y + r.height / 2));
+    const ui::HostWindow* host = ui::host_of_window(window_->handle());
+    return host ? host->tool_info.text : std::string();
+  }
+};
 
 // The source goes silent after STALL bytes, so the cells after one second are known
 // exactly: STALL bytes arrived in it. STALL is a whole number of aria2's 16 KiB blocks,
@@ -186,7 +201,8 @@ TEST_F(DownloadTasksTest, ASizeBeyondFourGibibytesFormatsAndComputesRight) {
 }
 
 // Serves one body without a Content-Length: "bytes" bytes of "u", a kilobyte at a time
-// until the test lets it end, then the connection closes (which ends the body).
+// until the test lets it end, then the connection closes (which ends the body). A HEAD
+// before it gets the head alone.
 class UnsizedServer {
  public:
   explicit UnsizedServer(std::size_t bytes) : bytes_(bytes) {
@@ -213,16 +229,22 @@ class UnsizedServer {
 
  private:
   void serve() {
-    const int connection = accept(listener_, nullptr, nullptr);
-    if (connection < 0) return;
-    char request[4096];
-    std::string head;
-    while (head.find("\r\n\r\n") == std::string::npos) {
-      const ssize_t n = recv(connection, request, sizeof request, 0);
-      if (n <= 0) break;
-      head.append(request, std::size_t(n));
-    }
     const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+    int connection = -1;
+    for (;;) {
+      connection = accept(listener_, nullptr, nullptr);
+      if (connection < 0) return;
+      std::string head;
+      char request[4096];
+      while (head.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t n = recv(connection, request, sizeof request, 0);
+        if (n <= 0) break;
+        head.append(request, std::size_t(n));
+      }
+      if (head.starts_with("GET ")) break;
+      send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+      close(connection);
+    }
     bool open = send(connection, reply.data(), reply.size(), MSG_NOSIGNAL) > 0;
     const std::string block(1024, 'u');
     for (std::size_t sent = 0; open && sent < bytes_; sent += block.size()) {
@@ -344,15 +366,18 @@ TEST_F(DownloadTasksTest, ALeftoverTemporaryFileIsTakenUpAgain) {
   EXPECT_LE(starts.back(), STALL) << ::testing::PrintToString(starts);
 }
 
-TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
+// A failed row says why, in its progress cell; the cell is narrow, and its tooltip shows
+// the whole reason.
+TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsThatSayWhyAndStartAgain) {
   const std::string bytes = pattern_bytes(50000);
   const struct {
     std::string url;
     const char* name;
+    std::string_view reason;
   } cases[] = {
-      {served_url("later.bin"), "missing.mp3"},  // 404 until the file is there
-      {"http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/x.mp3", "refused.mp3"},
-      {"file:///etc/passwd", "local.mp3"},  // refused at once
+      {served_url("later.bin"), "missing.mp3", "文件不存在"},  // 404 until the file is there
+      {"http://127.0.0.1:" + std::to_string(zuvo_test::closed_port()) + "/x.mp3", "refused.mp3", "网络错误"},
+      {"file:///etc/passwd", "local.mp3", TRANSFER_FAILED_TEXT},  // refused at once
   };
   for (const auto& c : cases) add_download_task(c.url, folder(), c.name);
   ASSERT_EQ(list().row_count(), 3);
@@ -361,14 +386,15 @@ TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
     ASSERT_TRUE(eventually_state(row, TASK_STATE_FAILED));
     EXPECT_EQ(list().cell_icon(row, COLUMN_NAME), TASK_STATE_FAILED);
     EXPECT_EQ(cell(row, COLUMN_NAME), cases[row - 1].name);
-    EXPECT_EQ(cell(row, COLUMN_PROGRESS), TRANSFER_FAILED_TEXT);
+    EXPECT_EQ(cell(row, COLUMN_PROGRESS), cases[row - 1].reason);
     EXPECT_EQ(cell(row, COLUMN_SPEED), " ");
     EXPECT_EQ(cell(row, COLUMN_REMAINING), " ");
     select(row);
     EXPECT_EQ(enabled_buttons(), "xx-");
   }
   tick();
-  EXPECT_EQ(cell(1, COLUMN_PROGRESS), TRANSFER_FAILED_TEXT);
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "文件不存在");
+  EXPECT_EQ(progress_tooltip(2), "网络错误");
 
   // Once the file is there, "开始" fetches it.
   write_file(served_ / "later.bin", bytes);
@@ -382,6 +408,32 @@ TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsAndStartAgain) {
   select(3);
   resume_selected_task();
   EXPECT_EQ(task(3).state, TASK_STATE_FAILED);
+}
+
+// The engine's reasons as the row gives them, a full disk first.
+TEST_F(DownloadTasksTest, AFailureReasonIsReadableInItsTooltip) {
+  const struct {
+    int code;
+    std::string_view reason;
+  } cases[] = {
+      {transfer::ERROR_NO_SPACE, NO_SPACE_TEXT},
+      {transfer::ERROR_FILE_EXISTS + 4, "无法写入文件"},
+      {transfer::ERROR_UNSAFE_FILE, "临时文件不安全"},
+      {transfer::ERROR_REDIRECT_REFUSED, "不支持跳转到的地址"},
+      {12345, TRANSFER_FAILED_TEXT},
+  };
+  constexpr std::int64_t SIZE = 300000, STALL = 6 * 16384;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    add_download_task(data_url(SIZE, 7, "reason", "&stall=" + std::to_string(STALL)), folder(), "r.mp3");
+    const int row = list().row_count();
+    ASSERT_TRUE(test_support::eventually([&] { return task(row).job->bytes_done() == STALL; }));
+    task(row).job->cancel();
+    on_transfer_event(transfer::EVENT_WORKER_FAILED, 0, c.code, 0, task(row).handle);
+    EXPECT_EQ(task(row).state, TASK_STATE_FAILED);
+    EXPECT_EQ(cell(row, COLUMN_PROGRESS), c.reason);
+    EXPECT_EQ(progress_tooltip(row), c.reason);
+  }
 }
 
 TEST_F(DownloadTasksTest, ASaveThatFailsShowsAFailedRowAndIsTriedAgain) {

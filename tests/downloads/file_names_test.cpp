@@ -145,4 +145,16 @@ TEST_F(MoveToFreeName, AFailedMoveLeavesTheSourceAndAnswersNothing) {
   EXPECT_FALSE(fs::exists(folder_ / "gone"));
 }
 
+// A link planted as the finished download's ".tmp" file would hand the final name to the
+// file it points at: it is never moved.
+TEST_F(MoveToFreeName, ALinkIsNeverMovedToTheFinalName) {
+  const fs::path victim = write("victim", "not a download");
+  const fs::path from = folder_ / "song.mp3.tmp";
+  fs::create_symlink(victim, from);
+  EXPECT_FALSE(move_to_free_name(from, folder_, "song.mp3"));
+  EXPECT_TRUE(fs::is_symlink(from));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "song.mp3")));
+  EXPECT_EQ(read("victim"), "not a download");
+}
+
 }  // namespace

@@ -3,8 +3,9 @@
 
 Usage: ftp_server.py FOLDER. Serves FOLDER read-only to the anonymous user and to
 "user" / "secret" on 127.0.0.1 on a free port, and prints the port on its first
-stdout line. It ends on SIGTERM, or by itself when the test process that started it
-is gone.
+stdout line, then "login USER PASSWORD" for every login tried (what a client sent in
+clear). It ends on SIGTERM, or by itself when the test process that started it is
+gone.
 """
 
 import os
@@ -18,12 +19,18 @@ from pyftpdlib.handlers import FTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
 
+class LoggingHandler(FTPHandler):
+    def ftp_PASS(self, line):
+        print(f"login {self.username} {line}", flush=True)
+        return super().ftp_PASS(line)
+
+
 def main():
     folder = sys.argv[1]
     authorizer = DummyAuthorizer()
     authorizer.add_anonymous(folder, perm="elr")
     authorizer.add_user("user", "secret", folder, perm="elr")
-    handler = FTPHandler
+    handler = LoggingHandler
     handler.authorizer = authorizer
     handler.passive_ports = None
     # A failed login is answered at once (pyftpdlib waits 3 s), so a test of a wrong

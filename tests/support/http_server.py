@@ -10,6 +10,7 @@ handler.respond(...). Add an endpoint by writing a function and listing it there
 """
 
 import array
+import email.utils
 import http.server
 import json
 import math
@@ -137,6 +138,9 @@ def serve_file(h, query):
         h.respond(404, b"no such file")
         return
     headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes")]
+    if h.command == "HEAD":
+        h.send_head(200, headers, len(data))
+        return
     wanted = h.headers.get("Range") or ""
     if not wanted.startswith("bytes="):
         send_throttled(h, 200, data, headers, rate)
@@ -205,10 +209,12 @@ def received(h, query):
 # chooses with /service-setup (catalogue=, media=, cover=, lyrics=, lrc= name a FAULT,
 # total= the songs in the catalogue, seconds= the length of every song); the settings
 # last until the next setup. Song n (from 1) is "歌手n - 歌n"; its lyrics file is
-# UTF-8 for odd n and GBK for even n, one line every LRC_STEP seconds.
+# UTF-8 for odd n and GBK for even n, one line every LRC_STEP seconds. With src=blank the
+# catalogue gives song n's address as "/service/song%20file?id=n" (an encoded blank),
+# which serves SONG_FILE_BYTES + n bytes of /transfer/data's file of seed n.
 
 SERVICE = {"catalogue": "ok", "media": "ok", "cover": "ok", "lyrics": "ok", "lrc": "ok",
-           "total": "450", "seconds": "20"}
+           "total": "450", "seconds": "20", "src": "plain"}
 SERVICE_LOCK = threading.Lock()
 LRC_STEP = 2
 HUGE_BYTES = 40 * 1024 * 1024  # above the player's body cap
@@ -278,7 +284,8 @@ def catalogue(h, query):
     songs = []
     for n in range(first, min(total, first + limit - 1) + 1):
         author, title = song_titles(n)
-        songs.append({"author": author, "title": title, "src": f"{base}/service/song?id={n}",
+        src = f"{base}/service/song%20file?id={n}" if service("src") == "blank" else f"{base}/service/song?id={n}"
+        songs.append({"author": author, "title": title, "src": src,
                       "cover": f"{base}/service/cover?id={n}", "id": n})
     fault = service("catalogue")
     if fault == "garbage":
@@ -358,6 +365,16 @@ def song(h, query):
         h.respond(206, data[start:], headers)
     else:
         h.respond(200, data, headers)
+
+
+SONG_FILE_BYTES = 150000
+
+
+def song_file(h, query):
+    """Song "id" as the /transfer/data file of SONG_FILE_BYTES + id bytes and seed id, so
+    every song's bytes are its own (requests logged under the key "song file")."""
+    n = int(query.get("id", ["1"])[0])
+    transfer_data(h, {"size": [str(SONG_FILE_BYTES + n)], "seed": [str(n)], "key": ["song file"]})
 
 
 def png_solid(width, height, rgb):
@@ -442,6 +459,12 @@ def last_query(h, query):
 # connection open (a dead source) until the client closes it; "rate" = bytes per
 # second. The Range header of each request (or "-") is logged under "key", and so is
 # every connection the client closed before the answer was over (/transfer/closed).
+# Each file has an ETag and a Last-Modified of its own (of its size and seed), and a
+# Range with an If-Range that names neither is answered whole (200), as RFC 9110 says.
+# HEAD answers the head alone (not logged); with "head=stale" it names the file as it
+# was before any swap. /transfer/swap?key=K replaces the file
+# under K by another of the same size: from then on K serves seed + 1000 (with its own
+# validators), as a server whose file was changed.
 
 TRANSFER_DATA = {}
 TRANSFER_RANGES = {}  # key -> the Range headers received, in order
@@ -460,14 +483,42 @@ def transfer_bytes(size, seed):
         return TRANSFER_DATA[(size, seed)]
 
 
+TRANSFER_SWAPS = {}  # key -> how many times its file was replaced
+
+
+def transfer_validators(size, seed):
+    """(ETag, Last-Modified) of the /transfer/data file of size and seed."""
+    return f'"{size}-{seed}"', email.utils.formatdate(1_600_000_000 + seed * 3600 + size % 3600, usegmt=True)
+
+
+def transfer_swap(h, query):
+    with TRANSFER_LOCK:
+        key = query.get("key", [""])[0]
+        TRANSFER_SWAPS[key] = TRANSFER_SWAPS.get(key, 0) + 1
+    h.respond(200, b"ok")
+
+
 def transfer_data(h, query):
     size, seed = int(query.get("size", ["1048576"])[0]), int(query.get("seed", ["1"])[0])
     cut, rate = int(query.get("cut", ["0"])[0]), int(query.get("rate", ["0"])[0])
     stall = int(query.get("stall", ["0"])[0])
+    first_seed = seed
+    with TRANSFER_LOCK:
+        seed += 1000 * TRANSFER_SWAPS.get(query.get("key", [""])[0], 0)
     data = transfer_bytes(size, seed)[0]
+    etag, modified = transfer_validators(size, seed)
+    if h.command == "HEAD":
+        # head=stale: HEAD goes on naming the file before any swap (a cache in front).
+        shown = first_seed if query.get("head", [""])[0] == "stale" else seed
+        head_etag, head_modified = transfer_validators(size, shown)
+        h.send_head(200, [("Accept-Ranges", "bytes"), ("ETag", head_etag), ("Last-Modified", head_modified)], size)
+        return
     wanted = h.headers.get("Range") or ""
     with TRANSFER_LOCK:
         TRANSFER_RANGES.setdefault(query.get("key", [""])[0], []).append(wanted or "-")
+    if_range = h.headers.get("If-Range")
+    if if_range is not None and if_range not in (etag, modified):
+        wanted = ""
     start, end = 0, size - 1
     if wanted.startswith("bytes="):
         first, _, last = wanted[len("bytes="):].partition("-")
@@ -478,7 +529,8 @@ def transfer_data(h, query):
             return
     h.close_connection = True
     try:
-        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes"), ("Connection", "close")]
+        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes"), ("Connection", "close"),
+                   ("ETag", etag), ("Last-Modified", modified)]
         if wanted:
             headers.append(("Content-Range", f"bytes {start}-{end}/{size}"))
         h.send_head(206 if wanted else 200, headers, end - start + 1)
@@ -579,9 +631,11 @@ ROUTES = {
     "/transfer/ranges": transfer_ranges,
     "/transfer/closed": transfer_closed,
     "/transfer/huge": transfer_huge,
+    "/transfer/swap": transfer_swap,
     "/service-setup": service_setup,
     "/web/search-songs": catalogue,
     "/service/song": song,
+    "/service/song file": song_file,
     "/service/cover": cover,
     "/search.php": lyrics_search_page,
     "/service/lrc": lrc,
@@ -604,7 +658,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def respond(self, code, body=b"", headers=()):
         try:
             self.send_head(code, headers, len(body))
-            self.wfile.write(body)
+            if self.command != "HEAD":
+                self.wfile.write(body)
         except (BrokenPipeError, ConnectionResetError):
             self.close_connection = True
 
@@ -615,7 +670,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with RECEIVED_LOCK:
             RECEIVED[url.path] = RECEIVED.get(url.path, 0) + 1
             LAST_QUERY[url.path] = url.query
-        handler = ROUTES.get(url.path)
+        handler = ROUTES.get(url.path) or ROUTES.get(urllib.parse.unquote(url.path))
         if handler is None:
             self.respond(404, b"no such endpoint")
             return
@@ -624,6 +679,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     do_GET = handle_any
     do_POST = handle_any
     do_PUT = handle_any
+    do_HEAD = handle_any
 
     def log_message(self, format, *args):
         pass

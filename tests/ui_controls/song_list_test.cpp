@@ -1,7 +1,7 @@
 // The song list: 1-based rows inserted, appended, changed and deleted with the selection
 // and hover following their songs, bad rows refused, the bar shown while the rows
-// overflow, the wheel and the arrow keys, clicks and double clicks, and the look of a
-// row by its pixels.
+// overflow, the wheel and the arrow keys, clicks, right presses and double clicks, and
+// the look of a row by its pixels.
 #include "ui_controls/song_list.h"
 
 #include "platform/win/headless.h"
@@ -182,6 +182,21 @@ TEST_F(SongListTest, ClickSelectsDoubleClickActivatesAndAClickBelowTheRowsSelect
   events.clear();
   win::headless::click(wide, 200, row_y(6));  // below the 4 rows
   EXPECT_EQ(list.selected_index(), 0);
+  EXPECT_TRUE(events.empty());
+}
+
+// As in a list box, a right press selects the row under it before a context menu shows,
+// so the menu acts on that row; below the last row the selection stays.
+TEST_F(SongListTest, ARightPressSelectsTheRowUnderItAndBelowTheRowsChangesNothing) {
+  ASSERT_TRUE(make(4));
+  list.selected_index(1);
+  win::headless::click(wide, 200, row_y(3), win::Button::right);
+  EXPECT_EQ(list.selected_index(), 3);
+  EXPECT_EQ(events, (std::vector<Event>{{"select", 3, 3}}));
+  events.clear();
+  win::headless::click(wide, 200, row_y(3), win::Button::right);
+  win::headless::click(wide, 200, row_y(6), win::Button::right);  // below the 4 rows
+  EXPECT_EQ(list.selected_index(), 3);
   EXPECT_TRUE(events.empty());
 }
 

@@ -96,7 +96,7 @@ struct PreparedUrl {
 };
 
 // Cuts the URL at "#", accepts http and https only, and percent-encodes the bytes a URL
-// may not hold raw (blank, control bytes, bytes from 0x80).
+// may not hold raw (text::percent_encode_unsafe).
 std::optional<PreparedUrl> prepare_url(std::string_view url) {
   if (const auto hash = url.find('#'); hash != std::string_view::npos) url = url.substr(0, hash);
   if (!ascii_istarts_with(url, "http://") && !ascii_istarts_with(url, "https://")) return std::nullopt;

@@ -84,7 +84,8 @@ struct Request {
 // by User-Agent, the caller's headers and, for POST, Content-Length; libcurl adds no
 // Accept, Expect or Content-Type of its own. Caller headers named Content-Length or
 // Transfer-Encoding are dropped: the length sent is always that of the body.
-// Unsafe bytes of the URL (blank, control bytes, bytes from 0x80) are sent percent-encoded.
+// Unsafe bytes of the URL (blank, control bytes, bytes from 0x7F, a lone "%", ...) are sent
+// percent-encoded (text::percent_encode_unsafe).
 Response perform(const Request& request);
 
 // The platform's plain HTTP read: one HTTP/1.0 GET with the agent PLAIN_READ_USER_AGENT

@@ -75,17 +75,22 @@ inline void append_percent_escape(std::string& out, unsigned char byte) {
   out += HEX[byte & 0xF];
 }
 
-// The bytes a URL may not hold raw (blank, control bytes, bytes from 0x7F) as "%HH"; every
-// other byte as it stands.
+// The URL with the bytes it may not hold raw as "%HH": blank, control bytes, bytes from
+// 0x7F, the characters " < > \ ^ ` { | } and a "%" that starts no "%XX" escape. Every
+// other byte, an escape "%XX" included, stays as it stands, so an address already
+// encoded comes out the same.
 inline std::string percent_encode_unsafe(std::string_view url) {
+  constexpr std::string_view UNSAFE = "\"<>\\^`{|}";
   std::string out;
   out.reserve(url.size());
-  for (const char ch : url) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F) {
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    const bool escape = c == '%' && i + 2 < url.size() && hex_digit_value(url[i + 1]) >= 0 &&
+                        hex_digit_value(url[i + 2]) >= 0;
+    if (c <= 0x20 || c >= 0x7F || UNSAFE.find(url[i]) != std::string_view::npos || (c == '%' && !escape)) {
       append_percent_escape(out, c);
     } else {
-      out += ch;
+      out += url[i];
     }
   }
   return out;

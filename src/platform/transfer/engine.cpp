@@ -1,16 +1,20 @@
 #include "platform/transfer/engine.h"
 
 #include "platform/transfer/options.h"
+#include "platform/transfer/partial_files.h"
+#include "platform/transfer/probe.h"
 #include "platform/win/win.h"
 
 #include <aria2/aria2.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <mutex>
 #include <stop_token>
@@ -25,27 +29,24 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// aria2's error code for a time-out, given when the engine itself gives up on a
-// transfer that has not moved for too long.
-constexpr int ARIA2_TIME_OUT = 2;
-// aria2's "unknown error", for a transfer aria2 would not take.
-constexpr int ARIA2_UNKNOWN_ERROR = 1;
-// aria2's error code for a download of a file another download is writing.
-constexpr int ARIA2_SAME_FILE = 11;
 // A transfer that has not moved for this many of its stall time-outs has a dead
 // source: aria2 alone would go through all its tries, each as long as a time-out.
 constexpr int STALLS_BEFORE_GIVING_UP = 3;
 // How long an orderly end of the session may take before the transfers are dropped.
 constexpr auto ORDERLY_END = std::chrono::seconds(3);
+// How often a running transfer's control file is looked at for a new whole copy.
+constexpr auto CONTROL_COPY_INTERVAL = std::chrono::milliseconds(500);
 
 struct Command {
-  // RemoveFiles: params.local_file and its control file go once no transfer holds them.
+  // RemoveFiles: params.local_file and the files beside it go once no transfer holds them.
   enum class Kind { Start, Stop, RemoveFiles } kind;
   int handle;  // Stop: -1 when the job has no transfer to stop
   Params params;
   std::weak_ptr<Job::State> state;
   // Stop: the job gives up its files (a cancel), not only its transfer (a pause).
   bool release = false;
+  // Start: what the source said of its file; a start is begun once it is there.
+  std::optional<Probe> probe;
 };
 
 // One transfer in the session.
@@ -62,6 +63,21 @@ struct Transfer {
   std::int64_t progress_mark = -1;  // total + completed at the last progress
   Clock::time_point progress_at = Clock::now();
   std::chrono::milliseconds stall_limit{0};
+  std::string path;  // local_file made absolute
+  // Why its source did not answer when asked before it began (0: it did): a failure
+  // aria2 cannot name is this one.
+  int unanswered = 0;
+  // The file aria2 writes, once it exists: it must stay this regular file of ours.
+  std::optional<FileIdentity> identity;
+  Clock::time_point control_copied_at{};
+};
+
+// A start whose source is being asked about its file, on a thread of its own.
+struct Probing {
+  int handle;
+  std::weak_ptr<Job::State> state;
+  std::shared_ptr<std::atomic<bool>> done;
+  std::jthread thread;
 };
 
 // Hands an event of transfer `handle` to the UI thread. It reaches the job's callback
@@ -89,12 +105,6 @@ void post_event(const std::weak_ptr<Job::State>& weak, int handle, int event, st
 // Both belong to the same job (its state, alive or not).
 bool same_job(const std::weak_ptr<Job::State>& a, const std::weak_ptr<Job::State>& b) {
   return !a.owner_before(b) && !b.owner_before(a);
-}
-
-void remove_partial_files_now(const std::string& local_file) {
-  std::error_code ec;
-  fs::remove(local_file, ec);
-  fs::remove(local_file + ".aria2", ec);
 }
 
 void init_library() {
@@ -125,7 +135,12 @@ class Engine {
   void loop(std::stop_token stop);
   void apply(Command& command);
   void begin(Command& command);
+  void probe_then_begin(Command& command);
   void refuse(const Command& command, int error);
+  void fail(Transfer& t, std::int64_t completed, int error);
+  void remove_files(const std::string& local_file);
+  void keep_control_copy(Transfer& t, Clock::time_point now);
+  static bool file_still_ours(Transfer& t, bool at_end);
   bool file_held(const std::string& local_file) const;
   bool claimed_by_another_job(const Command& start) const;
   void claim(const std::string& local_file, const std::weak_ptr<Job::State>& owner);
@@ -149,6 +164,10 @@ class Engine {
   // failed transfer leaves the session, but its job comes back to the file (a resume,
   // a retry) and goes on from what is in it: no other job may write it meanwhile.
   std::map<std::string, std::weak_ptr<Job::State>> claims_;
+  // The last whole control file seen of each local file: a full disk can leave the file
+  // itself cut, and the transfer goes on from this copy once there is room again.
+  std::map<std::string, std::string> control_copies_;
+  std::list<Probing> probings_;
 
   std::jthread thread_;  // last: it starts once everything above exists
 };
@@ -176,6 +195,7 @@ void Engine::loop(std::stop_token stop) {
       if (stop.stop_requested()) break;
       batch.swap(commands_);
     }
+    std::erase_if(probings_, [](const Probing& p) { return p.done->load(); });
     for (Command& command : batch) apply(command);
     start_waiting();
     if (transfers_.empty()) continue;
@@ -200,6 +220,9 @@ void Engine::apply(Command& command) {
     std::erase_if(waiting_, [&](const Command& c) {
       return c.kind == Command::Kind::Start && c.handle == command.handle;
     });
+    for (Probing& p : probings_) {
+      if (p.handle == command.handle) p.thread.request_stop();
+    }
     for (Transfer& t : transfers_) {
       if (t.handle == command.handle && !t.stopping) {
         t.stopping = true;
@@ -209,11 +232,14 @@ void Engine::apply(Command& command) {
     return;
   }
   if (command.kind == Command::Kind::Start && claimed_by_another_job(command)) {
-    refuse(command, ARIA2_SAME_FILE);
+    refuse(command, ERROR_SAME_FILE);
     return;
   }
   // A removed file is nobody's: what is written there next begins afresh.
-  if (command.kind == Command::Kind::RemoveFiles) claims_.erase(command.params.local_file);
+  if (command.kind == Command::Kind::RemoveFiles) {
+    claims_.erase(command.params.local_file);
+    control_copies_.erase(command.params.local_file);
+  }
   // What came before for the same file goes first.
   const bool queued_behind = std::any_of(waiting_.begin(), waiting_.end(), [&](const Command& c) {
     return c.params.local_file == command.params.local_file;
@@ -221,7 +247,7 @@ void Engine::apply(Command& command) {
   if (queued_behind || file_held(command.params.local_file)) {
     waiting_.push_back(std::move(command));
   } else if (command.kind == Command::Kind::RemoveFiles) {
-    remove_partial_files_now(command.params.local_file);
+    remove_files(command.params.local_file);
   } else {
     begin(command);
   }
@@ -281,11 +307,30 @@ void Engine::start_waiting() {
     Command command = std::move(waiting_[i]);
     waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(i));
     if (command.kind == Command::Kind::RemoveFiles) {
-      remove_partial_files_now(command.params.local_file);
+      remove_files(command.params.local_file);
     } else {
       begin(command);
     }
   }
+}
+
+void Engine::remove_files(const std::string& local_file) {
+  control_copies_.erase(local_file);
+  remove_partial_files_now(local_file);
+}
+
+void Engine::probe_then_begin(Command& command) {
+  // The file is this job's while its source is asked about it.
+  claim(command.params.local_file, command.state);
+  Probing& probing = probings_.emplace_back(
+      Probing{command.handle, command.state, std::make_shared<std::atomic<bool>>(false), {}});
+  probing.thread = std::jthread([this, command, done = probing.done](std::stop_token stop) mutable {
+    command.probe = probe_source(command.params, stop);
+    // Back to the queue: it begins (or waits for its file) in its turn.
+    if (!stop.stop_requested()) submit(std::move(command));
+    done->store(true);
+    wake_.notify_one();
+  });
 }
 
 void Engine::begin(Command& command) {
@@ -295,30 +340,34 @@ void Engine::begin(Command& command) {
     std::lock_guard lock(state->mutex);
     if (state->handle != command.handle) return;  // stopped before it began
   }
+  if (!command.probe) {
+    probe_then_begin(command);
+    return;
+  }
+  if (command.probe->outcome == Probe::Outcome::redirect_refused) {
+    refuse(command, ERROR_REDIRECT_REFUSED);
+    return;
+  }
   const Params& p = command.params;
   std::error_code ec;
   // A relative name is taken from the working folder, which may be gone.
   const fs::path file = fs::absolute(p.local_file, ec);
   if (ec) {
-    refuse(command, ARIA2_UNKNOWN_ERROR);
+    refuse(command, ERROR_UNKNOWN);
     return;
   }
-  const fs::path control = fs::path(file.string() + ".aria2");
-  const bool has_file = fs::exists(fs::symlink_status(file, ec));
-  const bool has_control = fs::exists(control, ec);
-  if (has_file && !has_control) {
-    // Not a partial download of ours that could be continued: written afresh.
-    fs::remove(file, ec);
-    post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
-  } else if (!has_file && has_control) {
-    // The progress of a file that is gone would be wrong: start over.
-    fs::remove(control, ec);
-  }
+  const auto copy = control_copies_.find(p.local_file);
+  const PartialStart start = prepare_partial_files(
+      file.string(), command.probe->validators,
+      copy == control_copies_.end() ? std::nullopt : std::optional<std::string>(copy->second));
+  if (!start.resume) control_copies_.erase(p.local_file);
+  if (start.written_afresh) post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
 
-  const std::optional<aria2::KeyVals> options = transfer_options(p, file);
+  const std::optional<aria2::KeyVals> options =
+      transfer_options(p, file, start.validators ? if_range_value(*start.validators) : std::string());
   aria2::A2Gid gid = 0;
-  if (!options || aria2::addUri(session_, &gid, {p.url}, *options) != 0) {
-    refuse(command, ARIA2_UNKNOWN_ERROR);
+  if (!options || aria2::addUri(session_, &gid, {engine_url(p)}, *options) != 0) {
+    refuse(command, ERROR_UNKNOWN);
     return;
   }
   // aria2 takes up a new download only after its next event poll, which, with nothing
@@ -331,10 +380,12 @@ void Engine::begin(Command& command) {
   t.handle = command.handle;
   t.gid = gid;
   t.local_file = p.local_file;
+  t.path = file.string();
+  t.unanswered = command.probe->error;
   t.state = command.state;
   // Bytes found on disk are not received: counting starts once aria2 has read the
   // control file, which it does when it learns the size.
-  t.counting = !(has_file && has_control);
+  t.counting = !start.resume;
   t.stall_limit = std::chrono::milliseconds(std::max(p.stall_timeout_ms, 1000)) * STALLS_BEFORE_GIVING_UP;
   transfers_.push_back(std::move(t));
 }
@@ -390,38 +441,77 @@ bool Engine::observe(Transfer& t) {
   }
   t.last_connections = connections;
 
-  if (status == aria2::DOWNLOAD_COMPLETE) {
+  const bool complete = status == aria2::DOWNLOAD_COMPLETE;
+  if (!file_still_ours(t, complete)) {
+    // aria2 opens its file by name: what it wrote went through a link planted there
+    // before it opened it, or the file was swapped under it. Nothing more goes there,
+    // and nothing of it is taken for the download.
+    fail(t, completed, ERROR_UNSAFE_FILE);
+    return over;
+  }
+  if (complete) {
     // A size that no header announced is known at the end.
     if (!t.size_reported) post_event(t.state, t.handle, EVENT_SIZE_KNOWN, completed, 0, false);
     // The finished file is the caller's to name: no transfer goes on from it.
     if (const auto claim = claims_.find(t.local_file); claim != claims_.end() && same_job(claim->second, t.state)) {
       claims_.erase(claim);
     }
+    control_copies_.erase(t.local_file);
+    std::error_code ec;
+    fs::remove(t.path + std::string(VALIDATORS_SUFFIX), ec);
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
     return true;
   }
   if (over) {
     post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
-    post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+    post_event(t.state, t.handle, EVENT_WORKER_FAILED, error == ERROR_UNKNOWN && t.unanswered ? t.unanswered : error, 0,
+               true);
     return true;
   }
 
   const Clock::time_point now = Clock::now();
+  keep_control_copy(t, now);
   if (total + completed != t.progress_mark) {
     t.progress_mark = total + completed;
     t.progress_at = now;
   } else if (now - t.progress_at > t.stall_limit) {
     // The source has not moved through several time-outs: it is taken for dead.
-    t.stopping = true;
-    aria2::removeDownload(session_, t.gid, true);
-    {
-      std::lock_guard lock(state->mutex);
-      state->ended = true;
-    }
-    post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
-    post_event(t.state, t.handle, EVENT_WORKER_FAILED, ARIA2_TIME_OUT, 0, true);
+    fail(t, completed, ERROR_TIME_OUT);
   }
   return false;
+}
+
+bool Engine::file_still_ours(Transfer& t, bool at_end) {
+  // Once aria2 has opened it, it writes through its descriptor: the name is looked at
+  // again only at the end, before the file is handed over.
+  if (t.identity && !at_end) return true;
+  const std::optional<FileIdentity> now = own_regular_file(t.path);
+  if (t.identity) return now == t.identity;
+  if (now) {
+    t.identity = now;
+    return true;
+  }
+  // aria2 makes the file with its first bytes; until then nothing may be there.
+  std::error_code ec;
+  return !at_end && !fs::exists(fs::symlink_status(t.path, ec));
+}
+
+void Engine::fail(Transfer& t, std::int64_t completed, int error) {
+  t.stopping = true;
+  aria2::removeDownload(session_, t.gid, true);
+  if (const std::shared_ptr<Job::State> state = t.state.lock()) {
+    std::lock_guard lock(state->mutex);
+    if (state->handle == t.handle) state->ended = true;
+  }
+  post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
+  post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+}
+
+void Engine::keep_control_copy(Transfer& t, Clock::time_point now) {
+  if (now - t.control_copied_at < CONTROL_COPY_INTERVAL) return;
+  t.control_copied_at = now;
+  const std::optional<std::string> bytes = read_own_file(t.path + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
+  if (bytes && control_file_total(*bytes)) control_copies_[t.local_file] = *bytes;
 }
 
 void Engine::end_session() {
@@ -442,6 +532,11 @@ void Engine::end_session() {
       forget(c.state, c.handle);
     }
   };
+  // Sources still being asked are left unasked (their starts are dropped), before the
+  // queue is looked at: a probe that ends meanwhile may still put its start there.
+  for (Probing& p : probings_) p.thread.request_stop();
+  for (const Probing& p : probings_) forget(p.state, p.handle);
+  probings_.clear();
   {
     std::lock_guard lock(mutex_);
     for (const Command& c : waiting_) take(c);
@@ -475,12 +570,12 @@ std::unique_ptr<Engine> g_engine;
 void start(int handle, const Params& params, std::weak_ptr<Job::State> state) {
   std::lock_guard lock(g_engine_mutex);
   if (!g_engine) g_engine = std::make_unique<Engine>();
-  g_engine->submit(Command{Command::Kind::Start, handle, params, std::move(state), false});
+  g_engine->submit(Command{Command::Kind::Start, handle, params, std::move(state), false, {}});
 }
 
 void stop(int handle, bool release, std::weak_ptr<Job::State> state) {
   std::lock_guard lock(g_engine_mutex);
-  if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, std::move(state), release});
+  if (g_engine) g_engine->submit(Command{Command::Kind::Stop, handle, {}, std::move(state), release, {}});
 }
 
 void remove_files(const std::string& local_file) {
@@ -490,7 +585,7 @@ void remove_files(const std::string& local_file) {
     remove_partial_files_now(local_file);
     return;
   }
-  Command command{Command::Kind::RemoveFiles, -1, {}, {}, false};
+  Command command{Command::Kind::RemoveFiles, -1, {}, {}, false, {}};
   command.params.local_file = local_file;
   g_engine->submit(std::move(command));
 }

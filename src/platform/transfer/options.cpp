@@ -1,5 +1,7 @@
 #include "platform/transfer/options.h"
 
+#include "platform/text/ascii.h"
+
 #include <algorithm>
 #include <string>
 
@@ -25,6 +27,16 @@ bool safe_text(const std::string& text) {
   return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
+bool is_ftp(std::string_view url) { return text::ascii_istarts_with(url, "ftp://"); }
+
+// Every byte as "%HH", so that a user or password holding ":", "@" or "/" stays one part
+// of the address (aria2 decodes it).
+std::string userinfo_escaped(std::string_view part) {
+  std::string out;
+  for (const char c : part) text::append_percent_escape(out, static_cast<unsigned char>(c));
+  return out;
+}
+
 }  // namespace
 
 aria2::KeyVals session_options() {
@@ -41,6 +53,11 @@ aria2::KeyVals session_options() {
       {"allow-overwrite", "false"},
       // A huge announced size allocates nothing up front.
       {"file-allocation", "none"},
+      // Bytes go to the file as they arrive. With a cache aria2 counts a piece done while
+      // it is still in memory, and when writing it fails (a full disk) the control file
+      // it saves next still counts it: a resume would take bytes that never reached the
+      // file for done.
+      {"disk-cache", "0"},
       // The control file is kept up to date, so a killed process loses little.
       {"auto-save-interval", "1"},
       {"no-netrc", "true"},
@@ -60,8 +77,9 @@ aria2::KeyVals session_options() {
   };
 }
 
-std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::filesystem::path& file) {
-  for (const std::string* text : {&p.user, &p.password, &p.referer, &p.user_agent, &p.proxy}) {
+std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::filesystem::path& file,
+                                               const std::string& if_range) {
+  for (const std::string* text : {&p.user, &p.password, &p.referer, &p.user_agent, &p.proxy, &if_range}) {
     if (!safe_text(*text)) return std::nullopt;
   }
   const std::string connections = std::to_string(std::clamp(p.connections, 1, ARIA2_MAX_CONNECTIONS));
@@ -82,13 +100,26 @@ std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::files
   if (!p.user_agent.empty()) o.emplace_back("user-agent", p.user_agent);
   if (!p.referer.empty()) o.emplace_back("referer", p.referer);
   if (!p.proxy.empty()) o.emplace_back("all-proxy", p.proxy);
-  o.emplace_back("ftp-user", p.user);
-  o.emplace_back("ftp-passwd", p.password);
-  if (p.user != "anonymous") {
-    o.emplace_back("http-user", p.user);
-    o.emplace_back("http-passwd", p.password);
+  // The login goes only where the task's own scheme takes it: an FTP address logs in
+  // with it; an HTTP address carries it in itself (engine_url). A redirect to another
+  // scheme gets aria2's anonymous FTP login, never the task's.
+  if (is_ftp(p.url)) {
+    o.emplace_back("ftp-user", p.user);
+    o.emplace_back("ftp-passwd", p.password);
+  } else if (!if_range.empty()) {
+    o.emplace_back("header", "If-Range: " + if_range);
   }
   return o;
+}
+
+std::string engine_url(const Params& p) {
+  if (is_ftp(p.url) || p.user == "anonymous") return p.url;
+  const std::size_t authority = p.url.find("://") + 3;
+  const std::size_t end = p.url.find_first_of("/?#", authority);
+  // An address that names its own user keeps it.
+  if (p.url.substr(authority, end - authority).find('@') != std::string::npos) return p.url;
+  return p.url.substr(0, authority) + userinfo_escaped(p.user) + ":" + userinfo_escaped(p.password) + "@" +
+         p.url.substr(authority);
 }
 
 }  // namespace transfer

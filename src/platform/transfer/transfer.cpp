@@ -40,12 +40,19 @@ bool is_supported_url(std::string_view url) {
   return host.size() > 2 && (after.empty() || after.starts_with(':'));
 }
 
+std::optional<std::string> network_url(std::string_view url) {
+  std::string encoded = text::percent_encode_unsafe(url);
+  if (!is_supported_url(encoded)) return std::nullopt;
+  return encoded;
+}
+
 Job::Job() : state_(std::make_shared<State>()) {}
 
 Job::~Job() { cancel(); }
 
 bool Job::start(const Params& params) {
-  if (!is_supported_url(params.url) || params.local_file.empty()) return false;
+  std::optional<std::string> url = network_url(params.url);
+  if (!url || params.local_file.empty()) return false;
   int handle = 0;
   {
     std::lock_guard lock(state_->mutex);
@@ -57,6 +64,7 @@ bool Job::start(const Params& params) {
     state_->local_file = params.local_file;
   }
   Params copy = params;
+  copy.url = std::move(*url);
   copy.callback = nullptr;  // the engine thread never calls it
   engine::start(handle, copy, state_);
   return true;

@@ -8,10 +8,23 @@
 // (win::post_task): a job's event callback always runs on the UI thread, never on the
 // engine's.
 //
+// Before a transfer begins, the engine asks its source for the file's head (HEAD, or
+// SIZE and MDTM over FTP) on a thread of its own, following redirects itself: a redirect
+// to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED).
+// The answer's validators (entity tag, modification time, size) are kept beside the file
+// (local_file + ".zuvo").
+//
 // A transfer writes Params::local_file (the caller's ".tmp" name) with aria2's control
-// file beside it (local_file + ".aria2"); both stay when the transfer is paused,
+// file beside it (local_file + ".aria2"); all three stay when the transfer is paused,
 // cancelled, fails or the process ends (until remove_partial_files), and a new
-// transfer of the same address into the same local file continues from them. The
+// transfer of the same address into the same local file continues from them, but only
+// when the server shows the same version of the file again (and every HTTP range asks
+// for that version with If-Range): a changed file is fetched afresh from its first byte,
+// never spliced. A control file a full disk has cut is made whole again from the last
+// whole copy the engine saw of it (in this process), else the file is fetched afresh.
+// Only regular files of this user are written or gone on from: an entry of another kind
+// (a planted link) is removed, never written through; a file aria2 was made to write
+// elsewhere fails the transfer (ERROR_UNSAFE_FILE). The
 // engine never renames the file: the caller gives it its final name once EVENT_ENDED
 // reports success. A local file belongs to one job at a time: to the job whose transfer
 // of it began last, for as long as that job may come back to it (also while it is paused
@@ -29,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,13 +58,33 @@ enum Event : int {
   EVENT_ENDED = 4,
   // A connection went on to another unfinished segment (the transfer is running).
   EVENT_SEGMENT = 7,
-  // The transfer failed for good (after its retries): value = aria2's error code.
-  // Never sent for a pause or a cancel.
+  // The transfer failed for good (after its retries): value = the error code (aria2's,
+  // or one of the engine's own below). Never sent for a pause or a cancel.
   EVENT_WORKER_FAILED = 9,
-  // local_file existed without a control file when the transfer started: it is
-  // truncated and written afresh (the callback's answer is not used).
+  // local_file was there when the transfer began but could not be gone on from (no
+  // control file, a cut one, another version of the server's file, not a regular file of
+  // ours): it is written afresh from the first byte (the callback's answer is not used).
   EVENT_FILE_EXISTS = 18,
 };
+
+// Error codes of EVENT_WORKER_FAILED: aria2's own, of which these are named here ...
+inline constexpr int ERROR_UNKNOWN = 1;
+inline constexpr int ERROR_TIME_OUT = 2;
+inline constexpr int ERROR_NOT_FOUND = 3;
+inline constexpr int ERROR_NETWORK = 6;
+inline constexpr int ERROR_CANNOT_RESUME = 8;
+inline constexpr int ERROR_NO_SPACE = 9;
+inline constexpr int ERROR_SAME_FILE = 11;  // another download writes the file
+inline constexpr int ERROR_FILE_EXISTS = 13;
+inline constexpr int ERROR_FILE_IO_LAST = 18;  // 13 to 18: the file or its folder could not be written
+inline constexpr int ERROR_NAME_RESOLVE = 19;
+inline constexpr int ERROR_TOO_MANY_REDIRECTS = 23;
+inline constexpr int ERROR_AUTH = 24;
+// ... and the engine's: the local file (or what was written to it) is not a regular
+// file of this user (a link was planted there); the address redirects to a scheme other
+// than http, https and ftp.
+inline constexpr int ERROR_UNSAFE_FILE = 100;
+inline constexpr int ERROR_REDIRECT_REFUSED = 101;
 
 // (event, pointer, value, second value, task handle) -> answer. The answer is ignored
 // (events are delivered after the fact, on the UI thread).
@@ -85,6 +119,10 @@ struct Params {
 // True for an http://, https:// or ftp:// address with a host (scheme letters in any
 // case), and no control characters or blanks.
 bool is_supported_url(std::string_view url);
+// The address as the engine sends it: its unsafe bytes (blank, control bytes, non-ASCII,
+// a lone "%", ...) percent-encoded (text::percent_encode_unsafe), escapes kept; nothing
+// when that is no supported address (is_supported_url).
+std::optional<std::string> network_url(std::string_view url);
 
 // One download object: at most one transfer at a time.
 class Job {
@@ -94,9 +132,9 @@ class Job {
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
-  // Starts the transfer params describes (the engine copies the record). False when the
-  // job already has a transfer, the address is not supported, or the local file is
-  // empty.
+  // Starts the transfer params describes (the engine copies the record, its address as
+  // network_url gives it). False when the job already has a transfer, the address is not
+  // supported, or the local file is empty.
   bool start(const Params& params);
   // Starts the transfer again after a pause: it goes on from its file and control file
   // (as a start would), so resume_data only has to be non-empty. False when the job
@@ -127,8 +165,8 @@ class Job {
   std::shared_ptr<State> state_;
 };
 
-// Removes a transfer's file and its control file (local_file + ".aria2"), for a
-// download the user deletes; the file then belongs to no job. A stopped transfer lets
+// Removes a transfer's file, its control file (local_file + ".aria2") and its validators
+// (local_file + ".zuvo"), for a download the user deletes; the file then belongs to no job. A stopped transfer lets
 // go of its file only some time after pause() or cancel() return: aria2 then writes the
 // control file once more (and what it still had of the file), so removing them at once
 // would leave them behind.

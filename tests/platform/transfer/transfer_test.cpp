@@ -12,16 +12,21 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +98,11 @@ void write_file(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 // The start offset of a Range header line ("bytes=N-..."), -1 for none.
 long long range_start(const std::string& line) {
   if (line.rfind("bytes=", 0) != 0) return -1;
@@ -116,6 +126,15 @@ class FtpServer {
     port_ = std::atoi(process_.read_line(20s).value_or("0").c_str());
   }
   int port() const { return port_; }
+  std::string url(const std::string& path) const { return "ftp://127.0.0.1:" + std::to_string(port_) + path; }
+  // The logins tried since the last call, "USER PASSWORD" each, as the clients sent them.
+  std::vector<std::string> logins() {
+    std::vector<std::string> out;
+    while (const std::optional<std::string> line = process_.read_line(500ms)) {
+      if (line->starts_with("login ")) out.push_back(line->substr(6));
+    }
+    return out;
+  }
 
  private:
   test_support::ChildProcess process_;
@@ -138,7 +157,9 @@ class SilentHost {
   SilentHost(const SilentHost&) = delete;
   SilentHost& operator=(const SilentHost&) = delete;
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/song.mp3"; }
+  std::string url(const std::string& scheme = "http") const {
+    return scheme + "://127.0.0.1:" + std::to_string(port_) + "/song.mp3";
+  }
   // Somebody has connected (the connection waits, unanswered, in the backlog).
   bool called() const {
     pollfd p{socket_, POLLIN, 0};
@@ -592,6 +613,21 @@ TEST_F(TransferTest, OnlyHttpHttpsAndFtpAddressesAreTaken) {
   };
   for (const Case& c : cases) EXPECT_EQ(is_supported_url(c.url), c.supported) << c.url;
 
+  // What the engine is given: unsafe bytes encoded, escapes kept.
+  const struct {
+    const char* url;
+    std::optional<std::string> sent;
+  } sent[] = {
+      {"http://host/a b.mp3", "http://host/a%20b.mp3"},
+      {"http://host/a%20b.mp3", "http://host/a%20b.mp3"},
+      {"ftp://host/歌 1.mp3", "ftp://host/%E6%AD%8C%201.mp3"},
+      {"http://host/100%.mp3", "http://host/100%25.mp3"},
+      {"http://host/a\r\nX-Injected: 1", "http://host/a%0D%0AX-Injected:%201"},
+      {"file:///etc/pass wd", std::nullopt},
+      {"http:///a b", std::nullopt},
+  };
+  for (const auto& c : sent) EXPECT_EQ(network_url(c.url), c.sent) << c.url;
+
   Events events;
   Job job;
   EXPECT_FALSE(job.start(params_for("file:///etc/passwd", "file.tmp", events)));
@@ -800,6 +836,214 @@ TEST_F(TransferTest, RelativeFileWithoutAWorkingFolderFails) {
   ASSERT_TRUE(over);
   EXPECT_EQ(events.count(EVENT_WORKER_FAILED), 1);
   EXPECT_EQ(events.list.back().event, EVENT_WORKER_FAILED);
+}
+
+// ---- Versions, full disks, planted links, redirects --------------------------------------
+
+TEST_F(TransferTest, AFileChangedWhilePausedIsFetchedAfreshNeverSpliced) {
+  // While the download is paused the server replaces its file by another of the same
+  // size, with a new ETag and Last-Modified. The resumed download must be the new file
+  // whole: its validators differ from the ones kept, or, where the server's HEAD still
+  // names the old file (a cache in front), the If-Range of every range does.
+  struct Case {
+    std::string key, more;
+    bool engine_restarted;  // paused, then the program ended; resumed in a later run
+  };
+  const Case cases[] = {
+      {"swap", "", false},
+      {"swap-later-run", "", true},
+      {"swap-stale-head", "&head=stale", false},
+  };
+  const std::int64_t size = 4 * MIB;
+  int seed = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ++seed;
+    Events events;
+    Params p = params_for(data_url(size, seed, c.key, c.more + "&rate=2097152"), c.key + ".tmp", events);
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+    std::string resume_data;
+    ASSERT_TRUE(job.pause(resume_data));
+    ASSERT_TRUE(eventually([&] { return all_closed(c.key); }, 60s));
+    if (c.engine_restarted) shut_down();
+    ASSERT_EQ(fetch("/transfer/swap?key=" + c.key), "ok");
+    const std::size_t asked_before = ranges(c.key).size();
+
+    p.url = data_url(size, seed, c.key, c.more);
+    ASSERT_TRUE(job.resume(p, resume_data));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, size);
+    EXPECT_EQ(sha256_of(p.local_file), digest(size, seed + 1000)) << "the new file whole, never a mix";
+    EXPECT_NE(digest(size, seed + 1000), digest(size, seed));
+    const std::vector<std::string> asked = ranges(c.key);
+    ASSERT_GT(asked.size(), asked_before);
+    if (c.more.empty()) {
+      // Nothing of the old file was asked to be gone on from.
+      EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 1);
+      for (std::size_t i = asked_before; i < asked.size(); ++i) EXPECT_LE(range_start(asked[i]), 0) << asked[i];
+    }
+  }
+}
+
+TEST_F(TransferTest, AFullDiskFailsAndTheNextStartGoesOnFromWhatArrived) {
+  // The transfer runs in a process whose files may not grow beyond `limit` bytes: its
+  // writes fail as on a full disk, which leaves the control file cut to nothing. Once
+  // there is room again the same transfer is started again in that process. The source
+  // is throttled, as the network is next to a disk: the disk fills after seconds.
+  const std::int64_t size = 6 * MIB, limit = 2 * MIB;
+  const std::string file = (dir / "full.tmp").string();
+  test_support::ChildProcess helper(
+      {TRANSFER_KILL_HELPER, data_url(size, 71, "full", "&rate=1048576"), file, std::to_string(limit)}, {}, true);
+  const auto next_report = [&]() -> std::string {
+    while (const std::optional<std::string> line = helper.read_line(60s)) {
+      if (line->starts_with("failed") || line->starts_with("completed")) return *line;
+    }
+    return "nothing";
+  };
+  const std::string failure = next_report();
+  ASSERT_TRUE(failure.starts_with("failed ")) << failure;
+  EXPECT_NE(failure, "failed 0") << "the engine's reason";
+  // What arrived is kept.
+  EXPECT_GT(fs::file_size(file), static_cast<std::uintmax_t>(MIB));
+  ASSERT_TRUE(fs::exists(file + ".aria2"));
+  fs::resize_file(file + ".aria2", 0);
+  const std::size_t asked_before = ranges("full").size();
+
+  kill(helper.pid(), SIGUSR1);
+  EXPECT_EQ(next_report(), "completed");
+  EXPECT_EQ(sha256_of(file), digest(size, 71));
+  // It went on from what had arrived (after a first request that learns the size).
+  const std::vector<std::string> asked = ranges("full");
+  ASSERT_GT(asked.size(), asked_before);
+  EXPECT_GT(range_start(asked.back()), 0) << asked.back();
+}
+
+TEST_F(TransferTest, AFullFilesystemFailsAsSuchAndResumesOnceThereIsRoom) {
+  // A real full disk: a small filesystem (tmpfs), which needs the right to mount.
+  const fs::path small = dir / "small";
+  fs::create_directory(small);
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m") != 0) {
+    GTEST_SKIP() << "no filesystem can be mounted here: " << std::strerror(errno);
+  }
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> unmount(
+      &small, [](const fs::path* path) { umount2(path->c_str(), MNT_DETACH); });
+  const std::int64_t size = 6 * MIB;
+  Events events;
+  Params p = params_for(data_url(size, 73, "small", "&rate=1048576"), "small/song.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+  EXPECT_EQ(events.list.back().value, ERROR_NO_SPACE);
+  EXPECT_GT(fs::file_size(p.local_file), static_cast<std::uintmax_t>(MIB));
+  const std::size_t asked_before = ranges("small").size();
+
+  ASSERT_EQ(mount("tmpfs", small.c_str(), "tmpfs", MS_REMOUNT, "size=16m"), 0) << std::strerror(errno);
+  Events again;
+  p.url = data_url(size, 73, "small");
+  p.callback = again.callback();
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return again.over(); }, 60s));
+  expect_completed(again, size);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 73));
+  const std::vector<std::string> asked = ranges("small");
+  ASSERT_GT(asked.size(), asked_before);
+  EXPECT_GT(range_start(asked.back()), 0) << asked.back();
+}
+
+TEST_F(TransferTest, APlantedLinkIsNeverWrittenThrough) {
+  // A download of ours is paused in a folder another user can write. That user points
+  // its partial file, and the name aria2 saves its control file through, at files of
+  // ours. The resumed download removes the links, never writes through them, and is
+  // fetched afresh into a regular file.
+  const std::int64_t size = 4 * MIB;
+  Events events;
+  Params p = params_for(data_url(size, 75, "planted", "&rate=2097152"), "song.mp3.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB && fs::exists(p.local_file + ".aria2"); }, 60s));
+  std::string resume_data;
+  ASSERT_TRUE(job.pause(resume_data));
+  ASSERT_TRUE(eventually([&] { return all_closed("planted"); }, 60s));
+
+  const std::string own = "a file of ours, not a download";
+  const fs::path victim = dir / "victim", other_victim = dir / "other victim";
+  write_file(victim, own);
+  write_file(other_victim, own);
+  fs::remove(p.local_file);
+  fs::create_symlink(victim, p.local_file);
+  fs::create_symlink(other_victim, p.local_file + ".aria2__temp");
+
+  p.url = data_url(size, 75, "planted");
+  ASSERT_TRUE(job.resume(p, resume_data));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  EXPECT_TRUE(read_file(victim) == own) << fs::file_size(victim) << " bytes";
+  EXPECT_TRUE(read_file(other_victim) == own) << fs::file_size(other_victim) << " bytes";
+  expect_completed(events, size);
+  EXPECT_FALSE(fs::is_symlink(p.local_file));
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 75));
+  EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 1);
+}
+
+TEST_F(TransferTest, CredentialsGoOnlyToTheAddressItselfAndOtherSchemesAreRefused) {
+  const fs::path served = dir / "served";
+  fs::create_directory(served);
+  const std::string tune = repeat("tune", 50000);
+  write_file(served / "tune.mp3", tune);
+  FtpServer ftp(served);
+  ASSERT_GT(ftp.port(), 0);
+  const auto with_login = [&](const std::string& url, const std::string& name, Events& events) {
+    Params p = params_for(url, name, events);
+    p.user = "user";
+    p.password = "p@ss:w/rd";
+    p.max_retries = 1;
+    p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
+    return p;
+  };
+  const auto fetched = [&](const Params& p, Events& events) {
+    Job job;
+    EXPECT_TRUE(job.start(p));
+    EXPECT_TRUE(eventually([&] { return events.over(); }, 60s));
+    return events.count(EVENT_WORKER_FAILED) == 0 ? read_file(p.local_file) : std::string("failed");
+  };
+  const std::string authorization = "Authorization: Basic dXNlcjpwQHNzOncvcmQ=";  // user:p@ss:w/rd
+  {
+    SCOPED_TRACE("the address itself gets the login");
+    Events events;
+    EXPECT_NE(fetched(with_login(server.url("/echo"), "echo.tmp", events), events).find(authorization),
+              std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a redirect to another server does not");
+    const zuvo_test::HttpServer other;
+    Events events;
+    const std::string to = other.url("/echo");
+    const std::string echoed = fetched(with_login(server.url("/redirect?to=" + to), "redirected.tmp", events), events);
+    EXPECT_TRUE(echoed.starts_with("GET /echo")) << echoed;
+    EXPECT_EQ(echoed.find("Authorization"), std::string::npos) << echoed;
+  }
+  {
+    SCOPED_TRACE("a redirect to FTP logs in anonymously");
+    ftp.logins();
+    Events events;
+    const std::string to = ftp.url("/tune.mp3");
+    EXPECT_TRUE(fetched(with_login(server.url("/redirect?to=" + to), "ftp.tmp", events), events) == tune);
+    for (const std::string& login : ftp.logins()) {
+      EXPECT_EQ(login.find("p@ss"), std::string::npos) << login;
+      EXPECT_TRUE(login.starts_with("anonymous ")) << login;
+    }
+  }
+  const SilentHost silent;
+  for (const std::string& to : {silent.url("sftp"), std::string("file:///etc/passwd")}) {
+    SCOPED_TRACE("a redirect to " + to);
+    Events events;
+    EXPECT_EQ(fetched(with_login(server.url("/redirect?to=" + to), "refused.tmp", events), events), "failed");
+    ASSERT_FALSE(events.list.empty());
+    EXPECT_EQ(events.list.back().value, ERROR_REDIRECT_REFUSED);
+  }
+  EXPECT_FALSE(silent.called()) << "nothing went to the other scheme's host";
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// What tells one version of a server's file from another, and where a transfer keeps it:
+// the entity tag, the modification time and the size of the first answer, in a small
+// file beside the transfer's file (local_file + VALIDATORS_SUFFIX). A transfer goes on
+// from its partial file only when the server shows the same version again.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace transfer {
+
+inline constexpr std::string_view VALIDATORS_SUFFIX = ".zuvo";
+
+struct Validators {
+  std::string etag;           // a strong entity tag as sent, quotes included; empty: none
+  std::string last_modified;  // the Last-Modified date as sent, or "mdtm <seconds>" of an FTP file; empty: none
+  std::int64_t size = -1;     // -1: not known
+
+  // A version can be recognised again only by its tag or its date (a size alone is
+  // shared by any other file of that size).
+  bool identify() const { return !etag.empty() || !last_modified.empty(); }
+  bool operator==(const Validators&) const = default;
+};
+
+// Whether now shows the version kept was taken from: every validator kept is there again,
+// unchanged, and the tag or the date was kept (kept.identify()).
+bool same_version(const Validators& kept, const Validators& now);
+
+// The If-Range value that makes an HTTP server answer a range of this version only (its
+// tag, else its date); empty when there is none.
+std::string if_range_value(const Validators& v);
+
+// The validators kept for the transfer's file local_file, nothing when there are none
+// (or the file beside it is not a regular file of this user).
+std::optional<Validators> read_validators(const std::string& local_file);
+// Keeps v beside local_file (written whole under another name, then renamed over the
+// old one). False when it could not be written.
+bool write_validators(const std::string& local_file, const Validators& v);
+
+}  // namespace transfer
