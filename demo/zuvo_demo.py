@@ -30,6 +30,7 @@ long as whoever watches it wants and no longer.
 
 import argparse
 import concurrent.futures
+import email.utils
 import errno
 import hashlib
 import http.server
@@ -253,14 +254,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """The file, or the part of it a Range header asks for; with a hold file, the
         answer waits after half of its bytes for as long as that file exists."""
         try:
-            size = path.stat().st_size
+            stat = path.stat()
         except OSError:
             return self.send_body(404, b"not found", "text/plain")
+        size = stat.st_size
+        # The validators of this version of the file: a downloader resuming it sends one of
+        # them back as If-Range, and gets the whole file instead of a part when it changed.
+        etag = f'"{stat.st_mtime_ns:x}-{size:x}"'
+        last_modified = email.utils.formatdate(stat.st_mtime, usegmt=True)
         wanted = byte_range(self.headers.get("Range"), size)
+        if_range = self.headers.get("If-Range")
+        if wanted and if_range is not None and if_range not in (etag, last_modified):
+            wanted = None
         if wanted == "bad":
             return self.send_body(416, b"", "text/plain", [("Content-Range", f"bytes */{size}")])
         first, last = wanted if wanted else (0, size - 1)
-        headers = [("Accept-Ranges", "bytes")]
+        headers = [("Accept-Ranges", "bytes"), ("ETag", etag), ("Last-Modified", last_modified)]
         if wanted:
             headers.append(("Content-Range", f"bytes {first}-{last}/{size}"))
         try:

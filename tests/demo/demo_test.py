@@ -156,6 +156,22 @@ class DemoService(unittest.TestCase):
                 else:
                     self.assertEqual(headers["Content-Range"], f"bytes */{size}")
 
+    def test_a_resume_names_the_version_it_began_with(self):
+        url = f"{self.catalogue}/media/01.mp3"
+        status, headers, whole = self.get(url)
+        self.assertEqual(status, 200)
+        cases = [  # If-Range, status of a range asked with it
+            (headers["ETag"], 206),
+            (headers["Last-Modified"], 206),
+            ('"another version"', 200),
+            ("Thu, 01 Jan 1970 00:00:00 GMT", 200),
+        ]
+        for validator, want_status in cases:
+            with self.subTest(if_range=validator):
+                status, _, data = self.get(url, {"Range": "bytes=100-", "If-Range": validator})
+                self.assertEqual(status, want_status)
+                self.assertEqual(data, whole[100:] if status == 206 else whole)
+
     def test_bad_query_values_fall_back_to_their_defaults(self):
         everything = self.search("", 200, 1)[1]
         cases = [  # query, expected songs
