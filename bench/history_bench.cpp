@@ -15,6 +15,7 @@
 #include "app/history.h"
 #include "app/workers.h"
 #include "platform/text/encoding.h"
+#include "support/ui_watchdog.h"
 #include "ui_controls/list_view.h"
 
 #include <benchmark/benchmark.h>
@@ -71,34 +72,6 @@ std::size_t rss_bytes() {
   return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Sends the window a message every millisecond from a thread of its own and keeps the
-// longest wait for the answer.
-class Watchdog {
- public:
-  explicit Watchdog(win::Hwnd window)
-      : thread_([this, window] {
-          while (!stop_) {
-            const auto sent = Clock::now();
-            win::send_message(window, win::WM_NULL, 0, 0);
-            longest_ = std::max(longest_.load(), Clock::now() - sent);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-          ended_ = true;
-        }) {}
-  // UI thread: serves its last message, ends it and returns the longest wait.
-  Clock::duration stop() {
-    stop_ = true;
-    while (!ended_) win::pump_messages();
-    thread_.join();
-    return longest_;
-  }
-
- private:
-  std::atomic<bool> stop_{false}, ended_{false};
-  std::atomic<Clock::duration> longest_{};
-  std::thread thread_;
-};
-
 // The history list as the main window makes it, on the bench window.
 struct HistoryScene : bench::HostedWindow {
   HistoryScene() {
@@ -135,7 +108,7 @@ void BM_HistoryAppend(benchmark::State& state) {
   HistoryScene scene;
   app::load_history_list();
   if (!scene.serve_until(count)) state.SkipWithError("the list was not filled");
-  Watchdog watchdog(scene.window);
+  test_support::UiWatchdog watchdog(scene.window, std::chrono::milliseconds(1));
   for (auto _ : state) {
     // What the play thread does for the history, on a thread of its own.
     std::thread play([count] { app::append_history_record(song(count + 1)); });
@@ -177,12 +150,12 @@ void BM_HistoryStartup(benchmark::State& state) {
     state.PauseTiming();
     auto scene = std::make_unique<HistoryScene>();
     const std::size_t before = rss_bytes();
-    Watchdog watchdog(scene->window);
+    test_support::UiWatchdog watchdog(scene->window, std::chrono::milliseconds(1));
     state.ResumeTiming();
     app::load_history_list();
     if (!scene->serve_until(count)) state.SkipWithError("the list was not filled");
     state.PauseTiming();
-    stall = std::max(stall, watchdog.stop());
+    stall = std::max(stall, Clock::duration(watchdog.stop()));
     grown = std::max(grown, double(rss_bytes()) - double(before));
     scene.reset();
     state.ResumeTiming();

@@ -204,10 +204,4 @@ bool Reader::next(std::vector<HistoryRecord>& records, std::size_t block_bytes) 
   return true;
 }
 
-std::vector<HistoryRecord> parse_records(std::string_view bytes) {
-  std::vector<HistoryRecord> records;
-  add_records(bytes, records);
-  return records;
-}
-
 }  // namespace app::history_file

@@ -58,8 +58,4 @@ class Reader {
   std::string carry_;  // the start of a record that the block read last did not end
 };
 
-// The records of GB18030 text: pieces between CR LF, a trailing empty piece dropped,
-// each cut at "|" into five fields (missing ones empty, extra ones dropped).
-std::vector<HistoryRecord> parse_records(std::string_view bytes);
-
 }  // namespace app::history_file

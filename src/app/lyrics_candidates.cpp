@@ -45,8 +45,8 @@ std::mutex g_search_mutex;
 std::uint64_t g_search_generation = 0;
 std::stop_source g_search_stop;
 
-// A lyrics file is being downloaded: set on the UI thread, cleared by the download's
-// worker as it ends.
+// A lyrics file is being downloaded: set on the UI thread, cleared once its result is
+// back there (or by the worker when the program ends meanwhile).
 std::atomic<bool> g_download_in_flight{false};
 
 bool is_latest_search(std::uint64_t generation) {
@@ -144,6 +144,9 @@ void use_lyrics(const std::string& bytes) {
 
 // UI thread. A download has ended: its lyrics are used, or a failure is shown.
 void finish_download(const std::string& bytes, bool ok, std::uint64_t song) {
+  // Cleared here, not on the worker: a click between the worker's end and this task
+  // would otherwise start a second download of the same song.
+  g_download_in_flight = false;
   if (win::quit_requested()) return;
   // Another song started meanwhile: its own candidates are on the way.
   if (play_generation() != song) return;
@@ -213,9 +216,11 @@ void load_chosen_lyrics() {
     WebResult result;
     std::string bytes = web_request(url, HTTP_METHOD_GET, {}, {}, {}, {}, HTTP_DEFAULT_TIMEOUT_S, nullptr, BODY_RAW,
                                     nullptr, true, &result, stop);
-    g_download_in_flight = false;
     // The program is ending: nothing more to do.
-    if (stop.stop_requested() || result.outcome == net::Outcome::cancelled) return;
+    if (stop.stop_requested() || result.outcome == net::Outcome::cancelled) {
+      g_download_in_flight = false;
+      return;
+    }
     win::post_task([bytes = std::move(bytes), ok = result.ok(), song] { finish_download(bytes, ok, song); });
   });
   if (!started) g_download_in_flight = false;

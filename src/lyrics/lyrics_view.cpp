@@ -153,8 +153,7 @@ int LyricsView::seek_seconds() const {
     // A position at which the line's start shows still shows the line before it: the
     // line is current from the next millisecond on, so from the whole second after.
     const std::int64_t start = std::int64_t{lines_[current_line_ - 1].time} + offset_ - LYRICS_LEAD_MS;
-    const std::int64_t first = (start >= 0 ? start / 1000 : -((-start + 999) / 1000)) + 1;
-    seconds = std::max(seconds, first);
+    if (start >= 0) seconds = std::max(seconds, start / 1000 + 1);
   }
   return static_cast<int>(std::min<std::int64_t>(seconds, std::numeric_limits<int>::max()));
 }

@@ -8,6 +8,7 @@
 #include "app/main_window_hook.h"
 #include "app/startup.h"
 #include "scenario_fixture.h"
+#include "support/eventually.h"
 #include "support/process_counts.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,8 @@ TEST_F(SongChangeTest, QuittingTakesEveryPipelineDown) {
     shut_down();
     running = false;
     setup_service(server, "media=ok");
-    EXPECT_EQ(audio::pipeline_count(), 0u);
+    // The engine's teardown thread may still be letting the last one go.
+    EXPECT_TRUE(test_support::eventually([] { return audio::pipeline_count() == 0; })) << audio::pipeline_count();
     EXPECT_EQ(audio::stream_count(), 0u);
   }
   restart();

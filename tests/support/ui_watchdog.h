@@ -20,15 +20,16 @@ inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
 
 class UiWatchdog {
  public:
-  explicit UiWatchdog(win::Hwnd window) {
-    thread_ = std::thread([this, window] {
+  // interval: the pause between an answer and the next message.
+  explicit UiWatchdog(win::Hwnd window, std::chrono::milliseconds interval = std::chrono::milliseconds(50)) {
+    thread_ = std::thread([this, window, interval] {
       while (!stop_) {
         const auto sent = std::chrono::steady_clock::now();
         win::send_message(window, win::WM_NULL, 0, 0);
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
         longest_ = std::max<long long>(longest_, waited.count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(interval);
       }
       ended_ = true;
     });

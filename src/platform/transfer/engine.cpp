@@ -20,6 +20,7 @@
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace transfer::engine {
@@ -510,8 +511,8 @@ void Engine::fail(Transfer& t, std::int64_t completed, int error) {
 void Engine::keep_control_copy(Transfer& t, Clock::time_point now) {
   if (now - t.control_copied_at < CONTROL_COPY_INTERVAL) return;
   t.control_copied_at = now;
-  const std::optional<std::string> bytes = read_own_file(t.path + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
-  if (bytes && control_file_total(*bytes)) control_copies_[t.local_file] = *bytes;
+  std::optional<std::string> bytes = read_own_file(t.path + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
+  if (bytes && control_file_total(*bytes)) control_copies_[t.local_file] = std::move(*bytes);
 }
 
 void Engine::end_session() {
