@@ -1,5 +1,6 @@
 #include "app/history_file.h"
 
+#include "platform/shell/write_all.h"
 #include "platform/text/encoding.h"
 
 #include <fcntl.h>
@@ -54,16 +55,6 @@ int lock_file(int fd, int operation) {
   do result = flock(fd, operation);
   while (result != 0 && errno == EINTR);
   return result;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 bool read_at(int fd, char* into, std::size_t count, off_t offset) {
@@ -141,7 +132,7 @@ bool append_record(const std::string& path, std::string_view encoded) {
     if (!end.ends_with(RECORD_SEPARATOR)) bytes = end.ends_with('\r') ? "\n" : RECORD_SEPARATOR;
   }
   bytes += encoded;
-  if (lseek(fd.get(), size, SEEK_SET) != size || !write_all(fd.get(), bytes) || fdatasync(fd.get()) != 0) {
+  if (lseek(fd.get(), size, SEEK_SET) != size || !shell::write_all(fd.get(), bytes) || fdatasync(fd.get()) != 0) {
     // What was written of it goes again: the file stays as it was.
     if (ftruncate(fd.get(), size) == 0) fdatasync(fd.get());
     return false;

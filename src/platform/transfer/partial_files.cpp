@@ -1,5 +1,7 @@
 #include "platform/transfer/partial_files.h"
 
+#include "platform/shell/write_all.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,16 +27,6 @@ std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t cou
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // Whether the control file is whole and records `size` (when known), made whole again
@@ -86,7 +78,7 @@ bool replace_file(const std::string& path, std::string_view bytes) {
   // Created afresh: an entry planted under the scratch name meanwhile makes this fail.
   const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool written = write_all(fd, bytes);
+  const bool written = shell::write_all(fd, bytes);
   const bool closed = ::close(fd) == 0;
   // rename replaces a link at path by the file; it never writes through it.
   if (!written || !closed || ::rename(scratch.c_str(), path.c_str()) != 0) {
