@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace gdip {
 namespace {
@@ -79,6 +82,62 @@ TEST(GdipBlur, EdgesRepeatAndAreasLimitIt) {
   EXPECT_EQ(blur(*b, 300, false), Status::InvalidParameter);
   const gdi::Rect outside{30, 0, 40, 10};
   EXPECT_EQ(blur(*b, 4, false, &outside), Status::InvalidParameter);
+}
+
+// A picture of premultiplied pixels from a fixed pseudo-random sequence: two
+// thirds transparent, the rest of any alpha with colours up to it.
+std::unique_ptr<Bitmap> speckled(int width, int height) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+  std::uint32_t state = 12345;
+  const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
+  for (std::size_t i = 0; i < bytes.size(); i += 4) {
+    const std::uint32_t a = next() % 3 == 0 ? next() % 256 : 0;
+    const std::uint32_t pixel = a << 24 | next() % (a + 1) << 16 | next() % (a + 1) << 8 | next() % (a + 1);
+    std::memcpy(&bytes[i], &pixel, 4);
+  }
+  std::unique_ptr<Bitmap> b;
+  EXPECT_EQ(create_bitmap_from_scan0(width, height, width * 4, PIXEL_FORMAT_32BPP_PARGB, bytes.data(), b),
+            Status::Ok);
+  return b;
+}
+
+// FNV-1a over the picture's pixel bytes, row by row.
+std::uint64_t pixel_hash(const Bitmap& b) {
+  cairo_surface_flush(b.surface());
+  const std::uint8_t* data = cairo_image_surface_get_data(b.surface());
+  const int stride = cairo_image_surface_get_stride(b.surface());
+  std::uint64_t hash = 14695981039346656037ull;
+  for (int y = 0; y < b.height(); ++y)
+    for (int i = 0; i < b.width() * 4; ++i)
+      hash = (hash ^ data[static_cast<std::ptrdiff_t>(y) * stride + i]) * 1099511628211ull;
+  return hash;
+}
+
+TEST(GdipBlur, ExactPixelsOfKnownPictures) {
+  // Pinned results: a change of the blur's arithmetic (box widths, rounding,
+  // the edge pixels, the area) changes them.
+  struct Case {
+    int width, height;
+    float radius;
+    gdi::Rect area;  // empty: the whole picture
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {600, 45, 3, {}, 13866809723404801456ull},  // a lyric line's glow
+      {37, 23, 10, {}, 17320290565272516780ull},
+      {50, 9, 60, {}, 15337986292142417679ull},  // boxes wider than the picture
+      {13, 7, 255, {}, 6662419675237736926ull},
+      {29, 17, 1.2f, {}, 9437212650651976322ull},  // boxes of width 1 and 3
+      {1, 20, 5, {}, 8901340462127673045ull},
+      {20, 1, 5, {}, 8901340462127673045ull},  // a row blurs as the column of the same pixels
+      {40, 30, 7, {5, 3, 25, 20}, 17752840582690960173ull},  // an area inside the picture
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
+    auto b = speckled(c.width, c.height);
+    ASSERT_EQ(blur(*b, c.radius, true, c.area.empty() ? nullptr : &c.area), Status::Ok);
+    EXPECT_EQ(pixel_hash(*b), c.hash);
+  }
 }
 
 TEST(GdipEffect, BlurEffectObject) {
