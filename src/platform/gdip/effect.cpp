@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace gdip {
@@ -62,15 +64,15 @@ F32x4 reciprocal_of(int width) {
 }
 
 // One box pass of radius r along every row of a w x h picture of four interleaved
-// channels: src to dst. line: scratch for a row padded by its repeated edge pixels.
-void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<std::uint16_t>& line) {
+// channels: src to dst. line: scratch for a row padded by its repeated edge pixels,
+// w + 2r + 1 pixels.
+void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::uint16_t* line) {
   const F32x4 reciprocal = reciprocal_of(2 * r + 1);
-  line.resize(static_cast<std::size_t>(w + 2 * r + 1) * 4);
   for (int y = 0; y < h; ++y) {
     const std::uint16_t* in = src + static_cast<std::size_t>(y) * w * 4;
     std::uint16_t* out = dst + static_cast<std::size_t>(y) * w * 4;
     // The row with r copies of its first pixel before it and r + 1 of its last after.
-    std::uint16_t* l = line.data();
+    std::uint16_t* l = line;
     for (int i = 0; i < r; ++i) std::memcpy(l + i * 4, in, 8);
     std::memcpy(l + r * 4, in, static_cast<std::size_t>(w) * 8);
     for (int i = 0; i <= r; ++i) std::memcpy(l + (r + w + i) * 4, in + (w - 1) * 4, 8);
@@ -84,12 +86,12 @@ void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r,
 }
 
 // One box pass of radius r down every column: src to dst, a row at a time, with one
-// running sum per column and channel.
-void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::vector<I32x4>& sums) {
+// running sum per column and channel in sums (w of them).
+void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, I32x4* sums) {
   const F32x4 reciprocal = reciprocal_of(2 * r + 1);
   const std::size_t n = static_cast<std::size_t>(w);  // four values (a pixel) at a time
   const auto row = [&](int y) { return src + static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * n * 4; };
-  sums.assign(n, I32x4{0, 0, 0, 0});
+  std::fill(sums, sums + n, I32x4{0, 0, 0, 0});
   for (int y = -r; y <= r; ++y) {
     const std::uint16_t* in = row(y);
     for (std::size_t i = 0; i < n; ++i) sums[i] += load4(in + i * 4);
@@ -104,6 +106,47 @@ void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int
     }
   }
 }
+
+// Memory that keeps its contents' place between uses and is never cleared: taking n
+// elements reallocates only when more than ever before are asked for.
+template <class T>
+class Scratch {
+ public:
+  T* take(std::size_t n) {
+    if (n > size_) {
+      data_.reset();
+      data_.reset(new T[n]);  // left uninitialised: every element is written before it is read
+      size_ = n;
+    }
+    return data_.get();
+  }
+  // Gives the memory back when it holds more than limit elements.
+  void trim(std::size_t limit) {
+    if (size_ > limit) data_.reset(), size_ = 0;
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  std::size_t size_ = 0;
+};
+
+// The blur's working memory, one per thread, kept between calls: blurring pictures of
+// one size again and again (a lyrics file's lines) neither allocates nor faults in
+// fresh pages. What a picture of more than KEPT_PIXELS pixels took is given back after
+// it.
+struct BlurScratch {
+  static constexpr std::size_t KEPT_PIXELS = std::size_t{1} << 19;  // 4 MB a buffer
+  Scratch<std::uint16_t> a, b, line;
+  Scratch<I32x4> sums;
+  void trim() {
+    a.trim(KEPT_PIXELS * 4);
+    b.trim(KEPT_PIXELS * 4);
+    line.trim(KEPT_PIXELS * 4);
+    sums.trim(KEPT_PIXELS);
+  }
+};
+
+thread_local BlurScratch t_blur_scratch;
 
 }  // namespace
 
@@ -123,26 +166,29 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
 
   // The premultiplied channels of the area, interleaved, in fixed point.
   const std::size_t count = static_cast<std::size_t>(w) * h * 4;
-  std::vector<std::uint16_t> a(count), b(count);
+  const std::vector<int> widths = box_widths(sigma);
+  const int widest = *std::max_element(widths.begin(), widths.end());
+  BlurScratch& scratch = t_blur_scratch;
+  std::uint16_t* a = scratch.a.take(count);
+  std::uint16_t* b = scratch.b.take(count);
+  std::uint16_t* line = scratch.line.take(static_cast<std::size_t>(w + widest) * 4);
+  I32x4* sums = scratch.sums.take(static_cast<std::size_t>(w));
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
-    std::uint16_t* out = a.data() + static_cast<std::size_t>(y) * w * 4;
+    std::uint16_t* out = a + static_cast<std::size_t>(y) * w * 4;
     for (int i = 0; i < w * 4; ++i) out[i] = static_cast<std::uint16_t>(in[i] << FRACTION_BITS);
   }
-  const std::vector<int> widths = box_widths(sigma);
-  std::vector<std::uint16_t> line;
-  std::vector<I32x4> sums;
   for (int width : widths) {
-    box_rows(a.data(), b.data(), w, h, (width - 1) / 2, line);
-    a.swap(b);
+    box_rows(a, b, w, h, (width - 1) / 2, line);
+    std::swap(a, b);
   }
   for (int width : widths) {
-    box_columns(a.data(), b.data(), w, h, (width - 1) / 2, sums);
-    a.swap(b);
+    box_columns(a, b, w, h, (width - 1) / 2, sums);
+    std::swap(a, b);
   }
   constexpr std::uint32_t HALF = 1u << (FRACTION_BITS - 1);
   for (int y = 0; y < h; ++y) {
-    const std::uint16_t* in = a.data() + static_cast<std::size_t>(y) * w * 4;
+    const std::uint16_t* in = a + static_cast<std::size_t>(y) * w * 4;
     std::uint8_t* out = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
     for (int i = 0; i < w * 4; i += 4) {
       std::uint32_t v[4];
@@ -152,6 +198,7 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
         out[i + c] = static_cast<std::uint8_t>(c == ALPHA_BYTE ? v[c] : std::min(v[c], v[ALPHA_BYTE]));
     }
   }
+  scratch.trim();
   cairo_surface_mark_dirty(s);
   return Status::Ok;
 }
