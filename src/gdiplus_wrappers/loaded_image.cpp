@@ -47,6 +47,11 @@ bool LoadedImage::load_from_file(std::string_view path) {
   return hold(status, std::move(image));
 }
 
+bool LoadedImage::take_over(std::unique_ptr<gdip::Image> image) {
+  dispose();
+  return hold(gdip::Status::Ok, std::move(image));
+}
+
 void LoadedImage::dispose() {
   image_.reset();
   width_ = 0;

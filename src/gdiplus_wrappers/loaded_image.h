@@ -1,5 +1,6 @@
-// A picture decoded from bytes in memory (or from a file) with its width and height:
-// the form in which the desktop lyrics keep their rendered line pictures.
+// A picture decoded from bytes in memory (or from a file), or taken over as drawn, with
+// its width and height: the form in which the desktop lyrics keep their rendered line
+// pictures.
 //
 // Failures are told only by the loads' false result; the status word is left alone.
 // Not copyable; moving hands the picture over.
@@ -28,6 +29,10 @@ class LoadedImage {
   bool load_from_bytes(std::span<const std::uint8_t> bytes);
   // The same from the file at path (UTF-8).
   bool load_from_file(std::string_view path);
+  // Holds a drawn picture from now on, its pixels as they are (no encoding, no copy), in
+  // place of what was held; false, and the object empty, when image is null. Whatever
+  // drew it must be done with it.
+  bool take_over(std::unique_ptr<gdip::Image> image);
   // Empties the object; harmless when it is empty.
   void dispose();
 

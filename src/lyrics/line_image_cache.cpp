@@ -73,24 +73,20 @@ class TextRenderer {
     return glow;
   }
 
-  // The PNG bytes of the text filled over a copy of its glow; empty without a glow.
-  std::vector<std::uint8_t> fill(const Glow& glow, std::string_view text, std::span<const gdip::Argb> colours,
-                                 std::span<const float> positions, float dx, float dy) {
-    if (!glow.bitmap.get_native_handle() || colours.empty()) return {};
-    GdiplusBitmap bitmap;
-    glow.bitmap.clone_area({0, 0, static_cast<float>(glow.bitmap.get_width()),
-                            static_cast<float>(glow.bitmap.get_height())},
-                           gdip::PIXEL_FORMAT_32BPP_ARGB, bitmap);
+  // The text filled over its glow on canvas (the glow's bitmap or a copy of it); false,
+  // and nothing drawn, without a canvas or colours.
+  bool fill(GdiplusBitmap& canvas, const gdip::RectF& bounds, std::string_view text,
+            std::span<const gdip::Argb> colours, std::span<const float> positions, float dx, float dy) {
+    if (!canvas.get_native_handle() || colours.empty()) return false;
     GdiplusGraphics graphics;
-    graphics.create_from_image(bitmap);
+    graphics.create_from_image(canvas);
     set_quality(graphics);
     graphics.translate_world_transform(dx, dy);
     gdiplus::GdiplusLinearGradientBrush brush;
-    brush.create_from_rect(glow.bounds, colours.front(), colours.back(), gdip::LinearGradientMode::Vertical);
+    brush.create_from_rect(bounds, colours.front(), colours.back(), gdip::LinearGradientMode::Vertical);
     brush.set_preset_blend(colours, positions);  // refused unless positions match: the two ends stay
-    graphics.draw_string(text, font_, brush, glow.bounds, format_);
-    graphics.delete_graphics();
-    return bitmap.save_to_bytes(gdiplus::IMAGE_FORMAT_PNG_TEXT);
+    graphics.draw_string(text, font_, brush, bounds, format_);
+    return true;
   }
 
  private:
@@ -104,6 +100,14 @@ std::vector<gdip::Argb> opaque(std::span<const std::uint32_t> colours) {
   std::vector<gdip::Argb> out;
   for (std::uint32_t colour : colours) out.push_back(argb_for_lyric_text(colour, 255));
   return out;
+}
+
+// A copy of a bitmap's pixels.
+GdiplusBitmap copy_of(const GdiplusBitmap& bitmap) {
+  GdiplusBitmap copy;
+  bitmap.clone_area({0, 0, static_cast<float>(bitmap.get_width()), static_cast<float>(bitmap.get_height())},
+                    gdip::PIXEL_FORMAT_32BPP_ARGB, copy);
+  return copy;
 }
 
 // Stops from the top (0) to the bottom (1); one colour has the single stop 1.
@@ -180,11 +184,16 @@ int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
       if (stopped && stopped()) return rendered;
       --segments_left;
       // Both pictures of the segment come out of the budget.
-      const Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS, pixels_left / 2);
+      Glow glow = renderer.glow(text, GLOW_COLOUR, GLOW_RADIUS, pixels_left / 2);
       if (!glow.bitmap.get_native_handle()) continue;
       pixels_left -= 2 * std::int64_t{glow.bitmap.get_width()} * glow.bitmap.get_height();
-      images.highlight_images[j].load_from_bytes(renderer.fill(glow, text, highlight, highlight_positions, 0, 0));
-      images.normal_images[j].load_from_bytes(renderer.fill(glow, text, normal, normal_positions, 0, 0));
+      // The pictures are kept as drawn: the highlight fill over a copy of the glow, the
+      // normal fill over the glow itself.
+      GdiplusBitmap highlight_picture = copy_of(glow.bitmap);
+      if (renderer.fill(highlight_picture, glow.bounds, text, highlight, highlight_positions, 0, 0))
+        images.highlight_images[j].take_over(highlight_picture.take_native_handle());
+      if (renderer.fill(glow.bitmap, glow.bounds, text, normal, normal_positions, 0, 0))
+        images.normal_images[j].take_over(glow.bitmap.take_native_handle());
       line_pictures += 2;
     }
     rendered += line_pictures;
@@ -205,9 +214,10 @@ std::vector<std::uint8_t> render_text_png(std::string_view text, int font_size, 
                                           std::span<const float> fill_positions, gdip::FontStyle font_style,
                                           int shadow_alpha, float blur_radius, float shadow_dx, float shadow_dy) {
   TextRenderer renderer(font_name, font_size, font_style);
-  const Glow glow =
-      renderer.glow(text, argb_for_lyric_text(shadow_colour, shadow_alpha), blur_radius, MAX_CACHE_PIXELS);
-  return renderer.fill(glow, text, opaque(fill_colours), fill_positions, shadow_dx, shadow_dy);
+  Glow glow = renderer.glow(text, argb_for_lyric_text(shadow_colour, shadow_alpha), blur_radius, MAX_CACHE_PIXELS);
+  if (!renderer.fill(glow.bitmap, glow.bounds, text, opaque(fill_colours), fill_positions, shadow_dx, shadow_dy))
+    return {};
+  return glow.bitmap.save_to_bytes(gdiplus::IMAGE_FORMAT_PNG_TEXT);
 }
 
 gdip::Argb argb_for_lyric_text(std::uint32_t colour, int alpha) {

@@ -1,8 +1,8 @@
 // The pictures of the desktop lyrics: every segment of every line rendered once, when
 // lyrics are loaded, in the highlight colours (what has been sung) and in the normal
 // colours (what is still to come). A picture is the text over a blurred dark copy of
-// itself, encoded as PNG and loaded back; during playback only these pictures are
-// composed, no text is laid out.
+// itself, kept as drawn; during playback only these pictures are composed, no text is
+// laid out.
 #pragma once
 
 #include "gdiplus_wrappers/loaded_image.h"

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace gdiplus {
@@ -79,6 +80,25 @@ TEST(LoadedImage, MovingHandsThePictureOver) {
   EXPECT_EQ(b.width(), 3);
   EXPECT_NE(b.handle(), nullptr);
   expect_empty(a);  // NOLINT(bugprone-use-after-move): a moved-from image is empty
+}
+
+TEST(LoadedImage, TakesOverADrawnPictureAsItIs) {
+  std::unique_ptr<gdip::Bitmap> drawn;
+  ASSERT_EQ(gdip::create_bitmap_from_scan0(6, 4, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, drawn), gdip::Status::Ok);
+  ASSERT_EQ(gdip::bitmap_set_pixel(*drawn, 5, 3, 0x40102030), gdip::Status::Ok);
+  const gdip::Bitmap* picture = drawn.get();
+  LoadedImage image;
+  ASSERT_TRUE(image.load_from_bytes(zuvo_test::png_bytes(2, 2, {0xFF000000})));
+  ASSERT_TRUE(image.take_over(std::move(drawn)));
+  EXPECT_EQ(image.handle(), picture);  // the very picture, not a copy
+  EXPECT_EQ(image.width(), 6);
+  EXPECT_EQ(image.height(), 4);
+  gdip::Argb colour = 0;
+  ASSERT_EQ(gdip::bitmap_get_pixel(*picture, 5, 3, colour), gdip::Status::Ok);
+  EXPECT_EQ(colour >> 24, 0x40u);
+
+  EXPECT_FALSE(image.take_over(nullptr));
+  expect_empty(image);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,39 @@ TEST_F(LineImageCacheTest, AFontTheSystemLacksIsDrawnInTheDefaultUiFamily) {
   for (int y = 0; y < normal.height(); ++y)
     for (int x = 0; x < normal.width(); ++x) different += image_pixel(normal, x, y) != image_pixel(expected, x, y);
   EXPECT_EQ(different, 0);
+}
+
+// The pictures are kept as they were drawn; they are exactly what their PNG file, loaded
+// back, holds (the premultiplied pixels survive the straight-alpha file unchanged).
+TEST_F(LineImageCacheTest, KeptPicturesAreThePixelsOfTheirPngFiles) {
+  style.highlight_colours = {0x0000FF, 0xFF8800};  // a gradient, red to blue
+  const std::vector<std::string> texts = {"让我们荡起双桨", "Let us row the boat, gently!", "小船儿 (推开) 波浪 ~"};
+  LrcTimeline timeline;
+  for (std::size_t i = 0; i < texts.size(); ++i) timeline.append(1000 * std::int64_t(i + 1), 1000, texts[i]);
+  ASSERT_EQ(build_line_images(timeline, cache, style), 2 * 3);
+  const float gradient_stops[] = {0.0f, 1.0f}, one_stop[] = {1.0f};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    for (const bool highlight : {true, false}) {
+      const gdiplus::LoadedImage& kept =
+          highlight ? cache.lines[i + 1].highlight_images[0] : cache.lines[i + 1].normal_images[0];
+      gdiplus::LoadedImage loaded;
+      ASSERT_TRUE(loaded.load_from_bytes(render_text_png(
+          texts[i], style.font_size, style.font_name, 0, highlight ? style.highlight_colours : style.normal_colours,
+          highlight ? std::span<const float>(gradient_stops) : one_stop, gdip::FontStyle::Bold)));
+      ASSERT_EQ(kept.width(), loaded.width());
+      ASSERT_EQ(kept.height(), loaded.height());
+      int different = 0, translucent = 0;
+      for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x) {
+          const std::uint32_t p = zuvo_test::image_premultiplied_pixel(kept, x, y);
+          different += p != zuvo_test::image_premultiplied_pixel(loaded, x, y);
+          translucent += (p >> 24) > 0 && (p >> 24) < 255;
+        }
+      EXPECT_EQ(different, 0);
+      EXPECT_GT(translucent, kept.width() * kept.height() / 10);  // the glow and the letters' edges
+    }
+  }
 }
 
 TEST(RenderTextPng, SeveralColoursMakeAVerticalGradient) {
