@@ -1,18 +1,15 @@
-// One lyric line rendered to PNG bytes and loaded back, as the desktop lyrics do for
-// every segment when lyrics are loaded, step by step: layout and measure, the shadow
-// text, its blur, the fill text, the PNG encoding, the reload; then the whole.
+// The pictures of one lyric line, as the desktop lyrics make them for every segment when
+// lyrics are loaded, step by step: layout and measure, the shadow text, its blur, the
+// fill text. Then the whole line as the picture cache makes it (both pictures, the
+// highlight and the normal one, kept as drawn) next to a floor written here: one
+// picture's drawing steps (measure, shadow, blur, fill), over the same lines.
 //
 // Next to it the blur of a 600 x 45 picture against a floor written here: three
 // horizontal and three vertical box passes over premultiplied ARGB bytes, plain loops,
 // with the box widths the blur uses for the same radius.
-#include "gdiplus_wrappers/gdiplus_bitmap.h"
-#include "gdiplus_wrappers/gdiplus_blur.h"
-#include "gdiplus_wrappers/gdiplus_font.h"
-#include "gdiplus_wrappers/gdiplus_graphics.h"
-#include "gdiplus_wrappers/gdiplus_linear_gradient_brush.h"
-#include "gdiplus_wrappers/gdiplus_solid_brush.h"
-#include "gdiplus_wrappers/gdiplus_string_format.h"
-#include "gdiplus_wrappers/loaded_image.h"
+#include "line_picture_steps.h"
+#include "lyrics/line_image_cache.h"
+#include "lyrics/lrc_timeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +23,8 @@
 
 namespace {
 
-using namespace gdiplus;
+using namespace line_picture;
 
-constexpr const char* LYRICS_FONT = "微软雅黑";
-constexpr float LYRICS_SIZE = 30;
-constexpr float GLOW_RADIUS = 3;
-constexpr gdip::Argb FILL = 0xFFFF8800;
-constexpr gdip::Argb SHADOW = 0xFF000000;
 const std::string LINE = "让我们荡起双桨 Let us row the boat";
 
 // Distinct lines, more than the text layer keeps laid out, so measuring lays out anew
@@ -41,76 +33,6 @@ std::vector<std::string> many_lines() {
   std::vector<std::string> lines;
   for (int i = 0; i < 64; ++i) lines.push_back(LINE + " " + std::to_string(i));
   return lines;
-}
-
-struct Text {
-  GdiplusFont font;
-  GdiplusStringFormat format;
-  GdiplusSolidBrush shadow;
-  Text() {
-    shadow.create(SHADOW);
-    font.create_from_family_name(LYRICS_FONT, LYRICS_SIZE, gdip::FontStyle::Bold, gdip::Unit::Pixel);
-    format.create(gdip::StringFormatFlags::NoWrap);
-    format.set_trimming(gdip::StringTrimming::None);
-    format.set_format_flags(gdip::StringFormatFlags::NoWrap | gdip::StringFormatFlags::NoFontFallback);
-  }
-};
-
-gdip::RectF measure(const Text& t, const std::string& line) {
-  GdiplusBitmap probe;
-  probe.create(1, 1);
-  GdiplusGraphics g;
-  g.create_from_image(probe);
-  gdip::RectF bounds;
-  g.measure_string(line, t.font, {}, t.format, bounds);
-  return bounds;
-}
-
-// A canvas of the line's measured size with the renderer's quality modes.
-struct Canvas {
-  GdiplusBitmap bitmap;
-  GdiplusGraphics graphics;
-  explicit Canvas(const gdip::RectF& bounds) {
-    bitmap.create(static_cast<int>(bounds.width), static_cast<int>(bounds.height));
-    graphics.create_from_image(bitmap);
-    graphics.set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
-    graphics.set_compositing_quality(gdip::CompositingQuality::AssumeLinear);
-    graphics.set_interpolation_mode(gdip::InterpolationMode::HighQualityBilinear);
-    graphics.set_pixel_offset_mode(gdip::PixelOffsetMode::HighQuality);
-    graphics.set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
-  }
-};
-
-// The shadow text, drawn where the line starts.
-void draw_shadow(Canvas& c, const Text& t, const std::string& line) {
-  c.graphics.draw_string(line, t.font, t.shadow, {}, t.format);
-}
-
-void blur_once(GdiplusBitmap& bitmap) {
-  GdiplusBlur blur;
-  blur.create();
-  blur.set_parameters({GLOW_RADIUS, true});
-  bitmap.apply_effect(blur, gdip::Rect{0, 0, bitmap.get_width(), bitmap.get_height()});
-}
-
-void fill_text(Canvas& c, const Text& t, const std::string& line, const gdip::RectF& bounds) {
-  GdiplusLinearGradientBrush fill;
-  fill.create_from_rect(bounds, FILL, FILL, gdip::LinearGradientMode::Vertical);
-  const gdip::Argb colours[] = {FILL};
-  const float positions[] = {1.0f};
-  fill.set_preset_blend(colours, positions);
-  c.graphics.draw_string(line, t.font, fill, bounds, t.format);
-}
-
-// The whole line: what the desktop lyrics keep for a segment.
-std::vector<std::uint8_t> render(const Text& t, const std::string& line) {
-  const gdip::RectF bounds = measure(t, line);
-  Canvas c(bounds);
-  draw_shadow(c, t, line);
-  blur_once(c.bitmap);
-  c.graphics.translate_world_transform(0, 0);
-  fill_text(c, t, line, bounds);
-  return c.bitmap.save_to_bytes(IMAGE_FORMAT_PNG_TEXT);
 }
 
 void BM_LayoutAndMeasure(benchmark::State& state) {
@@ -150,38 +72,37 @@ void BM_FillText(benchmark::State& state) {
 }
 BENCHMARK(BM_FillText)->Unit(benchmark::kMicrosecond);
 
-void BM_EncodePng(benchmark::State& state) {
-  const Text t;
-  const std::vector<std::uint8_t> png = render(t, LINE);
-  GdiplusBitmap bitmap;
-  bitmap.create_from_stream(png);
-  for (auto _ : state) benchmark::DoNotOptimize(bitmap.save_to_bytes(IMAGE_FORMAT_PNG_TEXT));
-  state.counters["bytes"] = static_cast<double>(png.size());
+// Time per line over the lines of many_lines(), each benchmark iteration drawing them all.
+void count_per_line(benchmark::State& state, std::size_t lines) {
+  state.counters["per_line"] = benchmark::Counter(static_cast<double>(lines),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_EncodePng)->Unit(benchmark::kMicrosecond);
 
-void BM_ReloadPng(benchmark::State& state) {
-  const Text t;
-  const std::vector<std::uint8_t> png = render(t, LINE);
-  for (auto _ : state) {
-    LoadedImage image;
-    image.load_from_bytes(png);
-    benchmark::DoNotOptimize(image.width());
-  }
-}
-BENCHMARK(BM_ReloadPng)->Unit(benchmark::kMicrosecond);
-
+// What the picture cache does for a lyrics file of these lines: each line's font layout,
+// shadow, blur and both fills, its two pictures kept.
 void BM_WholeLine(benchmark::State& state) {
+  const std::vector<std::string> lines = many_lines();
+  lyrics::LrcTimeline timeline;
+  for (std::size_t i = 0; i < lines.size(); ++i) timeline.append(1000 * std::int64_t(i + 1), 1000, lines[i]);
+  const lyrics::LineImageStyle style{LYRICS_FONT, static_cast<int>(LYRICS_SIZE), {0xFF8800}, {0xFFFFFF}};
+  for (auto _ : state) {
+    const int pictures = lyrics::render_line_images(timeline, style, {}, [](std::size_t, lyrics::LineImages images,
+                                                                             int) { benchmark::DoNotOptimize(images); });
+    if (pictures != 2 * static_cast<int>(lines.size())) state.SkipWithError("pictures missing");
+  }
+  count_per_line(state, lines.size());
+}
+BENCHMARK(BM_WholeLine)->Unit(benchmark::kMillisecond);
+
+void BM_FloorOnePictureSteps(benchmark::State& state) {
   const Text t;
   const std::vector<std::string> lines = many_lines();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    LoadedImage image;
-    image.load_from_bytes(render(t, lines[i++ % lines.size()]));
-    benchmark::DoNotOptimize(image.width());
-  }
+  for (auto _ : state)
+    for (const std::string& line : lines) draw_one_picture(t, line);
+  count_per_line(state, lines.size());
 }
-BENCHMARK(BM_WholeLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloorOnePictureSteps)->Unit(benchmark::kMillisecond);
 
 // ---- The blur against its floor -------------------------------------------------------------
 

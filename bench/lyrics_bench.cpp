@@ -1,11 +1,11 @@
 // The desktop lyrics' two costs, each next to a floor:
 // - loading a 60-line LRC file (parse plus both pictures of every line, on the loader's
-//   thread), per line, against one line picture made alone (font, measure, shadow, blur,
-//   fill, PNG encode, reload); and what a load of 2000 lines costs the UI thread, its
-//   longest step among them;
+//   thread), per line, against one line picture's drawing steps (measure, shadow, blur,
+//   fill); and what a load of 2000 lines costs the UI thread, its longest step among
+//   them;
 // - one tick while a song plays (find the line, compose the pictures, present the
 //   922 x 105 window), against a bare cairo paint of a 922 x 105 surface.
-#include "gdiplus_wrappers/loaded_image.h"
+#include "line_picture_steps.h"
 #include "lyrics/desktop_lyrics.h"
 #include "lyrics/line_image_cache.h"
 #include "platform/win/headless.h"
@@ -22,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using namespace gdiplus;
 
 constexpr const char* LYRICS_FONT = "微软雅黑";
 constexpr int LYRICS_SIZE = 30;
@@ -109,18 +107,12 @@ void BM_LoadLongLyricsUiSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLongLyricsUiSteps)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One picture made from nothing by the lines' renderer: a new font and format, the
-// measure, the black text blurred, the fill, PNG, reload.
+// One picture of each line drawn alone, the font made once: the measure, the black text
+// blurred, the fill.
 void BM_FloorOneLinePicture(benchmark::State& state) {
-  const std::uint32_t fill[] = {0xff8800};
-  const float positions[] = {1.0f};
+  const line_picture::Text text;
   int i = 0;
-  for (auto _ : state) {
-    LoadedImage image;
-    image.load_from_bytes(lyrics::render_text_png(lyric_line(i++ % LINES), LYRICS_SIZE, LYRICS_FONT, 0, fill,
-                                                  positions, gdip::FontStyle::Bold));
-    benchmark::DoNotOptimize(image.width());
-  }
+  for (auto _ : state) line_picture::draw_one_picture(text, lyric_line(i++ % LINES));
 }
 BENCHMARK(BM_FloorOneLinePicture)->Unit(benchmark::kMillisecond);
 
