@@ -42,6 +42,7 @@ constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
 using F32x4 = float __attribute__((vector_size(16)));
 using U16x4 = std::uint16_t __attribute__((vector_size(8)));
+using U8x4 = std::uint8_t __attribute__((vector_size(4)));
 
 I32x4 load4(const std::uint16_t* p) {
   U16x4 v;
@@ -63,24 +64,45 @@ F32x4 reciprocal_of(int width) {
   return F32x4{r, r, r, r};
 }
 
-// One box pass of radius r along every row of a w x h picture of four interleaved
-// channels: src to dst. line: scratch for a row padded by its repeated edge pixels,
-// w + 2r + 1 pixels.
-void box_rows(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, std::uint16_t* line) {
+// Gives the w pixels at p (four channels each) r copies of the first pixel before them
+// and r + 1 copies of the last after them, so that a box of radius r can slide over
+// the row without looking at its ends.
+void pad_row(std::uint16_t* p, int w, int r) {
+  for (int i = 1; i <= r; ++i) std::memcpy(p - i * 4, p, 8);
+  for (int i = 0; i <= r; ++i) std::memcpy(p + (w + i) * 4, p + (w - 1) * 4, 8);
+}
+
+// One box pass of radius r along a row of w pixels padded by pad_row: in to out.
+void box_row(const std::uint16_t* in, std::uint16_t* out, int w, int r) {
   const F32x4 reciprocal = reciprocal_of(2 * r + 1);
+  const std::uint16_t* l = in - r * 4;
+  I32x4 sum{0, 0, 0, 0};
+  for (int i = 0; i < 2 * r + 1; ++i) sum += load4(l + i * 4);
+  for (int x = 0; x < w; ++x) {
+    store4(out + x * 4, sum, reciprocal);
+    sum += load4(l + (x + 2 * r + 1) * 4) - load4(l + x * 4);
+  }
+}
+
+// The box passes of radii along every row of the area: each row of bytes is widened to
+// fixed point and passed through all of them in two line buffers of w + 2 reach + 1
+// pixels (reach: the largest radius), while it is at hand; the results go to dst.
+void blur_rows(const std::uint8_t* bits, int stride, int w, int h, const std::vector<int>& radii, int reach,
+               std::uint16_t* dst, std::uint16_t* line0, std::uint16_t* line1) {
   for (int y = 0; y < h; ++y) {
-    const std::uint16_t* in = src + static_cast<std::size_t>(y) * w * 4;
-    std::uint16_t* out = dst + static_cast<std::size_t>(y) * w * 4;
-    // The row with r copies of its first pixel before it and r + 1 of its last after.
-    std::uint16_t* l = line;
-    for (int i = 0; i < r; ++i) std::memcpy(l + i * 4, in, 8);
-    std::memcpy(l + r * 4, in, static_cast<std::size_t>(w) * 8);
-    for (int i = 0; i <= r; ++i) std::memcpy(l + (r + w + i) * 4, in + (w - 1) * 4, 8);
-    I32x4 sum{0, 0, 0, 0};
-    for (int i = 0; i < 2 * r + 1; ++i) sum += load4(l + i * 4);
-    for (int x = 0; x < w; ++x) {
-      store4(out + x * 4, sum, reciprocal);
-      sum += load4(l + (x + 2 * r + 1) * 4) - load4(l + x * 4);
+    const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint16_t* p = line0 + reach * 4;
+    std::uint16_t* q = line1 + reach * 4;
+    for (int i = 0; i < w * 4; i += 4) {
+      U8x4 bytes;
+      std::memcpy(&bytes, in + i, sizeof bytes);
+      const U16x4 v = __builtin_convertvector(bytes, U16x4) << FRACTION_BITS;
+      std::memcpy(p + i, &v, sizeof v);
+    }
+    for (std::size_t k = 0; k < radii.size(); ++k) {
+      pad_row(p, w, radii[k]);
+      box_row(p, k + 1 == radii.size() ? dst + static_cast<std::size_t>(y) * w * 4 : q, w, radii[k]);
+      std::swap(p, q);
     }
   }
 }
@@ -166,36 +188,32 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
 
   // The premultiplied channels of the area, interleaved, in fixed point.
   const std::size_t count = static_cast<std::size_t>(w) * h * 4;
-  const std::vector<int> widths = box_widths(sigma);
-  const int widest = *std::max_element(widths.begin(), widths.end());
+  std::vector<int> radii;
+  for (int width : box_widths(sigma)) radii.push_back((width - 1) / 2);
+  const int reach = *std::max_element(radii.begin(), radii.end());
+  const std::size_t line_size = static_cast<std::size_t>(w + 2 * reach + 1) * 4;
   BlurScratch& scratch = t_blur_scratch;
   std::uint16_t* a = scratch.a.take(count);
   std::uint16_t* b = scratch.b.take(count);
-  std::uint16_t* line = scratch.line.take(static_cast<std::size_t>(w + widest) * 4);
+  std::uint16_t* lines = scratch.line.take(2 * line_size);
   I32x4* sums = scratch.sums.take(static_cast<std::size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
-    std::uint16_t* out = a + static_cast<std::size_t>(y) * w * 4;
-    for (int i = 0; i < w * 4; ++i) out[i] = static_cast<std::uint16_t>(in[i] << FRACTION_BITS);
-  }
-  for (int width : widths) {
-    box_rows(a, b, w, h, (width - 1) / 2, line);
+  std::uint8_t* first = bits + static_cast<std::ptrdiff_t>(r.top) * stride + r.left * 4;  // the area's top left
+  blur_rows(first, stride, w, h, radii, reach, a, lines, lines + line_size);
+  for (int radius : radii) {
+    box_columns(a, b, w, h, radius, sums);
     std::swap(a, b);
   }
-  for (int width : widths) {
-    box_columns(a, b, w, h, (width - 1) / 2, sums);
-    std::swap(a, b);
-  }
-  constexpr std::uint32_t HALF = 1u << (FRACTION_BITS - 1);
+  const I32x4 half = I32x4{1, 1, 1, 1} << (FRACTION_BITS - 1), max = {255, 255, 255, 255};
   for (int y = 0; y < h; ++y) {
     const std::uint16_t* in = a + static_cast<std::size_t>(y) * w * 4;
-    std::uint8_t* out = bits + static_cast<std::ptrdiff_t>(r.top + y) * stride + r.left * 4;
+    std::uint8_t* out = first + static_cast<std::ptrdiff_t>(y) * stride;
     for (int i = 0; i < w * 4; i += 4) {
-      std::uint32_t v[4];
-      for (int c = 0; c < 4; ++c) v[c] = std::min<std::uint32_t>((in[i + c] + HALF) >> FRACTION_BITS, 255);
+      I32x4 v = (load4(in + i) + half) >> FRACTION_BITS;
+      v = v < max ? v : max;
       // Premultiplied colour never exceeds its alpha.
-      for (int c = 0; c < 4; ++c)
-        out[i + c] = static_cast<std::uint8_t>(c == ALPHA_BYTE ? v[c] : std::min(v[c], v[ALPHA_BYTE]));
+      const I32x4 alpha = __builtin_shufflevector(v, v, ALPHA_BYTE, ALPHA_BYTE, ALPHA_BYTE, ALPHA_BYTE);
+      const U8x4 bytes = __builtin_convertvector(v < alpha ? v : alpha, U8x4);
+      std::memcpy(out + i, &bytes, sizeof bytes);
     }
   }
   scratch.trim();
