@@ -30,33 +30,26 @@ std::vector<int> box_widths(double sigma) {
   return widths;
 }
 
-// Channel values are kept in 16 bits with 8 fractional bits while the passes run, so
-// six passes lose nothing visible to rounding; sums of a box stay exact integers,
-// which makes the blur of a mirrored picture the mirror of its blur.
+// Channel values are kept in fixed point with 8 fractional bits while the passes run,
+// so six passes lose nothing visible to rounding; sums of a box stay exact integers,
+// which makes the blur of a mirrored picture the mirror of its blur. A value never
+// exceeds 255 << 8; each is held in 32 bits, so that the passes read and write whole
+// vector registers.
 constexpr int FRACTION_BITS = 8;
 // Where alpha lies among the four bytes of a pixel (a native-endian 32-bit word).
 constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
 
-// Four channels (or four neighbouring values) at a time, in the vector registers every
-// x86-64 and ARM64 processor has.
+// The four channels of a pixel, in the vector registers every x86-64 and ARM64
+// processor has.
 using I32x4 = std::int32_t __attribute__((vector_size(16)));
 using F32x4 = float __attribute__((vector_size(16)));
-using U16x4 = std::uint16_t __attribute__((vector_size(8)));
 using U8x4 = std::uint8_t __attribute__((vector_size(4)));
 
-I32x4 load4(const std::uint16_t* p) {
-  U16x4 v;
-  std::memcpy(&v, p, sizeof v);
-  return __builtin_convertvector(v, I32x4);
-}
-
-// Stores box sums divided by the box width (a multiplication by its reciprocal, rounded
-// to nearest). Sums stay below 2^31 (255 << 8 times a box of at most 511 pixels), and
+// A box sum divided by the box width (a multiplication by its reciprocal, rounded to
+// nearest). Sums stay below 2^31 (255 << 8 times a box of at most 511 pixels), and
 // equal sums always give equal values.
-void store4(std::uint16_t* p, I32x4 sum, F32x4 reciprocal) {
-  const F32x4 quotient = __builtin_convertvector(sum, F32x4) * reciprocal + 0.5f;
-  const U16x4 v = __builtin_convertvector(__builtin_convertvector(quotient, I32x4), U16x4);
-  std::memcpy(p, &v, sizeof v);
+I32x4 average(I32x4 sum, F32x4 reciprocal) {
+  return __builtin_convertvector(__builtin_convertvector(sum, F32x4) * reciprocal + 0.5f, I32x4);
 }
 
 F32x4 reciprocal_of(int width) {
@@ -64,23 +57,23 @@ F32x4 reciprocal_of(int width) {
   return F32x4{r, r, r, r};
 }
 
-// Gives the w pixels at p (four channels each) r copies of the first pixel before them
-// and r + 1 copies of the last after them, so that a box of radius r can slide over
-// the row without looking at its ends.
-void pad_row(std::uint16_t* p, int w, int r) {
-  for (int i = 1; i <= r; ++i) std::memcpy(p - i * 4, p, 8);
-  for (int i = 0; i <= r; ++i) std::memcpy(p + (w + i) * 4, p + (w - 1) * 4, 8);
+// Gives the w pixels at p r copies of the first pixel before them and r + 1 copies of
+// the last after them, so that a box of radius r can slide over the row without
+// looking at its ends.
+void pad_row(I32x4* p, int w, int r) {
+  std::fill(p - r, p, p[0]);
+  std::fill(p + w, p + w + r + 1, p[w - 1]);
 }
 
 // One box pass of radius r along a row of w pixels padded by pad_row: in to out.
-void box_row(const std::uint16_t* in, std::uint16_t* out, int w, int r) {
+void box_row(const I32x4* in, I32x4* out, int w, int r) {
   const F32x4 reciprocal = reciprocal_of(2 * r + 1);
-  const std::uint16_t* l = in - r * 4;
+  const I32x4* l = in - r;
   I32x4 sum{0, 0, 0, 0};
-  for (int i = 0; i < 2 * r + 1; ++i) sum += load4(l + i * 4);
+  for (int i = 0; i < 2 * r + 1; ++i) sum += l[i];
   for (int x = 0; x < w; ++x) {
-    store4(out + x * 4, sum, reciprocal);
-    sum += load4(l + (x + 2 * r + 1) * 4) - load4(l + x * 4);
+    out[x] = average(sum, reciprocal);
+    sum += l[x + 2 * r + 1] - l[x];
   }
 }
 
@@ -88,43 +81,42 @@ void box_row(const std::uint16_t* in, std::uint16_t* out, int w, int r) {
 // fixed point and passed through all of them in two line buffers of w + 2 reach + 1
 // pixels (reach: the largest radius), while it is at hand; the results go to dst.
 void blur_rows(const std::uint8_t* bits, int stride, int w, int h, const std::vector<int>& radii, int reach,
-               std::uint16_t* dst, std::uint16_t* line0, std::uint16_t* line1) {
+               I32x4* dst, I32x4* line0, I32x4* line1) {
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* in = bits + static_cast<std::ptrdiff_t>(y) * stride;
-    std::uint16_t* p = line0 + reach * 4;
-    std::uint16_t* q = line1 + reach * 4;
-    for (int i = 0; i < w * 4; i += 4) {
+    I32x4* p = line0 + reach;
+    I32x4* q = line1 + reach;
+    for (int x = 0; x < w; ++x) {
       U8x4 bytes;
-      std::memcpy(&bytes, in + i, sizeof bytes);
-      const U16x4 v = __builtin_convertvector(bytes, U16x4) << FRACTION_BITS;
-      std::memcpy(p + i, &v, sizeof v);
+      std::memcpy(&bytes, in + x * 4, sizeof bytes);
+      p[x] = __builtin_convertvector(bytes, I32x4) << FRACTION_BITS;
     }
     for (std::size_t k = 0; k < radii.size(); ++k) {
       pad_row(p, w, radii[k]);
-      box_row(p, k + 1 == radii.size() ? dst + static_cast<std::size_t>(y) * w * 4 : q, w, radii[k]);
+      box_row(p, k + 1 == radii.size() ? dst + static_cast<std::size_t>(y) * w : q, w, radii[k]);
       std::swap(p, q);
     }
   }
 }
 
 // One box pass of radius r down every column: src to dst, a row at a time, with one
-// running sum per column and channel in sums (w of them).
-void box_columns(const std::uint16_t* src, std::uint16_t* dst, int w, int h, int r, I32x4* sums) {
+// running sum per column in sums (w of them).
+void box_columns(const I32x4* src, I32x4* dst, int w, int h, int r, I32x4* sums) {
   const F32x4 reciprocal = reciprocal_of(2 * r + 1);
-  const std::size_t n = static_cast<std::size_t>(w);  // four values (a pixel) at a time
-  const auto row = [&](int y) { return src + static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * n * 4; };
+  const std::size_t n = static_cast<std::size_t>(w);
+  const auto row = [&](int y) { return src + static_cast<std::size_t>(std::clamp(y, 0, h - 1)) * n; };
   std::fill(sums, sums + n, I32x4{0, 0, 0, 0});
   for (int y = -r; y <= r; ++y) {
-    const std::uint16_t* in = row(y);
-    for (std::size_t i = 0; i < n; ++i) sums[i] += load4(in + i * 4);
+    const I32x4* in = row(y);
+    for (std::size_t i = 0; i < n; ++i) sums[i] += in[i];
   }
   for (int y = 0; y < h; ++y) {
-    std::uint16_t* out = dst + static_cast<std::size_t>(y) * n * 4;
-    const std::uint16_t* entering = row(y + r + 1);
-    const std::uint16_t* leaving = row(y - r);
+    I32x4* out = dst + static_cast<std::size_t>(y) * n;
+    const I32x4* entering = row(y + r + 1);
+    const I32x4* leaving = row(y - r);
     for (std::size_t i = 0; i < n; ++i) {
-      store4(out + i * 4, sums[i], reciprocal);
-      sums[i] += load4(entering + i * 4) - load4(leaving + i * 4);
+      out[i] = average(sums[i], reciprocal);
+      sums[i] += entering[i] - leaving[i];
     }
   }
 }
@@ -157,13 +149,12 @@ class Scratch {
 // fresh pages. What a picture of more than KEPT_PIXELS pixels took is given back after
 // it.
 struct BlurScratch {
-  static constexpr std::size_t KEPT_PIXELS = std::size_t{1} << 19;  // 4 MB a buffer
-  Scratch<std::uint16_t> a, b, line;
-  Scratch<I32x4> sums;
+  static constexpr std::size_t KEPT_PIXELS = std::size_t{1} << 18;  // 4 MB a buffer
+  Scratch<I32x4> a, b, lines, sums;
   void trim() {
-    a.trim(KEPT_PIXELS * 4);
-    b.trim(KEPT_PIXELS * 4);
-    line.trim(KEPT_PIXELS * 4);
+    a.trim(KEPT_PIXELS);
+    b.trim(KEPT_PIXELS);
+    lines.trim(KEPT_PIXELS);
     sums.trim(KEPT_PIXELS);
   }
 };
@@ -187,15 +178,15 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
   const int stride = cairo_image_surface_get_stride(s);
 
   // The premultiplied channels of the area, interleaved, in fixed point.
-  const std::size_t count = static_cast<std::size_t>(w) * h * 4;
+  const std::size_t count = static_cast<std::size_t>(w) * h;
   std::vector<int> radii;
   for (int width : box_widths(sigma)) radii.push_back((width - 1) / 2);
   const int reach = *std::max_element(radii.begin(), radii.end());
-  const std::size_t line_size = static_cast<std::size_t>(w + 2 * reach + 1) * 4;
+  const std::size_t line_size = static_cast<std::size_t>(w + 2 * reach + 1);
   BlurScratch& scratch = t_blur_scratch;
-  std::uint16_t* a = scratch.a.take(count);
-  std::uint16_t* b = scratch.b.take(count);
-  std::uint16_t* lines = scratch.line.take(2 * line_size);
+  I32x4* a = scratch.a.take(count);
+  I32x4* b = scratch.b.take(count);
+  I32x4* lines = scratch.lines.take(2 * line_size);
   I32x4* sums = scratch.sums.take(static_cast<std::size_t>(w));
   std::uint8_t* first = bits + static_cast<std::ptrdiff_t>(r.top) * stride + r.left * 4;  // the area's top left
   blur_rows(first, stride, w, h, radii, reach, a, lines, lines + line_size);
@@ -205,15 +196,15 @@ Status blur(Bitmap& bitmap, float radius, bool /*expand_edge*/, const gdi::Rect*
   }
   const I32x4 half = I32x4{1, 1, 1, 1} << (FRACTION_BITS - 1), max = {255, 255, 255, 255};
   for (int y = 0; y < h; ++y) {
-    const std::uint16_t* in = a + static_cast<std::size_t>(y) * w * 4;
+    const I32x4* in = a + static_cast<std::size_t>(y) * w;
     std::uint8_t* out = first + static_cast<std::ptrdiff_t>(y) * stride;
-    for (int i = 0; i < w * 4; i += 4) {
-      I32x4 v = (load4(in + i) + half) >> FRACTION_BITS;
+    for (int x = 0; x < w; ++x) {
+      I32x4 v = (in[x] + half) >> FRACTION_BITS;
       v = v < max ? v : max;
       // Premultiplied colour never exceeds its alpha.
       const I32x4 alpha = __builtin_shufflevector(v, v, ALPHA_BYTE, ALPHA_BYTE, ALPHA_BYTE, ALPHA_BYTE);
       const U8x4 bytes = __builtin_convertvector(v < alpha ? v : alpha, U8x4);
-      std::memcpy(out + i, &bytes, sizeof bytes);
+      std::memcpy(out + x * 4, &bytes, sizeof bytes);
     }
   }
   scratch.trim();
