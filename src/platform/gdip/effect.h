@@ -37,7 +37,9 @@ class Effect {
 };
 
 // Blurs the area of the bitmap (all of it when area is null), reading only inside it.
-// InvalidParameter for a radius outside 0..255.
+// InvalidParameter for a radius outside 0..255. Any thread; each thread keeps the
+// working memory of its largest blur for the next one (32 bytes a pixel), unless that
+// area held more than 2^18 pixels.
 Status blur(Bitmap& bitmap, float radius, bool expand_edge, const gdi::Rect* area = nullptr);
 
 // NotImplemented for an effect other than the blur.
