@@ -92,7 +92,8 @@ std::unique_ptr<Bitmap> speckled(int width, int height) {
   const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 16; };
   for (std::size_t i = 0; i < bytes.size(); i += 4) {
     const std::uint32_t a = next() % 3 == 0 ? next() % 256 : 0;
-    const std::uint32_t pixel = a << 24 | next() % (a + 1) << 16 | next() % (a + 1) << 8 | next() % (a + 1);
+    std::uint32_t pixel = a << 24;
+    for (int shift : {16, 8, 0}) pixel |= next() % (a + 1) << shift;  // one after the other
     std::memcpy(&bytes[i], &pixel, 4);
   }
   std::unique_ptr<Bitmap> b;
@@ -123,14 +124,14 @@ TEST(GdipBlur, ExactPixelsOfKnownPictures) {
     std::uint64_t hash;
   };
   const Case cases[] = {
-      {600, 45, 3, {}, 13866809723404801456ull},  // a lyric line's glow
-      {37, 23, 10, {}, 17320290565272516780ull},
-      {50, 9, 60, {}, 15337986292142417679ull},  // boxes wider than the picture
-      {13, 7, 255, {}, 6662419675237736926ull},
-      {29, 17, 1.2f, {}, 9437212650651976322ull},  // boxes of width 1 and 3
-      {1, 20, 5, {}, 8901340462127673045ull},
-      {20, 1, 5, {}, 8901340462127673045ull},  // a row blurs as the column of the same pixels
-      {40, 30, 7, {5, 3, 25, 20}, 17752840582690960173ull},  // an area inside the picture
+      {600, 45, 3, {}, 15718155109764708396ull},  // a lyric line's glow
+      {37, 23, 10, {}, 5626695301236722664ull},
+      {50, 9, 60, {}, 1960206663651127229ull},  // boxes wider than the picture
+      {13, 7, 255, {}, 589853091726829308ull},
+      {29, 17, 1.2f, {}, 12408022091436143038ull},  // boxes of width 1 and 3
+      {1, 20, 5, {}, 17910154472019692367ull},
+      {20, 1, 5, {}, 17910154472019692367ull},  // a row blurs as the column of the same pixels
+      {40, 30, 7, {5, 3, 25, 20}, 18007754169655419007ull},  // an area inside the picture
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " radius " << c.radius);
