@@ -37,6 +37,11 @@ std::mutex g_swap_mutex;
 // The title of the song started last, for the status text when its stream breaks off.
 SharedText g_playing_title;
 
+// Held while a song is recorded in the play history; the number of the latest request
+// recorded.
+std::mutex g_record_mutex;
+std::uint64_t g_recorded_generation = 0;
+
 // Asked to stop as soon as a later request is made: ends what the latest request still
 // waits for that only its own song needs (its cover).
 std::mutex g_request_stop_mutex;
@@ -177,6 +182,16 @@ void start_cover_download(std::string url, std::uint64_t generation, std::stop_t
   });
 }
 
+// Records the song of the request numbered generation in the play history, unless a
+// later request has recorded its own song already: the records keep the order in which
+// the songs were asked for, whichever thread gets here first.
+void record_song(const SongToPlay& song, std::uint64_t generation) {
+  std::lock_guard lock(g_record_mutex);
+  if (generation <= g_recorded_generation) return;
+  g_recorded_generation = generation;
+  append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
+}
+
 // The play thread of the request numbered generation; superseded is asked to stop when
 // a later request is made.
 void play_request(SongToPlay song, std::uint64_t generation, std::stop_token superseded, std::stop_token stop) {
@@ -198,9 +213,6 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
     g_player->free_stream(g_stream.exchange(0));
     g_player->free_device();
   }
-
-  if (song.record_history && is_latest(generation))
-    append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
 
   if (!is_latest(generation) || stop.stop_requested()) return;  // no stream opened for nothing
   const auto cover = std::make_shared<CoverArrival>();
@@ -240,6 +252,9 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
     show_playing(opened);
     raise_cover_now();
   });
+  // Recorded once its sound has started (or its stream could not be opened) and the
+  // window has been told: writing the record delays neither.
+  if (song.record_history) record_song(song, generation);
   if (shown && !stop.stop_requested() && song.lyrics_search) song.lyrics_search(song.lyrics_title);
 }
 

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ class PlaybackTest : public ProgramTest {
     return app::g_player->bytes_to_seconds(app::g_stream, app::g_player->length_bytes(app::g_stream));
   }
   static std::int64_t position() { return app::g_player->position_bytes(app::g_stream); }
+  // How many requests the test server's path has received so far.
+  int received(const std::string& path) {
+    return std::atoi(net::plain_get(server.url("/received?path=" + path)).body.c_str());
+  }
 
   zuvo_test::HttpServer server;
   std::filesystem::path folder;
@@ -218,9 +223,6 @@ TEST_F(PlaybackTest, ASilentCoverServerHoldsUpNothing) {
     return app::g_status_label->text() == std::string(app::PLAYING_PREFIX) + title(row) &&
            app::g_pause_button->visible() && !app::g_play_button->visible();
   };
-  const auto received = [this](const std::string& path) {
-    return std::atoi(net::plain_get(server.url("/received?path=" + path)).body.c_str());
-  };
 
   double_click_song(1);
   // Far less than the network's stall time-out, after which a silent server counts as failed.
@@ -236,6 +238,85 @@ TEST_F(PlaybackTest, ASilentCoverServerHoldsUpNothing) {
   wait_played();
   EXPECT_EQ(app::g_cover_picture->image(), cover);
   EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(main, 63, 150), COVER_COLOUR, 40));
+}
+
+// The buttons' handlers run on the UI thread, the tray menu's on a worker of their own.
+void previous_button() { win::headless::click(app::g_main_hwnd, 134, 134); }
+void next_button() { win::headless::click(app::g_main_hwnd, 240, 134); }
+void tray_next() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_NEXT, 0); }
+void tray_previous() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_PREVIOUS, 0); }
+
+// Every way a song starts asks its server for the song once: the stream is played from
+// where it was opened, not sought to its start again.
+TEST_F(PlaybackTest, EachStartAsksForTheSongOnce) {
+  app::g_search_list->clear();
+  for (int row = 1; row <= 2; ++row) {
+    const std::string id = std::to_string(row);
+    app::g_search_list->insert_item({}, {title(row), "歌手" + id, {}, server.url("/service/song?id=" + id),
+                                         server.url("/service/cover?id=" + id)});
+  }
+  settle(100);
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    int row;  // the song playing afterwards
+  };
+  const Case cases[] = {
+      {"double click", [] { double_click_song(1); }, 1},
+      {"next button", next_button, 2},
+      {"replay from the history", [] {
+         app::g_search_list->visible(false);
+         app::g_history_list->visible(true);
+         click_row(*app::g_history_list, 1);  // song 1, recorded today
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = received("/service/song");
+    c.start();
+    wait_played();
+    app::g_history_list->visible(false);
+    app::g_search_list->visible(true);
+    ASSERT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(c.row));
+    ASSERT_TRUE(eventually([] { return position() >= SECOND / 4; }));
+    EXPECT_EQ(received("/service/song") - before, 1);
+  }
+}
+
+// A song of the search list is recorded in the history once its sound has started: not
+// while its server keeps the song back. A song whose stream cannot be opened is recorded
+// too, once the attempt has failed.
+TEST_F(PlaybackTest, TheHistoryRecordsASongOnceItsStartIsOver) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string_view status_prefix;
+  };
+  write("song1.wav", app_test::wav_bytes(5));
+  const Case cases[] = {{"a song that plays", "song1.wav", app::PLAYING_PREFIX},
+                        {"a song that cannot be opened", "none.wav", app::CANNOT_PLAY_PREFIX}};
+  const std::string latch = (folder / "media.hold").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app::g_search_list->clear();
+    app::g_search_list->insert_item({}, {title(1), "歌手1", {}, served(c.file, "&latch=" + latch),
+                                         server.url("/service/cover?id=1")});
+    settle(100);
+    const std::size_t recorded = app::read_history_records().size();
+    const int asked = received("/file");
+    std::ofstream(latch) << "held";  // the server keeps the song back while it exists
+
+    double_click_song(1);
+    ASSERT_TRUE(win::wait_pumping([&] { return received("/file") > asked; }, SHOWN_BOUND)) << "the song was not asked for";
+    EXPECT_EQ(app::read_history_records().size(), recorded) << "recorded before the song's start was over";
+
+    std::remove(latch.c_str());
+    wait_played();
+    ASSERT_EQ(app::g_status_label->text(), std::string(c.status_prefix) + title(1));
+    const auto records = app::read_history_records();
+    ASSERT_EQ(records.size(), recorded + 1);
+    EXPECT_EQ(records.back().title, title(1));
+  }
 }
 
 // Pause and play through the buttons: the stream, the buttons and the timer follow; a
@@ -347,12 +428,6 @@ TEST_F(PlaybackTest, SliderSeeksToWholePercents) {
   }
 }
 
-// The buttons' handlers run on the UI thread, the tray menu's on a worker of their own.
-void previous_button() { win::headless::click(app::g_main_hwnd, 134, 134); }
-void next_button() { win::headless::click(app::g_main_hwnd, 240, 134); }
-void tray_next() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_NEXT, 0); }
-void tray_previous() { win::send_message(app::g_main_hwnd, win::WM_COMMAND, app::TRAY_COMMAND_PREVIOUS, 0); }
-
 // Previous and next move along the list from the playing row, never past either end and
 // never before a song was played; the buttons and the tray menu alike.
 TEST_F(PlaybackTest, PreviousAndNextStopAtTheEnds) {
@@ -399,7 +474,9 @@ TEST_F(PlaybackTest, NewSearchWhilePlayingThenNext) {
 }
 
 // Two quick double clicks on different rows: only the second song plays, whichever
-// request finishes first, and no stream is left behind.
+// request finishes first, and no stream is left behind. The history records the second
+// song last; the first one at most once before it (only when it had started before it
+// was overtaken).
 TEST_F(PlaybackTest, LatestRequestWins) {
   struct Case {
     const char* what;
@@ -409,9 +486,15 @@ TEST_F(PlaybackTest, LatestRequestWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fill_list({{3, c.first_query}, {7, ""}});
+    const std::size_t recorded = app::read_history_records().size();
     double_click_song(1);
     double_click_song(2);
     wait_played();
+    const auto records = app::read_history_records();
+    ASSERT_GT(records.size(), recorded);
+    ASSERT_LE(records.size(), recorded + 2);
+    EXPECT_EQ(records.back().title, title(2));
+    if (records.size() == recorded + 2) EXPECT_EQ(records[recorded].title, title(1));
     EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
     EXPECT_EQ(app::g_current_index.load(), 2);
     EXPECT_NEAR(length_seconds(), 7.0, 0.05);

@@ -63,7 +63,9 @@ Stream create_memory_stream(std::vector<std::uint8_t> bytes, std::int64_t offset
 Stream create_url_stream(const std::string& url, std::int64_t offset = 0);
 
 // Plays from the start (restart) or from where the stream was paused, stopped or sought
-// to; an ended stream plays from the start.
+// to; an ended stream plays from the start. A new stream that has neither played nor been
+// sought is at its start already: it starts without a seek, so its source is asked for
+// its data once.
 bool play(Stream stream, bool restart = true);
 bool pause(Stream stream);  // false when the stream is not playing
 bool stop(Stream stream);   // stops; the position is kept

@@ -379,6 +379,7 @@ bool StreamPipeline::seek_to(std::int64_t bytes) {
     std::lock_guard bus_lock(bus_state_->mutex);
     bus_state_->ended = false;
     end_seen_ = false;
+    at_start_ = false;
     seek_target_ = target;
   }
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -399,12 +400,13 @@ bool StreamPipeline::play(bool restart) {
       std::lock_guard bus_lock(bus_state_->mutex);
       if (bus_state_->failed) return false;
     }
-    from_start = from_start || ended_locked();
+    from_start = (from_start || ended_locked()) && !at_start_;
   }
   if (from_start && !seek_to(0)) return false;
   if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
   std::lock_guard lock(mutex_);
   wanted_ = Wanted::playing;
+  at_start_ = false;
   return true;
 }
 

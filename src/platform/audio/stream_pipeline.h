@@ -96,6 +96,9 @@ class StreamPipeline {
   Wanted wanted_ = Wanted::stopped;
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
   bool end_seen_ = false;  // the end was noted: position and length are final
+  // Prerolled at the start and neither played nor sought since it was opened: playing
+  // it from the start needs no seek (which would ask the source for its data again).
+  bool at_start_ = true;
   std::int64_t length_ = -1;
   bool duration_stated_ = false;  // length_ came from the source's duration, not an estimate
   std::int64_t last_position_ = 0;

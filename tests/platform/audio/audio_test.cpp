@@ -4,6 +4,7 @@
 #include "platform/audio/audio_inspect.h"
 
 #include "audio_media.h"
+#include "platform/net/http.h"
 #include "support/http_server.h"
 #include "support/process_counts.h"
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -595,6 +597,33 @@ TEST(AudioReaders, AnswerWhileASeekWaitsForTheServer) {
   EXPECT_EQ(read_state, ACTIVE_STOPPED);
   EXPECT_TRUE(seek_ok);
   EXPECT_NEAR(static_cast<double>(position(s.handle)), static_cast<double>(target), static_cast<double>(bytes_of(0.010)));
+}
+
+// ---- What an HTTP source asks its server -------------------------------------------------
+
+// How many requests the test server's /file has received.
+int file_requests() { return std::atoi(net::plain_get(server().url("/received?path=/file")).body.c_str()); }
+
+// A new stream is prerolled at its start: played from the start (as a song's start plays
+// it) or from where it is, it plays on the one request that opened it; a restart after
+// it has played goes back to the start.
+TEST(AudioHttp, ANewStreamPlaysOnTheRequestThatOpenedIt) {
+  for (const MediaFormat* format : {&zuvo_test::MP3_44K_STEREO, &zuvo_test::WAV_22K_MONO}) {
+    for (const bool restart : {true, false}) {
+      SCOPED_TRACE(std::string(format->file) + (restart ? ", played from the start" : ", played from where it is"));
+      const int before = file_requests();
+      const Owned s{create_url_stream(http_url(media().path(*format)))};
+      ASSERT_NE(s.handle, 0u);
+      ASSERT_TRUE(play(s.handle, restart));
+      ASSERT_TRUE(wait_until([&] { return position(s.handle) >= BYTES_PER_SECOND / 2; }));
+      EXPECT_EQ(file_requests() - before, 1);
+
+      ASSERT_TRUE(pause(s.handle));
+      const std::int64_t held = position(s.handle);
+      ASSERT_TRUE(play(s.handle, true));
+      EXPECT_LT(position(s.handle), held) << "restarted from the beginning";
+    }
+  }
 }
 
 // ---- Volume ------------------------------------------------------------------------------
