@@ -6,12 +6,14 @@
 //   buffer its sink renders (its -v output reports the sink's "chain" message, which
 //   the sink posts on rendering; what it prints before is preroll and events).
 // - Floor "Playbin": a bare playbin in this process with the same sink, from its making
-//   to its first rendered buffer (the sink's handoff signal).
+//   to its first rendered buffer (the sink's handoff signal); after one play not timed,
+//   so that GStreamer's plugins are loaded.
 // - Zuvo: the program in this process on the headless display, the search list showing
 //   the song: from the double click on its row (the display's input, routed to the list
 //   as the user's is) to the first buffer the new stream's sink renders (its handoff
-//   signal). Before each double click the song playing is paused and the workers of its
-//   start have ended, so each iteration replaces a paused song, as a user does.
+//   signal). After a first start not timed; before each double click the song playing is
+//   paused and the workers of its start have ended, so each iteration replaces a paused
+//   song, as a user does.
 // Counter "media_requests": the HTTP requests of the song's media the demo service
 // answered in an iteration (from its request log).
 #include "app/globals.h"
@@ -27,10 +29,12 @@
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,26 +156,35 @@ void gst_play_floor(benchmark::State& state) {
   count_requests(state, before);
 }
 
+// A playbin of the URL made and played until its first rendered buffer; the time from
+// its making to that buffer, or nothing when it rendered none.
+std::optional<Clock::duration> play_with_playbin(const std::string& url) {
+  const std::uint64_t measurement = arm();
+  const Clock::time_point start = Clock::now();
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  GstElement* sink = gst_parse_bin_from_description(SINK, TRUE, nullptr);
+  g_object_set(playbin, "uri", url.c_str(), "audio-sink", sink, nullptr);
+  gst_element_set_state(playbin, GST_STATE_PLAYING);
+  const Clock::time_point deadline = start + PATIENCE;
+  while (!sounded(measurement) && Clock::now() < deadline) std::this_thread::sleep_for(100us);
+  const bool rendered = sounded(measurement);
+  const Clock::time_point end = first_sound();
+  gst_element_set_state(playbin, GST_STATE_NULL);
+  gst_object_unref(playbin);
+  if (!rendered) return std::nullopt;
+  return end - start;
+}
+
 void playbin_floor(benchmark::State& state) {
   if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
   watch_sinks();
   const std::string url = demo().catalogue + SONG_PATH;
+  play_with_playbin(url);  // GStreamer's plugins loaded, as the program has them by its second song
   const int before = media_requests();
   for (auto _ : state) {
-    const std::uint64_t measurement = arm();
-    const Clock::time_point start = Clock::now();
-    GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-    GstElement* sink = gst_parse_bin_from_description(SINK, TRUE, nullptr);
-    g_object_set(playbin, "uri", url.c_str(), "audio-sink", sink, nullptr);
-    gst_element_set_state(playbin, GST_STATE_PLAYING);
-    const Clock::time_point deadline = start + PATIENCE;
-    while (!sounded(measurement) && Clock::now() < deadline) std::this_thread::sleep_for(100us);
-    const bool rendered = sounded(measurement);
-    const Clock::time_point end = first_sound();
-    gst_element_set_state(playbin, GST_STATE_NULL);
-    gst_object_unref(playbin);
-    if (!rendered) return state.SkipWithError("the playbin rendered nothing");
-    state.SetIterationTime(seconds(end - start));
+    const std::optional<Clock::duration> time = play_with_playbin(url);
+    if (!time) return state.SkipWithError("the playbin rendered nothing");
+    state.SetIterationTime(seconds(*time));
   }
   count_requests(state, before);
 }
@@ -214,6 +227,9 @@ bool pause_and_rest() {
 void zuvo_double_click(benchmark::State& state) {
   if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
   watch_sinks();
+  // A temporary folder of its own for the program (its play history), for this run.
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> saved_tmpdir = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
   std::string temp = (fs::temp_directory_path() / "zuvo-sound-bench-XXXXXX").string();
   if (!mkdtemp(temp.data())) return state.SkipWithError("no temporary folder");
   setenv("TMPDIR", temp.c_str(), 1);
@@ -226,6 +242,12 @@ void zuvo_double_click(benchmark::State& state) {
   } else {
     settle(600);
     error = list_the_song();
+  }
+  // A first start, not timed: the program's first song loads what every later one finds.
+  if (!error) {
+    const std::uint64_t measurement = arm();
+    double_click_row(1);
+    if (!reach([measurement] { return sounded(measurement); })) error = "the song made no sound";
   }
   const int before = media_requests();
   for (auto _ : state) {
@@ -247,6 +269,10 @@ void zuvo_double_click(benchmark::State& state) {
   pause_and_rest();
   app::shut_down();
   fs::remove_all(temp);
+  if (saved_tmpdir)
+    setenv("TMPDIR", saved_tmpdir->c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   if (error) state.SkipWithError(error);
 }
 
