@@ -494,7 +494,9 @@ TEST_F(PlaybackTest, LatestRequestWins) {
     ASSERT_GT(records.size(), recorded);
     ASSERT_LE(records.size(), recorded + 2);
     EXPECT_EQ(records.back().title, title(2));
-    if (records.size() == recorded + 2) EXPECT_EQ(records[recorded].title, title(1));
+    if (records.size() == recorded + 2) {
+      EXPECT_EQ(records[recorded].title, title(1));
+    }
     EXPECT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
     EXPECT_EQ(app::g_current_index.load(), 2);
     EXPECT_NEAR(length_seconds(), 7.0, 0.05);
