@@ -219,16 +219,23 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
   if (!song.cover_url.empty()) start_cover_download(song.cover_url, generation, superseded, cover);
   g_player->init_device();
   const audio::Stream stream = g_player->create_stream({}, {}, song.media_url);
+  bool overtaken = false;
   {
     std::lock_guard lock(g_swap_mutex);
-    if (!is_latest(generation)) {
+    overtaken = !is_latest(generation);
+    if (overtaken) {
       g_player->free_stream(stream);
-      return;
+    } else {
+      // Played before it is published: the playback timer never sees it not yet started.
+      g_player->play(stream);
+      g_playing_title.set(song.title);
+      g_stream = stream;
     }
-    // Played before it is published: the playback timer never sees it not yet started.
-    g_player->play(stream);
-    g_playing_title.set(song.title);
-    g_stream = stream;
+  }
+  if (overtaken) {
+    // Asked for and tried: recorded, unless the song that overtook it is already.
+    if (song.record_history) record_song(song, generation);
+    return;
   }
 
   win::run_on_ui_thread([&] {

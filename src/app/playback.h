@@ -52,8 +52,8 @@ struct SongToPlay {
   int search_index = 0;     // the row of the search list g_current_index takes
   bool apply_volume = true; // set the player's gain from the volume slider (not for history)
   // A song of the search results is recorded in the play history (with this artist) once
-  // its sound has started, or its stream could not be opened; a history entry is not
-  // recorded again.
+  // its stream has been tried: after its sound has started, or its stream could not be
+  // opened. A history entry is not recorded again.
   bool record_history = false;
   std::string artist;
 };
@@ -67,9 +67,10 @@ struct SongToPlay {
 // and its own once it comes. Requests are numbered here, before the worker runs: of two
 // requests the one made later wins, whichever worker gets going first; a request
 // superseded by a later one frees what it opened, abandons its cover and touches no
-// control, nor records its song. A stream that cannot be opened leaves the play button
-// shown, the timer stopped and a status text saying so. Shut-down abandons the cover's
-// download.
+// control; its song is recorded in the history only when the later one's is not yet
+// (the records keep the order of the requests). A stream that cannot be opened leaves
+// the play button shown, the timer stopped and a status text saying so. Shut-down
+// abandons the cover's download.
 void start_song(SongToPlay song, std::string worker_name = "play");
 // Any thread. The number of the latest play request: it changes as soon as another song
 // is asked for, so whatever was meant for the song before can tell it came too late.
