@@ -240,49 +240,40 @@ TEST_F(PlaybackTest, ASilentCoverServerHoldsUpNothing) {
   EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(main, 63, 150), COVER_COLOUR, 40));
 }
 
-// A song overtaken while its server keeps it back is recorded once its stream has been
-// tried, when the song that overtook it is not recorded yet; after it, never: the history
-// keeps the order in which the songs were asked for.
-TEST_F(PlaybackTest, AnOvertakenSongIsRecordedBeforeTheLaterOneOrNotAtAll) {
-  struct Case {
-    const char* what;
-    int released_first;  // the song whose server answers first
-    std::vector<int> recorded;
-  };
-  const Case cases[] = {{"the overtaken song answered first", 1, {1, 2}},
-                        {"the later song answered first", 2, {2}}};
+// A song overtaken while its server keeps it back is recorded once its attempt is over
+// (the later song's start cuts it short), before the song that overtook it, which is
+// recorded once its own server has answered: the history keeps every song asked for, in
+// the order asked.
+TEST_F(PlaybackTest, AnOvertakenSongIsRecordedBeforeTheSongThatOvertookIt) {
   write("song1.wav", app_test::wav_bytes(3));
   write("song2.wav", app_test::wav_bytes(4));
   const auto latch = [this](int row) { return (folder / ("media" + std::to_string(row) + ".hold")).string(); };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    app::g_search_list->clear();
-    for (int row = 1; row <= 2; ++row) {
-      const std::string id = std::to_string(row);
-      app::g_search_list->insert_item({}, {title(row), "歌手" + id, {}, served("song" + id + ".wav", "&latch=" + latch(row)),
-                                           server.url("/service/cover?id=" + id)});
-      std::ofstream(latch(row)) << "held";
-    }
-    settle(100);
-    const std::size_t before = app::read_history_records().size();
-    const int asked = received("/file");
-    double_click_song(1);
-    ASSERT_TRUE(win::wait_pumping([&] { return received("/file") == asked + 1; }, SHOWN_BOUND));
-    double_click_song(2);
-    ASSERT_TRUE(win::wait_pumping([&] { return received("/file") == asked + 2; }, SHOWN_BOUND));
-
-    std::remove(latch(c.released_first).c_str());
-    ASSERT_TRUE(win::wait_pumping([&] { return app::read_history_records().size() == before + 1; }, SHOWN_BOUND));
-    std::remove(latch(3 - c.released_first).c_str());
-    wait_played();
-    ASSERT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
-    const auto records = app::read_history_records();
-    std::vector<std::string> titles;
-    for (std::size_t i = before; i < records.size(); ++i) titles.push_back(records[i].title);
-    std::vector<std::string> expected;
-    for (int row : c.recorded) expected.push_back(title(row));
-    EXPECT_EQ(titles, expected);
+  app::g_search_list->clear();
+  for (int row = 1; row <= 2; ++row) {
+    const std::string id = std::to_string(row);
+    app::g_search_list->insert_item({}, {title(row), "歌手" + id, {}, served("song" + id + ".wav", "&latch=" + latch(row)),
+                                         server.url("/service/cover?id=" + id)});
+    std::ofstream(latch(row)) << "held";  // the server keeps the song back while it exists
   }
+  settle(100);
+  const int asked = received("/file");
+  double_click_song(1);
+  ASSERT_TRUE(win::wait_pumping([&] { return received("/file") == asked + 1; }, SHOWN_BOUND));
+  double_click_song(2);
+  ASSERT_TRUE(win::wait_pumping([&] { return received("/file") == asked + 2; }, SHOWN_BOUND));
+
+  const auto recorded_titles = [] {
+    std::vector<std::string> titles;
+    for (const app::HistoryRecord& record : app::read_history_records()) titles.push_back(record.title);
+    return titles;
+  };
+  EXPECT_TRUE(win::wait_pumping([&] { return recorded_titles() == std::vector<std::string>{title(1)}; }, SHOWN_BOUND))
+      << "the overtaken song is not recorded on its own";
+  std::remove(latch(2).c_str());
+  std::remove(latch(1).c_str());
+  wait_played();
+  ASSERT_EQ(app::g_status_label->text(), std::string(app::PLAYING_PREFIX) + title(2));
+  EXPECT_EQ(recorded_titles(), (std::vector<std::string>{title(1), title(2)}));
 }
 
 // The buttons' handlers run on the UI thread, the tray menu's on a worker of their own.
