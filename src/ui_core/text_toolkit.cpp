@@ -1,6 +1,7 @@
 #include "ui_core/text_toolkit.h"
 
 #include "platform/text/utf8.h"
+#include "ui_core/halo_cache.h"
 #include "ui_core/toolkit.h"
 
 #include <algorithm>
@@ -16,8 +17,9 @@ namespace ui {
 namespace {
 
 // The five places the halo's copies of the text are drawn, in drawing order: a plus
-// sign around (4, 4), which is where the text itself lands.
-constexpr std::array<std::pair<int, int>, 5> HALO_OFFSETS{{{5, 4}, {3, 4}, {4, 3}, {4, 5}, {4, 4}}};
+// sign around (4, 4), which is where the text itself lands. As moves of the copy
+// drawn at (4, 4).
+constexpr std::array<PixelOffset, 5> HALO_OFFSETS{{{1, 0}, {-1, 0}, {0, -1}, {0, 1}, {0, 0}}};
 // How far the halo bitmap reaches beyond the rectangle, and where the text sits in it.
 constexpr int HALO_MARGIN = 7;
 constexpr int HALO_ORIGIN = 4;
@@ -31,90 +33,59 @@ std::unique_ptr<gdip::Bitmap> transparent_bitmap(int width, int height, std::uni
   return bitmap;
 }
 
-// The source cells (columns or rows) under each destination cell, with their shares
-// in 1/256 of the cell: the destination cell covers size / cells source cells. Each
-// share is the rounded end of the covered stretch minus its rounded start, so the
-// shares are never negative and add up to exactly 256 (rounding each share on its own
-// can overshoot, and the correction then turns a share negative). Cell d's taps are
-// taps[first[d] .. first[d + 1]).
-struct AreaTaps {
-  struct Tap {
-    int source;
-    std::uint32_t weight;
-  };
-  std::vector<Tap> taps;
-  std::vector<std::size_t> first;
-
-  AreaTaps(int size, int cells) {
-    const double span = double(size) / cells;
-    for (int d = 0; d < cells; ++d) {
-      first.push_back(taps.size());
-      const double lo = d * span, hi = std::min((d + 1) * span, double(size));
-      const auto covered = [&](double to) { return std::lround((to - lo) / (hi - lo) * 256); };
-      for (int s = static_cast<int>(lo); s < hi && s < size; ++s) {
-        const long w = covered(std::min(hi, s + 1.0)) - covered(std::max(lo, double(s)));
-        if (w > 0) taps.push_back({s, static_cast<std::uint32_t>(w)});
-      }
-    }
-    first.push_back(taps.size());
-  }
-};
-
-// Weighted sum of pixels, two channels at a time: the even and the odd bytes of each
-// pixel spread into 16-bit lanes, which hold a byte times a weight of at most 256.
-struct PixelSum {
-  std::uint32_t even = 0, odd = 0;
-  void add(std::uint32_t pixel, std::uint32_t weight) {
-    even += weight * (pixel & 0x00FF00FF);
-    odd += weight * ((pixel >> 8) & 0x00FF00FF);
-  }
-  // The sum over weights adding up to 256, rounded.
-  std::uint32_t pixel() const {
-    return (((even + 0x00800080) >> 8) & 0x00FF00FF) | ((odd + 0x00800080) & 0xFF00FF00);
-  }
-};
-
-std::uint32_t load(const unsigned char* at) {
-  std::uint32_t v;
-  std::memcpy(&v, at, 4);
-  return v;
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// Shrinks the picture in src into dst (both ARGB32, dst the smaller): every pixel of
-// dst is the area-weighted mean of the pixels of src it covers, so thin strokes
-// spread into a soft, even blur. The channels are premultiplied, which averaging keeps.
-void shrink_by_area(cairo_surface_t* src, cairo_surface_t* dst) {
-  cairo_surface_flush(src);
-  cairo_surface_flush(dst);
-  const int aw = cairo_image_surface_get_width(src), ah = cairo_image_surface_get_height(src);
-  const int sw = cairo_image_surface_get_width(dst), sh = cairo_image_surface_get_height(dst);
-  const unsigned char* in = cairo_image_surface_get_data(src);
-  unsigned char* out = cairo_image_surface_get_data(dst);
-  const int in_stride = cairo_image_surface_get_stride(src), out_stride = cairo_image_surface_get_stride(dst);
-  if (!in || !out || sw > aw || sh > ah) return;
-  const AreaTaps columns(aw, sw), rows(ah, sh);
-  // Each source row averaged across, then those rows averaged down.
-  std::vector<std::uint32_t> across(static_cast<std::size_t>(sw) * ah);
-  for (int y = 0; y < ah; ++y) {
-    const unsigned char* row = in + static_cast<std::ptrdiff_t>(y) * in_stride;
-    for (int x = 0; x < sw; ++x) {
-      PixelSum sum;
-      for (std::size_t t = columns.first[x]; t < columns.first[x + 1]; ++t)
-        sum.add(load(row + columns.taps[t].source * 4), columns.taps[t].weight);
-      across[static_cast<std::size_t>(y) * sw + x] = sum.pixel();
-    }
+// Everything that shapes a halo but its colour: the halo's alpha is the same whatever
+// the colour's red, green and blue.
+std::string halo_key(std::string_view text, const gdip::Font& font, const gdip::StringFormat* format, float width,
+                     float height, gdip::Argb glow_colour, float scale) {
+  text = text.substr(0, text.find('\0'));
+  const std::string& face = font.description_key();
+  std::string key;
+  key.reserve(64 + face.size() + text.size());
+  for (float v : {width, height, scale}) append_bytes(key, v);
+  append_bytes(key, glow_colour >> 24);
+  if (format) {
+    for (int v : {int(format->flags), int(format->alignment), int(format->line_alignment), int(format->trimming),
+                  int(format->hotkey_prefix)})
+      append_bytes(key, v);
+    append_bytes(key, format->first_tab_offset);
+    append_bytes(key, format->tab_stops.size());
+    for (float stop : format->tab_stops) append_bytes(key, stop);
+  } else {
+    key += '-';
   }
-  for (int y = 0; y < sh; ++y) {
-    unsigned char* row = out + static_cast<std::ptrdiff_t>(y) * out_stride;
-    for (int x = 0; x < sw; ++x) {
-      PixelSum sum;
-      for (std::size_t t = rows.first[y]; t < rows.first[y + 1]; ++t)
-        sum.add(across[static_cast<std::size_t>(rows.taps[t].source) * sw + x], rows.taps[t].weight);
-      const std::uint32_t p = sum.pixel();
-      std::memcpy(row + x * 4, &p, 4);
-    }
-  }
-  cairo_surface_mark_dirty(dst);
+  append_bytes(key, face.size());
+  key += face;
+  key += text;
+  return key;
+}
+
+// The halo's alpha: the text drawn once in the glow's alpha, its five copies composed
+// over each other, shrunk to small_width x small_height by averaging, which blurs them
+// together, and enlarged back to the copies' size.
+std::shared_ptr<const Halo> make_halo(std::string_view text, const gdip::Font& font, const gdip::StringFormat* format,
+                                      const RectF& rect, gdip::Argb glow_colour, int width, int height,
+                                      int small_width, int small_height) {
+  std::unique_ptr<gdip::Graphics> graphics;
+  const auto once = transparent_bitmap(width, height, graphics);
+  if (!once) return nullptr;
+  gdip::set_smoothing_mode(*graphics, gdip::SmoothingMode::AntiAlias);
+  gdip::set_text_rendering_hint(*graphics, gdip::TextRenderingHint::AntiAliasGridFit);
+  const gdip::SolidBrush brush(glow_colour & 0xFF000000);
+  gdip::draw_string(*graphics, text, font, {float(HALO_ORIGIN), float(HALO_ORIGIN), rect.width, rect.height}, format,
+                    brush);
+  graphics.reset();
+  auto halo = std::make_shared<Halo>();
+  halo->small =
+      shrink_by_area(spread(alpha_of(once->surface()), HALO_OFFSETS.data(), int(HALO_OFFSETS.size())), small_width,
+                     small_height);
+  if (halo->small.empty()) return nullptr;
+  halo->large = enlarge_bilinear(halo->small, width, height);
+  return halo;
 }
 
 }  // namespace
@@ -169,29 +140,26 @@ void draw_text_blurred(gdip::Graphics& graphics, const RectF& rect, std::string_
   const int sw = static_cast<int>(aw / scale), sh = static_cast<int>(ah / scale);
   if (sw <= 0 || sh <= 0) return;
 
-  // The copies of the text, sharp. The offsets are whole pixels, so every copy has
-  // the same pixels: the text is drawn once and that picture placed five times.
-  std::unique_ptr<gdip::Graphics> text_graphics, copies;
-  auto once = transparent_bitmap(aw, ah, text_graphics);
-  auto a = transparent_bitmap(aw, ah, copies);
-  if (!once || !a) return;
-  gdip::set_smoothing_mode(*text_graphics, gdip::SmoothingMode::AntiAlias);
-  gdip::set_text_rendering_hint(*text_graphics, gdip::TextRenderingHint::AntiAliasGridFit);
-  const gdip::SolidBrush brush(glow_colour);
-  gdip::draw_string(*text_graphics, text, *font, {float(HALO_ORIGIN), float(HALO_ORIGIN), rect.width, rect.height},
-                    format, brush);
-  text_graphics.reset();
-  for (const auto& [dx, dy] : HALO_OFFSETS)
-    gdip::draw_image_i(*copies, *once, dx - HALO_ORIGIN, dy - HALO_ORIGIN);
-  copies.reset();
+  const std::string key = halo_key(text, *font, format, rect.width, rect.height, glow_colour, scale);
+  std::shared_ptr<const Halo> halo = find_halo(key);
+  if (!halo) {
+    halo = make_halo(text, *font, format, rect, glow_colour, aw, ah, sw, sh);
+    if (!halo) return;
+    keep_halo(key, halo);
+  }
 
-  // Shrunk by averaging, which blurs them together...
-  std::unique_ptr<gdip::Bitmap> b;
-  if (gdip::create_bitmap_from_scan0(sw, sh, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, b) != gdip::Status::Ok) return;
-  shrink_by_area(a->surface(), b->surface());
-
-  // ...and enlarged back over the text, the copy at (4, 4) on the text's own place.
-  gdip::draw_image_rect_rect(graphics, *b, rect.x - HALO_ORIGIN, rect.y - HALO_ORIGIN, rect.width + HALO_MARGIN,
+  // The enlarged halo over the text, the copy at (4, 4) on the text's own place: at
+  // whole pixels, with the bilinear filter it was enlarged with, it is drawn as kept.
+  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  const bool as_kept = whole(rect.x) && whole(rect.y) && whole(rect.width) && whole(rect.height) &&
+                       (graphics.image_filter() != CAIRO_FILTER_NEAREST || (sw == aw && sh == ah));
+  if (as_kept && compose_alpha(graphics, halo->large, int(rect.x) - HALO_ORIGIN, int(rect.y) - HALO_ORIGIN,
+                               glow_colour))
+    return;
+  // Elsewhere the shrunk halo is drawn enlarged, as the graphics draws scaled images.
+  const auto small = coloured_bitmap(halo->small, glow_colour);
+  if (!small) return;
+  gdip::draw_image_rect_rect(graphics, *small, rect.x - HALO_ORIGIN, rect.y - HALO_ORIGIN, rect.width + HALO_MARGIN,
                              rect.height + HALO_MARGIN, 0, 0, float(sw), float(sh), gdip::Unit::Pixel, nullptr);
 }
 

@@ -2,8 +2,8 @@
 // positions count, measuring a run of a text, and text drawn with a glow or an outline.
 //
 // Texts are UTF-8 and end at their first zero. A null font draws nothing and measures
-// as a failure. Each routine keeps no state; any thread may call them on its own
-// graphics.
+// as a failure. Any thread may call them on its own graphics; the only state kept is
+// the halos of glowing text (halo_cache.h), shared by every thread.
 #pragma once
 
 #include "platform/gdip/gdip.h"
@@ -55,7 +55,9 @@ void draw_text_glow(gdip::Graphics& graphics, RectF& rect, std::string_view text
 // rectangle, which is shrunk by the scale (averaging, so the copies blur) and drawn
 // back enlarged over the rectangle, 4 pixels up and left. Scale 1 keeps the copies
 // sharp: an outline one pixel wide. Nothing is drawn for a scale that is not a
-// positive number or that leaves no pixel, nor for an empty rectangle.
+// positive number or that leaves no pixel, nor for an empty rectangle. The halo is
+// made once, as alpha alone, and kept for the next text drawn with the same look
+// (halo_cache.h); its colour is applied as it is drawn.
 void draw_text_blurred(gdip::Graphics& graphics, const RectF& rect, std::string_view text, const gdip::Font* font,
                        const gdip::StringFormat* format, gdip::Argb glow_colour, float scale = 3.0f);
 

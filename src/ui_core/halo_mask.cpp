@@ -1,0 +1,405 @@
+#include "ui_core/halo_mask.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+// Sixteen pixels at a time, in lanes wide enough for the products of each step.
+constexpr int LANES = 16;
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words16 = std::uint16_t __attribute__((vector_size(32)));
+using Longs16 = std::uint32_t __attribute__((vector_size(64)));
+
+// Vectors wider than 16 bytes go by reference: passed by value, their calling
+// convention would depend on the instruction set.
+void load_bytes(Words16& v, const std::uint8_t* at) {
+  Bytes16 b;
+  std::memcpy(&b, at, sizeof b);
+  v = __builtin_convertvector(b, Words16);
+}
+
+template <class V>
+void store_bytes(std::uint8_t* at, const V& v) {
+  const Bytes16 b = __builtin_convertvector(v, Bytes16);
+  std::memcpy(at, &b, sizeof b);
+}
+
+// a * b / 255, rounded as the compositing of 8-bit channels rounds it; a * b + 128
+// and what is added to it stay below 65536, so 16-bit lanes hold it.
+std::uint32_t mul_un8(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t t = a * b + 0x80;
+  return ((t >> 8) + t) >> 8;
+}
+
+// Keeps the last few tap tables made on this thread: a halo of the same size uses the
+// same ones.
+template <class Taps>
+std::shared_ptr<const Taps> taps_for(int size, int cells) {
+  struct Kept {
+    int size;
+    int cells;
+    std::shared_ptr<const Taps> taps;
+  };
+  thread_local std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.size == size && k.cells == cells) return k.taps;
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  kept.push_back({size, cells, std::make_shared<const Taps>(size, cells)});
+  return kept.back().taps;
+}
+
+// The source cells (columns or rows) under each destination cell, with their shares
+// in 1/256 of the cell: the destination cell covers size / cells source cells. Each
+// share is the rounded end of the covered stretch minus its rounded start, so the
+// shares are never negative and add up to exactly 256 (rounding each share on its own
+// can overshoot, and the correction then turns a share negative). Cell d's taps are
+// taps[first[d] .. first[d + 1]).
+struct AreaTaps {
+  struct Tap {
+    int source;
+    std::uint32_t weight;
+  };
+  std::vector<Tap> taps;
+  std::vector<std::size_t> first;
+  std::size_t most = 0;  // the most taps of any cell
+
+  AreaTaps(int size, int cells) {
+    const double span = double(size) / cells;
+    first.reserve(static_cast<std::size_t>(cells) + 1);
+    taps.reserve(static_cast<std::size_t>(size) + static_cast<std::size_t>(cells));
+    for (int d = 0; d < cells; ++d) {
+      first.push_back(taps.size());
+      const double lo = d * span, hi = std::min((d + 1) * span, double(size));
+      const auto covered = [&](double to) { return std::lround((to - lo) / (hi - lo) * 256); };
+      for (int s = static_cast<int>(lo); s < hi && s < size; ++s) {
+        const long w = covered(std::min(hi, s + 1.0)) - covered(std::max(lo, double(s)));
+        if (w > 0) taps.push_back({s, static_cast<std::uint32_t>(w)});
+      }
+      most = std::max(most, taps.size() - first.back());
+    }
+    first.push_back(taps.size());
+  }
+
+  // The cells whose taps read any of the source cells from .. to - 1.
+  std::pair<int, int> reaching(int from, int to) const {
+    const int cells = static_cast<int>(first.size()) - 1;
+    int lo = 0, hi = cells;
+    while (lo < cells && (first[lo] == first[lo + 1] || taps[first[lo + 1] - 1].source < from)) ++lo;
+    while (hi > lo && (first[hi - 1] == first[hi] || taps[first[hi - 1]].source >= to)) --hi;
+    return {lo, hi};
+  }
+
+  std::uint8_t mean(int cell, const std::uint8_t* values) const {
+    std::uint32_t sum = 0;
+    for (std::size_t t = first[cell]; t < first[cell + 1]; ++t) sum += taps[t].weight * values[taps[t].source];
+    return static_cast<std::uint8_t>((sum + 0x80) >> 8);
+  }
+};
+
+// Where bilinear sampling reads for each destination cell when size source cells are
+// drawn over cells destination cells: the two neighbouring source cells (the edge ones
+// extended) and the share of the second, in 1/128. The sampling point of a cell is its
+// centre mapped into the source, in 1/65536 of a source cell, half a cell back.
+struct BilinearTaps {
+  std::vector<int> lo, hi;
+  std::vector<std::uint16_t> share;
+
+  BilinearTaps(int size, int cells) : lo(cells), hi(cells), share(cells) {
+    for (int d = 0; d < cells; ++d) {
+      const std::int64_t twice = 2 * std::int64_t(cells);
+      const std::int64_t at = ((2 * std::int64_t(d) + 1) * size * 65536 + cells) / twice - 32768;
+      const int cell = static_cast<int>(at >> 16);  // rounded down, also below 0
+      lo[d] = std::clamp(cell, 0, size - 1);
+      hi[d] = std::clamp(cell + 1, 0, size - 1);
+      share[d] = static_cast<std::uint16_t>((at >> 9) & 0x7F);
+    }
+  }
+
+  // The cells that read any of the source cells from .. to - 1 (both reads move
+  // forward with the cell).
+  std::pair<int, int> reaching(int from, int to) const {
+    const int cells = static_cast<int>(lo.size());
+    int a = 0, b = cells;
+    while (a < cells && hi[a] < from) ++a;
+    while (b > a && lo[b - 1] >= to) --b;
+    return {a, b};
+  }
+};
+
+// Composes the rows in sources over each other, in order, into d (which starts
+// transparent), for the pixels from .. to - 1: d = s + d * (255 - s) / 255 for each.
+void compose_over(std::uint8_t* d, const std::uint8_t* const* sources, int count, int from, int to) {
+  int x = from;
+  for (; x + LANES <= to; x += LANES) {
+    Words16 acc{};
+    for (int k = 0; k < count; ++k) {
+      Words16 s;
+      load_bytes(s, sources[k] + x);
+      const Words16 t = acc * (255 - s) + 0x80;
+      acc = s + (((t >> 8) + t) >> 8);
+    }
+    store_bytes(d + x, acc);
+  }
+  for (; x < to; ++x) {
+    std::uint32_t acc = 0;
+    for (int k = 0; k < count; ++k) {
+      const std::uint32_t s = sources[k][x];
+      acc = s + mul_un8(acc, 255 - s);
+    }
+    d[x] = static_cast<std::uint8_t>(acc);
+  }
+}
+
+}  // namespace
+
+AlphaPicture::AlphaPicture(int w, int h)
+    : width(w), height(h), stride((w + 3) & ~3), alpha(static_cast<std::size_t>(stride) * h) {}
+
+AlphaPicture alpha_of(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return {};
+  AlphaPicture out(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
+  const int stride = cairo_image_surface_get_stride(surface);
+  InkBox ink{out.width, out.height, 0, 0};
+  for (int y = 0; y < out.height; ++y) {
+    const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::uint8_t* a = out.row(y);
+    int x = 0;
+    for (; x + LANES <= out.width; x += LANES) {
+      Longs16 p;
+      std::memcpy(&p, in + x * 4, sizeof p);
+      p >>= 24;
+      store_bytes(a + x, p);
+    }
+    for (; x < out.width; ++x) {
+      std::uint32_t p;
+      std::memcpy(&p, in + x * 4, 4);
+      a[x] = static_cast<std::uint8_t>(p >> 24);
+    }
+    int first = 0, end = out.width;
+    while (first < end && a[first] == 0) ++first;
+    if (first == end) continue;
+    while (a[end - 1] == 0) --end;
+    ink = {std::min(ink.x0, first), std::min(ink.y0, y), std::max(ink.x1, end), y + 1};
+  }
+  out.ink = ink.empty() ? InkBox{} : ink;
+  return out;
+}
+
+AlphaPicture spread(const AlphaPicture& picture, const PixelOffset* offsets, int count) {
+  const int w = picture.width, h = picture.height;
+  AlphaPicture out(w, h);
+  if (picture.ink.empty()) return out;
+  int reach_x = 0, reach_y = 0;
+  for (int k = 0; k < count; ++k) {
+    reach_x = std::max(reach_x, std::abs(offsets[k].dx));
+    reach_y = std::max(reach_y, std::abs(offsets[k].dy));
+  }
+  // The ink with a transparent border twice as wide as the moves: the copies of the
+  // pixels the ink spreads to then read inside.
+  const InkBox& in = picture.ink;
+  const int bx = 2 * reach_x, by = 2 * reach_y;
+  const int pw = in.x1 - in.x0 + 2 * bx, ph = in.y1 - in.y0 + 2 * by;
+  std::vector<std::uint8_t> padded(static_cast<std::size_t>(pw) * ph);
+  for (int y = in.y0; y < in.y1; ++y)
+    std::memcpy(padded.data() + static_cast<std::size_t>(y - in.y0 + by) * pw + bx, picture.row(y) + in.x0,
+                static_cast<std::size_t>(in.x1 - in.x0));
+  out.ink = {std::max(0, in.x0 - reach_x), std::max(0, in.y0 - reach_y), std::min(w, in.x1 + reach_x),
+             std::min(h, in.y1 + reach_y)};
+  std::vector<const std::uint8_t*> sources(static_cast<std::size_t>(count));
+  for (int y = out.ink.y0; y < out.ink.y1; ++y) {
+    // The copy moved by (dx, dy) shows at (x, y) the picture's (x - dx, y - dy), which
+    // lies in the padded ink at (x - dx - x0 + bx, y - dy - y0 + by).
+    for (int k = 0; k < count; ++k)
+      sources[static_cast<std::size_t>(k)] = padded.data() +
+                                             static_cast<std::ptrdiff_t>(y - offsets[k].dy - in.y0 + by) * pw -
+                                             offsets[k].dx - in.x0 + bx;
+    compose_over(out.row(y), sources.data(), count, out.ink.x0, out.ink.x1);
+  }
+  return out;
+}
+
+AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) {
+  if (width <= 0 || height <= 0 || width > picture.width || height > picture.height) return {};
+  AlphaPicture out(width, height);
+  const InkBox& in = picture.ink;
+  if (in.empty()) return out;
+  const auto columns = taps_for<AreaTaps>(picture.width, width);
+  const auto rows = taps_for<AreaTaps>(picture.height, height);
+  const auto [x0, x1] = columns->reaching(in.x0, in.x1);
+  const auto [y0, y1] = rows->reaching(in.y0, in.y1);
+  out.ink = {x0, y0, x1, y1};
+  if (out.ink.empty()) return out;
+  // Each inked source row averaged across...
+  AlphaPicture across(width, picture.height);
+  for (int y = in.y0; y < in.y1; ++y) {
+    const std::uint8_t* row = picture.row(y);
+    std::uint8_t* a = across.row(y);
+    for (int x = x0; x < x1; ++x) a[x] = columns->mean(x, row);
+  }
+  // ...then those rows averaged down, a row of cells at a time (the rows outside the ink
+  // add nothing). The weights of a cell add up to 256, so the sums fit 16 bits.
+  std::vector<std::uint16_t> sums(static_cast<std::size_t>(width) + LANES);
+  for (int y = y0; y < y1; ++y) {
+    std::fill(sums.begin(), sums.end(), std::uint16_t(0));
+    for (std::size_t t = rows->first[y]; t < rows->first[y + 1]; ++t) {
+      const int source = rows->taps[t].source;
+      if (source < in.y0 || source >= in.y1) continue;
+      const std::uint8_t* a = across.row(source);
+      const auto weight = static_cast<std::uint16_t>(rows->taps[t].weight);
+      int x = x0;
+      for (; x + LANES <= x1; x += LANES) {
+        Words16 s, v;
+        std::memcpy(&s, sums.data() + x, sizeof s);
+        load_bytes(v, a + x);
+        s += v * weight;
+        std::memcpy(sums.data() + x, &s, sizeof s);
+      }
+      for (; x < x1; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + a[x] * weight);
+    }
+    std::uint8_t* o = out.row(y);
+    int x = x0;
+    for (; x + LANES <= x1; x += LANES) {
+      Words16 s;
+      std::memcpy(&s, sums.data() + x, sizeof s);
+      s = (s + 0x80) >> 8;
+      store_bytes(o + x, s);
+    }
+    for (; x < x1; ++x) o[x] = static_cast<std::uint8_t>((sums[x] + 0x80) >> 8);
+  }
+  return out;
+}
+
+AlphaPicture enlarge_bilinear(const AlphaPicture& picture, int width, int height) {
+  if (picture.empty() || width <= 0 || height <= 0) return {};
+  AlphaPicture out(width, height);
+  const InkBox& in = picture.ink;
+  if (in.empty()) return out;
+  const auto columns = taps_for<BilinearTaps>(picture.width, width);
+  const auto rows = taps_for<BilinearTaps>(picture.height, height);
+  const auto [x0, x1] = columns->reaching(in.x0, in.x1);
+  const auto [y0, y1] = rows->reaching(in.y0, in.y1);
+  out.ink = {x0, y0, x1, y1};
+  if (out.ink.empty()) return out;
+  // Across first, keeping the sums (a byte times 128): the rounding comes once, at the
+  // end. The rows outside the ink read as the zero row.
+  const int n = in.y1 - in.y0;
+  std::vector<std::uint16_t> across(static_cast<std::size_t>(width) * (n + 1));
+  const std::uint16_t* zero = across.data() + static_cast<std::size_t>(width) * n;
+  for (int y = in.y0; y < in.y1; ++y) {
+    const std::uint8_t* row = picture.row(y);
+    std::uint16_t* a = across.data() + static_cast<std::size_t>(y - in.y0) * width;
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t s = columns->share[x];
+      a[x] = static_cast<std::uint16_t>(row[columns->lo[x]] * (128 - s) + row[columns->hi[x]] * s);
+    }
+  }
+  const auto across_row = [&](int source) {
+    return source < in.y0 || source >= in.y1 ? zero : across.data() + static_cast<std::size_t>(source - in.y0) * width;
+  };
+  for (int y = y0; y < y1; ++y) {
+    const std::uint16_t* top = across_row(rows->lo[y]);
+    const std::uint16_t* bottom = across_row(rows->hi[y]);
+    const std::uint32_t s = rows->share[y];
+    std::uint8_t* o = out.row(y);
+    int x = x0;
+    for (; x + LANES <= x1; x += LANES) {
+      Words16 t, b;
+      std::memcpy(&t, top + x, sizeof t);
+      std::memcpy(&b, bottom + x, sizeof b);
+      Longs16 v = __builtin_convertvector(t, Longs16) * (128 - s) + __builtin_convertvector(b, Longs16) * s;
+      v >>= 14;
+      store_bytes(o + x, v);
+    }
+    for (; x < x1; ++x) o[x] = static_cast<std::uint8_t>((top[x] * (128 - s) + bottom[x] * s) >> 14);
+  }
+  return out;
+}
+
+bool compose_alpha(gdip::Graphics& graphics, const AlphaPicture& picture, int x, int y, gdip::Argb colour) {
+  cairo_t* cr = graphics.context();
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  const auto whole = [](double v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || !whole(m.x0) || !whole(m.y0)) return false;
+  if (graphics.drawing_operator() != CAIRO_OPERATOR_OVER) return false;
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  double dev_x = 0, dev_y = 0;
+  cairo_surface_get_device_offset(target, &dev_x, &dev_y);
+  if (dev_x != 0 || dev_y != 0) return false;
+  const InkBox& ink = picture.ink;
+  if (picture.empty() || ink.empty()) return true;
+
+  const int px = x + static_cast<int>(m.x0), py = y + static_cast<int>(m.y0);
+  const cairo_rectangle_int_t placed{px + ink.x0, py + ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0};
+  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
+  cairo_region_t* area = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
+                                                       : cairo_region_copy(graphics.clip().rectangles());
+  cairo_region_intersect_rectangle(area, &visible);
+  cairo_region_intersect_rectangle(area, &placed);
+  const int n = cairo_region_num_rectangles(area);
+  if (n > 0) {
+    cairo_surface_flush(target);
+    // The colour at full strength; the mask's alpha scales all four channels.
+    const auto wide = [](gdip::Argb c, int shift) { return static_cast<std::uint16_t>(((c >> shift) & 0xFF) * 0x101); };
+    const pixman_color_t solid{wide(colour, 16), wide(colour, 8), wide(colour, 0), 0xFFFF};
+    pixman_image_t* src = pixman_image_create_solid_fill(&solid);
+    pixman_image_t* mask = pixman_image_create_bits_no_clear(
+        PIXMAN_a8, picture.width, picture.height,
+        reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(picture.alpha.data())), picture.stride);
+    pixman_image_t* dst = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(area, i, &r);
+      pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, r.x - px, r.y - py, r.x, r.y, r.width,
+                               r.height);
+      cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
+      graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+    pixman_image_unref(src);
+    pixman_image_unref(mask);
+    pixman_image_unref(dst);
+  }
+  cairo_region_destroy(area);
+  return true;
+}
+
+std::unique_ptr<gdip::Bitmap> coloured_bitmap(const AlphaPicture& picture, gdip::Argb colour) {
+  std::unique_ptr<gdip::Bitmap> bitmap;
+  if (picture.empty() || gdip::create_bitmap_from_scan0(picture.width, picture.height, 0,
+                                                        gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr,
+                                                        bitmap) != gdip::Status::Ok)
+    return nullptr;
+  cairo_surface_t* surface = bitmap->surface();
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const std::uint32_t r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* a = picture.row(y);
+    unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t m = a[x];
+      const std::uint32_t p = m << 24 | mul_un8(r, m) << 16 | mul_un8(g, m) << 8 | mul_un8(b, m);
+      std::memcpy(out + x * 4, &p, 4);
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return bitmap;
+}
+
+}  // namespace ui
