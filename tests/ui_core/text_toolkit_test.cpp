@@ -1,4 +1,5 @@
 #include "ui_core/text_toolkit.h"
+#include "ui_core/halo_cache.h"
 #include "ui_core/window_helpers.h"
 
 #include "support/pictures.h"
@@ -273,6 +274,103 @@ TEST(TextToolkit, ScalesThatLeaveNoPixelDrawNothing) {
     draw_text_blurred(*c.graphics, {5, 5, 100, 20}, "Zuvo", font.get(), nullptr, 0xFF0000FF, scale);
     EXPECT_EQ(c.pixels(), Canvas(GREY).pixels()) << scale;
   }
+}
+
+// The look of a glowing text: what draw_text_glow is given.
+struct Look {
+  std::string text = CAPTION;
+  const char* face = "宋体";
+  float size = 16;
+  gdip::FontStyle style = gdip::FontStyle::Regular;
+  gdip::Argb colour = BLACK;
+  std::optional<gdip::Argb> glow{};
+  gdip::StringAlignment alignment = gdip::StringAlignment::Near;
+  RectF rect{20, 15, 220, 30};
+  int effect = TEXT_EFFECT_GLOW;
+};
+
+std::vector<gdip::Argb> drawn(const Look& look) {
+  std::unique_ptr<gdip::FontFamily> family;
+  EXPECT_EQ(gdip::create_font_family_from_name(look.face, nullptr, family), gdip::Status::Ok);
+  std::unique_ptr<gdip::Font> font;
+  EXPECT_EQ(gdip::create_font(*family, look.size, look.style, gdip::Unit::Pixel, font), gdip::Status::Ok);
+  std::unique_ptr<gdip::StringFormat> format;
+  EXPECT_EQ(gdip::create_string_format(gdip::StringFormatFlags::NoWrap, 0, format), gdip::Status::Ok);
+  format->alignment = look.alignment;
+  Canvas c(GREY);
+  RectF r = look.rect;
+  draw_text_glow(*c.graphics, r, look.text, font.get(), look.colour, format.get(), look.effect, look.glow);
+  return c.pixels();
+}
+
+TEST(TextToolkit, AKeptHaloFollowsEveryChangeOfTheTextsLook) {
+  // Each look drawn after the first (whose halo is then kept) shows what it shows when
+  // nothing is kept, and differs from the first: no halo of another look is reused.
+  // The fonts are made and freed for every drawing, so a new font may well take the
+  // address of the one before.
+  const Look first;
+  struct Case {
+    const char* change;
+    Look look;
+  } cases[] = {
+      {"text", {.text = "宋体 Zuvo 歌曲"}},
+      {"face", {.face = "Tahoma"}},
+      {"size", {.size = 18}},
+      {"style", {.style = gdip::FontStyle::Bold}},
+      {"text colour, so the glow chosen", {.colour = WHITE}},
+      {"glow colour", {.glow = 0x55FF2020}},
+      {"glow alpha", {.glow = 0xC0FFFFFF}},
+      {"alignment", {.alignment = gdip::StringAlignment::Center}},
+      {"width", {.rect = {20, 15, 120, 30}}},
+      {"height", {.rect = {20, 15, 220, 24}}},
+      {"place", {.rect = {27, 21, 220, 30}}},
+      {"effect", {.effect = TEXT_EFFECT_OUTLINE}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    clear_halo_cache();
+    const std::vector<gdip::Argb> before = drawn(first);
+    const std::vector<gdip::Argb> after = drawn(k.look);
+    clear_halo_cache();
+    EXPECT_EQ(after, drawn(k.look));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(drawn(first), before);  // and the first look comes back as it was
+  }
+}
+
+TEST(TextToolkit, TheKeptHalosStayWithinTheirBounds) {
+  clear_halo_cache();
+  auto font = make_font("宋体", 12);
+  Canvas c(GREY);
+  for (std::size_t i = 0; i < 2 * HALO_CACHE_ENTRIES; ++i) {
+    RectF r{10, 10, 200, 20};
+    draw_text_glow(*c.graphics, r, "行 " + std::to_string(i), font.get(), BLACK, nullptr, TEXT_EFFECT_GLOW);
+    const HaloCacheUse use = halo_cache_use();
+    ASSERT_LE(use.entries, HALO_CACHE_ENTRIES);
+    ASSERT_LE(use.bytes, HALO_CACHE_BYTES);
+  }
+  EXPECT_EQ(halo_cache_use().entries, HALO_CACHE_ENTRIES);
+
+  // A halo larger than the whole cache is drawn and not kept; the others stay.
+  auto big = make_font("宋体", 150);
+  const auto picture = [&](int effect) {
+    std::unique_ptr<gdip::Bitmap> bitmap;
+    EXPECT_EQ(gdip::create_bitmap_from_scan0(600, 200, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap),
+              gdip::Status::Ok);
+    std::unique_ptr<gdip::Graphics> g;
+    EXPECT_EQ(gdip::get_image_graphics_context(*bitmap, g), gdip::Status::Ok);
+    RectF r{10, 10, 30000, 180};
+    draw_text_glow(*g, r, "宋体 Zuvo", big.get(), BLACK, nullptr, effect);
+    std::vector<gdip::Argb> pixels;
+    for (int y = 0; y < 200; y += 2)
+      for (int x = 0; x < 600; x += 2) pixels.push_back(zuvo_test::pixel_at(*bitmap, x, y));
+    return pixels;
+  };
+  EXPECT_NE(picture(TEXT_EFFECT_GLOW), picture(0));
+  EXPECT_EQ(halo_cache_use().entries, HALO_CACHE_ENTRIES);
+  EXPECT_LE(halo_cache_use().bytes, HALO_CACHE_BYTES);
+  clear_halo_cache();
+  EXPECT_EQ(halo_cache_use().entries, 0u);
 }
 
 }  // namespace
