@@ -3,6 +3,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,11 +13,13 @@ namespace ui {
 
 namespace {
 
+// Where alpha lies among the four bytes of an ARGB32 pixel (a native-endian word).
+constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
+
 // Sixteen pixels at a time, in lanes wide enough for the products of each step.
 constexpr int LANES = 16;
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
 using Words16 = std::uint16_t __attribute__((vector_size(32)));
-using Longs16 = std::uint32_t __attribute__((vector_size(64)));
 
 // Vectors wider than 16 bytes go by reference: passed by value, their calling
 // convention would depend on the instruction set.
@@ -158,6 +161,40 @@ void compose_over(std::uint8_t* d, const std::uint8_t* const* sources, int count
   }
 }
 
+// The alpha bytes of n ARGB32 pixels.
+void alpha_row(const unsigned char* __restrict pixels, std::uint8_t* __restrict alpha, int n) {
+  int x = 0;
+  for (; x + LANES <= n; x += LANES)
+    for (int i = x; i < x + LANES; ++i) alpha[i] = pixels[i * 4 + ALPHA_BYTE];
+  for (; x < n; ++x) alpha[x] = pixels[x * 4 + ALPHA_BYTE];
+}
+
+// (top * (128 - share) + bottom * share) >> 14 for n pairs of sums below 2^15, in 16-bit
+// lanes: with each sum split into its high part (>> 7) and low part, the weighted high
+// parts and low parts both fit 16 bits, and (128 * high + low) >> 14 is
+// (high + (low >> 7)) >> 7.
+void blend_rows(const std::uint16_t* top, const std::uint16_t* bottom, std::uint16_t share, std::uint8_t* out,
+                int n) {
+  using Words8 = std::uint16_t __attribute__((vector_size(16)));
+  using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+  const auto keep = static_cast<std::uint16_t>(128 - share);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    Words8 t, b;
+    std::memcpy(&t, top + x, sizeof t);
+    std::memcpy(&b, bottom + x, sizeof b);
+    const Words8 high = (t >> 7) * keep + (b >> 7) * share;
+    const Words8 low = (t & 0x7F) * keep + (b & 0x7F) * share;
+    const Bytes8 v = __builtin_convertvector((high + (low >> 7)) >> 7, Bytes8);
+    std::memcpy(out + x, &v, sizeof v);
+  }
+  for (; x < n; ++x) {
+    const std::uint32_t high = (top[x] >> 7) * keep + (bottom[x] >> 7) * share;
+    const std::uint32_t low = (top[x] & 0x7F) * keep + (bottom[x] & 0x7F) * share;
+    out[x] = static_cast<std::uint8_t>((high + (low >> 7)) >> 7);
+  }
+}
+
 }  // namespace
 
 AlphaPicture::AlphaPicture(int w, int h)
@@ -173,18 +210,7 @@ AlphaPicture alpha_of(cairo_surface_t* surface) {
   for (int y = 0; y < out.height; ++y) {
     const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* a = out.row(y);
-    int x = 0;
-    for (; x + LANES <= out.width; x += LANES) {
-      Longs16 p;
-      std::memcpy(&p, in + x * 4, sizeof p);
-      p >>= 24;
-      store_bytes(a + x, p);
-    }
-    for (; x < out.width; ++x) {
-      std::uint32_t p;
-      std::memcpy(&p, in + x * 4, 4);
-      a[x] = static_cast<std::uint8_t>(p >> 24);
-    }
+    alpha_row(in, a, out.width);
     int first = 0, end = out.width;
     while (first < end && a[first] == 0) ++first;
     if (first == end) continue;
@@ -310,17 +336,7 @@ AlphaPicture enlarge_bilinear(const AlphaPicture& picture, int width, int height
     const std::uint16_t* top = across_row(rows->lo[y]);
     const std::uint16_t* bottom = across_row(rows->hi[y]);
     const std::uint32_t s = rows->share[y];
-    std::uint8_t* o = out.row(y);
-    int x = x0;
-    for (; x + LANES <= x1; x += LANES) {
-      Words16 t, b;
-      std::memcpy(&t, top + x, sizeof t);
-      std::memcpy(&b, bottom + x, sizeof b);
-      Longs16 v = __builtin_convertvector(t, Longs16) * (128 - s) + __builtin_convertvector(b, Longs16) * s;
-      v >>= 14;
-      store_bytes(o + x, v);
-    }
-    for (; x < x1; ++x) o[x] = static_cast<std::uint8_t>((top[x] * (128 - s) + bottom[x] * s) >> 14);
+    blend_rows(top + x0, bottom + x0, static_cast<std::uint16_t>(s), out.row(y) + x0, x1 - x0);
   }
   return out;
 }
