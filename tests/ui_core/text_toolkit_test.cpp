@@ -12,6 +12,7 @@
 #include <set>
 #include <utility>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ui {
@@ -371,6 +372,37 @@ TEST(TextToolkit, TheKeptHalosStayWithinTheirBounds) {
   EXPECT_LE(halo_cache_use().bytes, HALO_CACHE_BYTES);
   clear_halo_cache();
   EXPECT_EQ(halo_cache_use().entries, 0u);
+}
+
+TEST(TextToolkit, ThreadsDrawingGlowsAtOnceEachGetTheirOwnPictures) {
+  // Each thread draws its own texts, many more than the cache keeps, so halos are made,
+  // kept and dropped while other threads draw theirs; every picture is the one drawn
+  // alone.
+  constexpr int THREADS = 4;
+  constexpr int TEXTS = int(HALO_CACHE_ENTRIES) / 2;
+  const auto text = [](int thread, int i) { return "线程 " + std::to_string(thread) + " 行 " + std::to_string(i); };
+  const auto draw = [](const std::string& t, bool keep_pixels = true) {
+    auto font = make_font("宋体", 14);
+    Canvas c(GREY);
+    RectF r{10, 10, 200, 24};
+    draw_text_glow(*c.graphics, r, t, font.get(), BLACK, nullptr, TEXT_EFFECT_GLOW);
+    return keep_pixels ? c.pixels() : std::vector<gdip::Argb>{};
+  };
+  std::vector<std::vector<gdip::Argb>> alone;
+  for (int t = 0; t < THREADS; ++t) alone.push_back(draw(text(t, 0)));
+  std::vector<int> mismatches(THREADS, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < THREADS; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < TEXTS; ++i) {
+          const std::vector<gdip::Argb> pixels = draw(text(t, i), i == 0);
+          if (i == 0 && pixels != alone[std::size_t(t)]) ++mismatches[std::size_t(t)];
+        }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches, std::vector<int>(THREADS, 0));
+  EXPECT_LE(halo_cache_use().entries, HALO_CACHE_ENTRIES);
 }
 
 }  // namespace
