@@ -206,7 +206,7 @@ AlphaPicture alpha_of(cairo_surface_t* surface) {
   if (!data || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) return {};
   AlphaPicture out(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface));
   const int stride = cairo_image_surface_get_stride(surface);
-  InkBox ink{out.width, out.height, 0, 0};
+  gdi::Rect ink{out.width, out.height, 0, 0};
   for (int y = 0; y < out.height; ++y) {
     const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* a = out.row(y);
@@ -215,9 +215,9 @@ AlphaPicture alpha_of(cairo_surface_t* surface) {
     while (first < end && a[first] == 0) ++first;
     if (first == end) continue;
     while (a[end - 1] == 0) --end;
-    ink = {std::min(ink.x0, first), std::min(ink.y0, y), std::max(ink.x1, end), y + 1};
+    ink = {std::min(ink.left, first), std::min(ink.top, y), std::max(ink.right, end), y + 1};
   }
-  out.ink = ink.empty() ? InkBox{} : ink;
+  out.ink = ink.empty() ? gdi::Rect{} : ink;
   return out;
 }
 
@@ -232,24 +232,24 @@ AlphaPicture spread(const AlphaPicture& picture, const PixelOffset* offsets, int
   }
   // The ink with a transparent border twice as wide as the moves: the copies of the
   // pixels the ink spreads to then read inside.
-  const InkBox& in = picture.ink;
+  const gdi::Rect& in = picture.ink;
   const int bx = 2 * reach_x, by = 2 * reach_y;
-  const int pw = in.x1 - in.x0 + 2 * bx, ph = in.y1 - in.y0 + 2 * by;
+  const int pw = in.right - in.left + 2 * bx, ph = in.bottom - in.top + 2 * by;
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(pw) * ph);
-  for (int y = in.y0; y < in.y1; ++y)
-    std::memcpy(padded.data() + static_cast<std::size_t>(y - in.y0 + by) * pw + bx, picture.row(y) + in.x0,
-                static_cast<std::size_t>(in.x1 - in.x0));
-  out.ink = {std::max(0, in.x0 - reach_x), std::max(0, in.y0 - reach_y), std::min(w, in.x1 + reach_x),
-             std::min(h, in.y1 + reach_y)};
+  for (int y = in.top; y < in.bottom; ++y)
+    std::memcpy(padded.data() + static_cast<std::size_t>(y - in.top + by) * pw + bx, picture.row(y) + in.left,
+                static_cast<std::size_t>(in.right - in.left));
+  out.ink = {std::max(0, in.left - reach_x), std::max(0, in.top - reach_y), std::min(w, in.right + reach_x),
+             std::min(h, in.bottom + reach_y)};
   std::vector<const std::uint8_t*> sources(static_cast<std::size_t>(count));
-  for (int y = out.ink.y0; y < out.ink.y1; ++y) {
+  for (int y = out.ink.top; y < out.ink.bottom; ++y) {
     // The copy moved by (dx, dy) shows at (x, y) the picture's (x - dx, y - dy), which
-    // lies in the padded ink at (x - dx - x0 + bx, y - dy - y0 + by).
+    // lies in the padded ink at (x - dx - left + bx, y - dy - top + by).
     for (int k = 0; k < count; ++k)
       sources[static_cast<std::size_t>(k)] = padded.data() +
-                                             static_cast<std::ptrdiff_t>(y - offsets[k].dy - in.y0 + by) * pw -
-                                             offsets[k].dx - in.x0 + bx;
-    compose_over(out.row(y), sources.data(), count, out.ink.x0, out.ink.x1);
+                                             static_cast<std::ptrdiff_t>(y - offsets[k].dy - in.top + by) * pw -
+                                             offsets[k].dx - in.left + bx;
+    compose_over(out.row(y), sources.data(), count, out.ink.left, out.ink.right);
   }
   return out;
 }
@@ -257,17 +257,17 @@ AlphaPicture spread(const AlphaPicture& picture, const PixelOffset* offsets, int
 AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) {
   if (width <= 0 || height <= 0 || width > picture.width || height > picture.height) return {};
   AlphaPicture out(width, height);
-  const InkBox& in = picture.ink;
+  const gdi::Rect& in = picture.ink;
   if (in.empty()) return out;
   const auto columns = taps_for<AreaTaps>(picture.width, width);
   const auto rows = taps_for<AreaTaps>(picture.height, height);
-  const auto [x0, x1] = columns->reaching(in.x0, in.x1);
-  const auto [y0, y1] = rows->reaching(in.y0, in.y1);
+  const auto [x0, x1] = columns->reaching(in.left, in.right);
+  const auto [y0, y1] = rows->reaching(in.top, in.bottom);
   out.ink = {x0, y0, x1, y1};
   if (out.ink.empty()) return out;
   // Each inked source row averaged across...
   AlphaPicture across(width, picture.height);
-  for (int y = in.y0; y < in.y1; ++y) {
+  for (int y = in.top; y < in.bottom; ++y) {
     const std::uint8_t* row = picture.row(y);
     std::uint8_t* a = across.row(y);
     for (int x = x0; x < x1; ++x) a[x] = columns->mean(x, row);
@@ -279,7 +279,7 @@ AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) 
     std::fill(sums.begin(), sums.end(), std::uint16_t(0));
     for (std::size_t t = rows->first[y]; t < rows->first[y + 1]; ++t) {
       const int source = rows->taps[t].source;
-      if (source < in.y0 || source >= in.y1) continue;
+      if (source < in.top || source >= in.bottom) continue;
       const std::uint8_t* a = across.row(source);
       const auto weight = static_cast<std::uint16_t>(rows->taps[t].weight);
       int x = x0;
@@ -308,29 +308,29 @@ AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) 
 AlphaPicture enlarge_bilinear(const AlphaPicture& picture, int width, int height) {
   if (picture.empty() || width <= 0 || height <= 0) return {};
   AlphaPicture out(width, height);
-  const InkBox& in = picture.ink;
+  const gdi::Rect& in = picture.ink;
   if (in.empty()) return out;
   const auto columns = taps_for<BilinearTaps>(picture.width, width);
   const auto rows = taps_for<BilinearTaps>(picture.height, height);
-  const auto [x0, x1] = columns->reaching(in.x0, in.x1);
-  const auto [y0, y1] = rows->reaching(in.y0, in.y1);
+  const auto [x0, x1] = columns->reaching(in.left, in.right);
+  const auto [y0, y1] = rows->reaching(in.top, in.bottom);
   out.ink = {x0, y0, x1, y1};
   if (out.ink.empty()) return out;
   // Across first, keeping the sums (a byte times 128): the rounding comes once, at the
   // end. The rows outside the ink read as the zero row.
-  const int n = in.y1 - in.y0;
+  const int n = in.bottom - in.top;
   std::vector<std::uint16_t> across(static_cast<std::size_t>(width) * (n + 1));
   const std::uint16_t* zero = across.data() + static_cast<std::size_t>(width) * n;
-  for (int y = in.y0; y < in.y1; ++y) {
+  for (int y = in.top; y < in.bottom; ++y) {
     const std::uint8_t* row = picture.row(y);
-    std::uint16_t* a = across.data() + static_cast<std::size_t>(y - in.y0) * width;
+    std::uint16_t* a = across.data() + static_cast<std::size_t>(y - in.top) * width;
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t s = columns->share[x];
       a[x] = static_cast<std::uint16_t>(row[columns->lo[x]] * (128 - s) + row[columns->hi[x]] * s);
     }
   }
   const auto across_row = [&](int source) {
-    return source < in.y0 || source >= in.y1 ? zero : across.data() + static_cast<std::size_t>(source - in.y0) * width;
+    return source < in.top || source >= in.bottom ? zero : across.data() + static_cast<std::size_t>(source - in.top) * width;
   };
   for (int y = y0; y < y1; ++y) {
     const std::uint16_t* top = across_row(rows->lo[y]);
@@ -342,56 +342,33 @@ AlphaPicture enlarge_bilinear(const AlphaPicture& picture, int width, int height
 }
 
 bool compose_alpha(gdip::Graphics& graphics, const AlphaPicture& picture, int x, int y, gdip::Argb colour) {
-  cairo_t* cr = graphics.context();
-  cairo_surface_t* target = cairo_get_target(cr);
   cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
+  cairo_get_matrix(graphics.context(), &m);
   const auto whole = [](double v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
   if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || !whole(m.x0) || !whole(m.y0)) return false;
   if (graphics.drawing_operator() != CAIRO_OPERATOR_OVER) return false;
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-    return false;
-  double dev_x = 0, dev_y = 0;
-  cairo_surface_get_device_offset(target, &dev_x, &dev_y);
-  if (dev_x != 0 || dev_y != 0) return false;
-  const InkBox& ink = picture.ink;
-  if (picture.empty() || ink.empty()) return true;
-
+  const gdi::Rect& ink = picture.ink;
   const int px = x + static_cast<int>(m.x0), py = y + static_cast<int>(m.y0);
-  const cairo_rectangle_int_t placed{px + ink.x0, py + ink.y0, ink.x1 - ink.x0, ink.y1 - ink.y0};
-  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
-  cairo_region_t* area = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
-                                                       : cairo_region_copy(graphics.clip().rectangles());
-  cairo_region_intersect_rectangle(area, &visible);
-  cairo_region_intersect_rectangle(area, &placed);
-  const int n = cairo_region_num_rectangles(area);
-  if (n > 0) {
-    cairo_surface_flush(target);
-    // The colour at full strength; the mask's alpha scales all four channels.
-    const auto wide = [](gdip::Argb c, int shift) { return static_cast<std::uint16_t>(((c >> shift) & 0xFF) * 0x101); };
-    const pixman_color_t solid{wide(colour, 16), wide(colour, 8), wide(colour, 0), 0xFFFF};
-    pixman_image_t* src = pixman_image_create_solid_fill(&solid);
-    pixman_image_t* mask = pixman_image_create_bits_no_clear(
-        PIXMAN_a8, picture.width, picture.height,
-        reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(picture.alpha.data())), picture.stride);
-    pixman_image_t* dst = pixman_image_create_bits_no_clear(
-        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
-    for (int i = 0; i < n; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(area, i, &r);
-      pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, r.x - px, r.y - py, r.x, r.y, r.width,
-                               r.height);
-      cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
-      graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
-    }
-    pixman_image_unref(src);
-    pixman_image_unref(mask);
-    pixman_image_unref(dst);
-  }
-  cairo_region_destroy(area);
-  return true;
+  const cairo_rectangle_int_t placed{px + ink.left, py + ink.top, ink.right - ink.left, ink.bottom - ink.top};
+  // The colour at full strength; the mask's alpha scales all four channels.
+  const auto wide = [](gdip::Argb c, int shift) { return static_cast<std::uint16_t>(((c >> shift) & 0xFF) * 0x101); };
+  const pixman_color_t solid{wide(colour, 16), wide(colour, 8), wide(colour, 0), 0xFFFF};
+  pixman_image_t* src = nullptr;
+  pixman_image_t* mask = nullptr;
+  const bool composed = gdip::compose_into_target(
+      graphics, placed, [&](pixman_image_t* dst, const cairo_rectangle_int_t& r) {
+        if (!src) {
+          src = pixman_image_create_solid_fill(&solid);
+          mask = pixman_image_create_bits_no_clear(
+              PIXMAN_a8, picture.width, picture.height,
+              reinterpret_cast<std::uint32_t*>(const_cast<std::uint8_t*>(picture.alpha.data())), picture.stride);
+        }
+        pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, r.x - px, r.y - py, r.x, r.y, r.width,
+                                 r.height);
+      });
+  if (src) pixman_image_unref(src);
+  if (mask) pixman_image_unref(mask);
+  return composed;
 }
 
 std::unique_ptr<gdip::Bitmap> coloured_bitmap(const AlphaPicture& picture, gdip::Argb colour) {

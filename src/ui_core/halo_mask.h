@@ -7,6 +7,7 @@
 // the colour picture, rounding as that drawing rounds.
 #pragma once
 
+#include "platform/gdi/gdi.h"
 #include "platform/gdip/gdip.h"
 
 #include <cstdint>
@@ -15,24 +16,15 @@
 
 namespace ui {
 
-// Where a picture may be other than transparent: columns x0 .. x1 - 1 of rows
-// y0 .. y1 - 1; empty when the whole picture is transparent.
-struct InkBox {
-  int x0 = 0;
-  int y0 = 0;
-  int x1 = 0;
-  int y1 = 0;
-  bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
-
 // An alpha picture: rows of width bytes, stride bytes apart (a multiple of 4). Outside
-// its ink box every pixel is 0; the steps below only work inside it.
+// its ink (empty when the whole picture is transparent) every pixel is 0; the steps
+// below only work inside it.
 struct AlphaPicture {
   int width = 0;
   int height = 0;
   int stride = 0;
   std::vector<std::uint8_t> alpha;
-  InkBox ink;
+  gdi::Rect ink;
 
   AlphaPicture() = default;
   AlphaPicture(int w, int h);

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdip/cairo_ptr.h"
+#include "platform/gdip/graphics_internal.h"
 
 #include <pixman.h>
 
@@ -72,50 +73,23 @@ SurfacePtr source_area(const Image& image, const AxisMap& x, const AxisMap& y, c
 // surface drawn without a transformation; the caller then draws through cairo.
 bool compose_unscaled(Graphics& graphics, const Image& image, const cairo_rectangle_int_t& dest, int offset_x,
                       int offset_y, cairo_operator_t op) {
-  cairo_t* cr = graphics.context();
-  cairo_surface_t* target = cairo_get_target(cr);
   cairo_matrix_t m;
-  cairo_get_matrix(cr, &m);
+  cairo_get_matrix(graphics.context(), &m);
   if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || m.x0 != 0 || m.y0 != 0) return false;
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-    return false;
-  double dev_x = 0, dev_y = 0;
-  cairo_surface_get_device_offset(target, &dev_x, &dev_y);
-  if (dev_x != 0 || dev_y != 0) return false;
   cairo_surface_t* source = image.surface();
+  cairo_surface_flush(source);
+  pixman_image_t* src = pixman_image_create_bits_no_clear(
+      PIXMAN_a8r8g8b8, image.width(), image.height(), reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(source)),
+      cairo_image_surface_get_stride(source));
+  const pixman_op_t pixman_op = op == CAIRO_OPERATOR_SOURCE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
   const cairo_rectangle_int_t placed{offset_x, offset_y, image.width(), image.height()};
-  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
-  // Only the destination rectangle, where the image has pixels, inside the clip.
-  cairo_region_t* area = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
-                                                       : cairo_region_copy(graphics.clip().rectangles());
-  cairo_region_intersect_rectangle(area, &visible);
-  cairo_region_intersect_rectangle(area, &placed);
-  cairo_region_intersect_rectangle(area, &dest);
-  const int n = cairo_region_num_rectangles(area);
-  if (n > 0) {
-    cairo_surface_flush(source);
-    cairo_surface_flush(target);
-    pixman_image_t* src = pixman_image_create_bits_no_clear(
-        PIXMAN_a8r8g8b8, image.width(), image.height(), reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(source)),
-        cairo_image_surface_get_stride(source));
-    pixman_image_t* dst = pixman_image_create_bits_no_clear(
-        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
-    const pixman_op_t pixman_op = op == CAIRO_OPERATOR_SOURCE ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    for (int i = 0; i < n; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(area, i, &r);
-      pixman_image_composite32(pixman_op, src, nullptr, dst, r.x - offset_x, r.y - offset_y, 0, 0, r.x, r.y, r.width,
-                               r.height);
-      cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
-      graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
-    }
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
-  }
-  cairo_region_destroy(area);
-  return true;
+  const auto draw = [&](pixman_image_t* dst, const cairo_rectangle_int_t& r) {
+    pixman_image_composite32(pixman_op, src, nullptr, dst, r.x - offset_x, r.y - offset_y, 0, 0, r.x, r.y, r.width,
+                             r.height);
+  };
+  const bool composed = compose_into_target(graphics, graphics_internal::intersect(placed, dest), draw);
+  pixman_image_unref(src);
+  return composed;
 }
 
 bool finite(std::initializer_list<float> values) {
@@ -123,6 +97,39 @@ bool finite(std::initializer_list<float> values) {
 }
 
 }  // namespace
+
+bool compose_into_target(Graphics& graphics, const cairo_rectangle_int_t& area, const TargetComposer& compose) {
+  cairo_surface_t* target = cairo_get_target(graphics.context());
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+    return false;
+  double dev_x = 0, dev_y = 0;
+  cairo_surface_get_device_offset(target, &dev_x, &dev_y);
+  if (dev_x != 0 || dev_y != 0) return false;
+  const cairo_rectangle_int_t visible = graphics.visible_clip_bounds();
+  // Only the area inside the clip and the target.
+  cairo_region_t* parts = graphics.clip().is_infinite() ? cairo_region_create_rectangle(&visible)
+                                                        : cairo_region_copy(graphics.clip().rectangles());
+  cairo_region_intersect_rectangle(parts, &visible);
+  cairo_region_intersect_rectangle(parts, &area);
+  const int n = cairo_region_num_rectangles(parts);
+  if (n > 0) {
+    cairo_surface_flush(target);
+    pixman_image_t* dst = pixman_image_create_bits_no_clear(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)), cairo_image_surface_get_stride(target));
+    for (int i = 0; i < n; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(parts, i, &r);
+      compose(dst, r);
+      cairo_surface_mark_dirty_rectangle(target, r.x, r.y, r.width, r.height);
+      graphics.drawn(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+    pixman_image_unref(dst);
+  }
+  cairo_region_destroy(parts);
+  return true;
+}
 
 Status draw_image(Graphics& graphics, const Image& image, float x, float y) {
   const float w = static_cast<float>(image.width()), h = static_cast<float>(image.height());

@@ -12,6 +12,10 @@
 #include "platform/gdip/image_attributes.h"
 #include "platform/gdip/types.h"
 
+#include <functional>
+
+union pixman_image;  // pixman_image_t
+
 namespace gdip {
 
 // The whole image at its size with its top-left corner at (x, y).
@@ -30,5 +34,13 @@ Status draw_image_rect_rect(Graphics& graphics, const Image& image, float dx, fl
                             const ImageAttributes* attributes);
 Status draw_image_rect_rect_i(Graphics& graphics, const Image& image, int dx, int dy, int dw, int dh, int sx,
                               int sy, int sw, int sh, Unit unit, const ImageAttributes* attributes);
+
+// Drawing straight into a graphics' target with pixman, where that draws what cairo
+// would: compose is called for each rectangle of area (device pixels) that the clip
+// shows inside the target, with the target as a pixman image; each is then marked
+// changed and reported drawn. False, with nothing called, when the target is not a
+// plain ARGB32 image surface without a device offset.
+using TargetComposer = std::function<void(pixman_image* target, const cairo_rectangle_int_t& part)>;
+bool compose_into_target(Graphics& graphics, const cairo_rectangle_int_t& area, const TargetComposer& compose);
 
 }  // namespace gdip
