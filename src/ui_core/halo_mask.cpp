@@ -2,6 +2,10 @@
 
 #include <pixman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -16,22 +20,20 @@ namespace {
 // Where alpha lies among the four bytes of an ARGB32 pixel (a native-endian word).
 constexpr int ALPHA_BYTE = std::endian::native == std::endian::little ? 3 : 0;
 
-// Sixteen pixels at a time, in lanes wide enough for the products of each step.
-constexpr int LANES = 16;
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
-using Words16 = std::uint16_t __attribute__((vector_size(32)));
+// Eight pixels at a time, in 16-bit lanes (wide enough for the products of each step):
+// one vector register on every x86-64 and ARM64 processor.
+constexpr int LANES = 8;
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Words8 = std::uint16_t __attribute__((vector_size(16)));
 
-// Vectors wider than 16 bytes go by reference: passed by value, their calling
-// convention would depend on the instruction set.
-void load_bytes(Words16& v, const std::uint8_t* at) {
-  Bytes16 b;
+Words8 load_bytes(const std::uint8_t* at) {
+  Bytes8 b;
   std::memcpy(&b, at, sizeof b);
-  v = __builtin_convertvector(b, Words16);
+  return __builtin_convertvector(b, Words8);
 }
 
-template <class V>
-void store_bytes(std::uint8_t* at, const V& v) {
-  const Bytes16 b = __builtin_convertvector(v, Bytes16);
+void store_bytes(std::uint8_t* at, Words8 v) {
+  const Bytes8 b = __builtin_convertvector(v, Bytes8);
   std::memcpy(at, &b, sizeof b);
 }
 
@@ -142,11 +144,10 @@ struct BilinearTaps {
 void compose_over(std::uint8_t* d, const std::uint8_t* const* sources, int count, int from, int to) {
   int x = from;
   for (; x + LANES <= to; x += LANES) {
-    Words16 acc{};
+    Words8 acc{};
     for (int k = 0; k < count; ++k) {
-      Words16 s;
-      load_bytes(s, sources[k] + x);
-      const Words16 t = acc * (255 - s) + 0x80;
+      const Words8 s = load_bytes(sources[k] + x);
+      const Words8 t = acc * (255 - s) + 0x80;
       acc = s + (((t >> 8) + t) >> 8);
     }
     store_bytes(d + x, acc);
@@ -161,11 +162,22 @@ void compose_over(std::uint8_t* d, const std::uint8_t* const* sources, int count
   }
 }
 
-// The alpha bytes of n ARGB32 pixels.
-void alpha_row(const unsigned char* __restrict pixels, std::uint8_t* __restrict alpha, int n) {
+// The alpha bytes of n ARGB32 pixels. With SSE2, sixteen at a time: each pixel's word
+// shifted down to its alpha, then packed to bytes (the values fit, so the saturating
+// packs keep them).
+void alpha_row(const unsigned char* pixels, std::uint8_t* alpha, int n) {
   int x = 0;
-  for (; x + LANES <= n; x += LANES)
-    for (int i = x; i < x + LANES; ++i) alpha[i] = pixels[i * 4 + ALPHA_BYTE];
+#if defined(__SSE2__)
+  if constexpr (ALPHA_BYTE == 3) {
+    for (; x + 16 <= n; x += 16) {
+      const auto* p = reinterpret_cast<const __m128i*>(pixels + x * 4);
+      const __m128i a = _mm_srli_epi32(_mm_loadu_si128(p), 24), b = _mm_srli_epi32(_mm_loadu_si128(p + 1), 24);
+      const __m128i c = _mm_srli_epi32(_mm_loadu_si128(p + 2), 24), d = _mm_srli_epi32(_mm_loadu_si128(p + 3), 24);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(alpha + x),
+                       _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d)));
+    }
+  }
+#endif
   for (; x < n; ++x) alpha[x] = pixels[x * 4 + ALPHA_BYTE];
 }
 
@@ -175,18 +187,15 @@ void alpha_row(const unsigned char* __restrict pixels, std::uint8_t* __restrict 
 // (high + (low >> 7)) >> 7.
 void blend_rows(const std::uint16_t* top, const std::uint16_t* bottom, std::uint16_t share, std::uint8_t* out,
                 int n) {
-  using Words8 = std::uint16_t __attribute__((vector_size(16)));
-  using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
   const auto keep = static_cast<std::uint16_t>(128 - share);
   int x = 0;
-  for (; x + 8 <= n; x += 8) {
+  for (; x + LANES <= n; x += LANES) {
     Words8 t, b;
     std::memcpy(&t, top + x, sizeof t);
     std::memcpy(&b, bottom + x, sizeof b);
     const Words8 high = (t >> 7) * keep + (b >> 7) * share;
     const Words8 low = (t & 0x7F) * keep + (b & 0x7F) * share;
-    const Bytes8 v = __builtin_convertvector((high + (low >> 7)) >> 7, Bytes8);
-    std::memcpy(out + x, &v, sizeof v);
+    store_bytes(out + x, (high + (low >> 7)) >> 7);
   }
   for (; x < n; ++x) {
     const std::uint32_t high = (top[x] >> 7) * keep + (bottom[x] >> 7) * share;
@@ -211,9 +220,17 @@ AlphaPicture alpha_of(cairo_surface_t* surface) {
     const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::uint8_t* a = out.row(y);
     alpha_row(in, a, out.width);
+    // The first and last inked bytes, eight at a time across the transparent stretches.
+    const auto zero8 = [](const std::uint8_t* at) {
+      std::uint64_t v;
+      std::memcpy(&v, at, 8);
+      return v == 0;
+    };
     int first = 0, end = out.width;
+    while (first + 8 <= end && zero8(a + first)) first += 8;
     while (first < end && a[first] == 0) ++first;
     if (first == end) continue;
+    while (end - 8 >= first && zero8(a + end - 8)) end -= 8;
     while (a[end - 1] == 0) --end;
     ink = {std::min(ink.left, first), std::min(ink.top, y), std::max(ink.right, end), y + 1};
   }
@@ -284,10 +301,9 @@ AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) 
       const auto weight = static_cast<std::uint16_t>(rows->taps[t].weight);
       int x = x0;
       for (; x + LANES <= x1; x += LANES) {
-        Words16 s, v;
+        Words8 s;
         std::memcpy(&s, sums.data() + x, sizeof s);
-        load_bytes(v, a + x);
-        s += v * weight;
+        s += load_bytes(a + x) * weight;
         std::memcpy(sums.data() + x, &s, sizeof s);
       }
       for (; x < x1; ++x) sums[x] = static_cast<std::uint16_t>(sums[x] + a[x] * weight);
@@ -295,10 +311,9 @@ AlphaPicture shrink_by_area(const AlphaPicture& picture, int width, int height) 
     std::uint8_t* o = out.row(y);
     int x = x0;
     for (; x + LANES <= x1; x += LANES) {
-      Words16 s;
+      Words8 s;
       std::memcpy(&s, sums.data() + x, sizeof s);
-      s = (s + 0x80) >> 8;
-      store_bytes(o + x, s);
+      store_bytes(o + x, (s + 0x80) >> 8);
     }
     for (; x < x1; ++x) o[x] = static_cast<std::uint8_t>((sums[x] + 0x80) >> 8);
   }
