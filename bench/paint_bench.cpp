@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 using bench::WINDOW_HEIGHT;
@@ -83,6 +85,24 @@ void BM_TextLabelTextChange(benchmark::State& state) {
   for (auto _ : state) label.text(texts[i ^= 1]);
 }
 BENCHMARK(BM_TextLabelTextChange);
+
+// The same label counting seconds through an hour: every text is new to it (more texts
+// than the halos kept), so each change makes its halo afresh.
+void BM_TextLabelNewText(benchmark::State& state) {
+  Scene scene;
+  ui::TextLabelOptions label_options;
+  label_options.text_effect = ui::TEXT_EFFECT_GLOW;
+  ui::TextLabel label;
+  label.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "00:00", label_options);
+  int second = 0;
+  char text[8];
+  for (auto _ : state) {
+    second = (second + 1) % 3600;
+    std::snprintf(text, sizeof text, "%02d:%02d", second / 60, second % 60);
+    label.text(text);
+  }
+}
+BENCHMARK(BM_TextLabelNewText);
 
 // One frame of a button's hover fade: the old and new images blended over what lies
 // under the button, composed and presented (the frame the fade's timer draws).
