@@ -49,6 +49,7 @@ std::string halo_key(std::string_view text, const gdip::Font& font, const gdip::
   for (float v : {width, height, scale}) append_bytes(key, v);
   append_bytes(key, glow_colour >> 24);
   if (format) {
+    key += '+';
     for (int v : {int(format->flags), int(format->alignment), int(format->line_alignment), int(format->trimming),
                   int(format->hotkey_prefix)})
       append_bytes(key, v);
