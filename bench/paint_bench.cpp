@@ -73,13 +73,18 @@ void BM_RepaintControl(benchmark::State& state) {
 }
 BENCHMARK(BM_RepaintControl);
 
+// Makes the label a glowing one on the scene's window, showing "00:00".
+void create_glowing_label(const Scene& scene, ui::TextLabel& label) {
+  ui::TextLabelOptions label_options;
+  label_options.text_effect = ui::TEXT_EFFECT_GLOW;
+  label.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "00:00", label_options);
+}
+
 // A label's text changed: measured, painted with its glow, composed and presented.
 void BM_TextLabelTextChange(benchmark::State& state) {
   Scene scene;
-  ui::TextLabelOptions label_options;
-  label_options.text_effect = ui::TEXT_EFFECT_GLOW;
   ui::TextLabel label;
-  label.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "00:00", label_options);
+  create_glowing_label(scene, label);
   const char* texts[] = {"01:23", "01:24"};
   int i = 0;
   for (auto _ : state) label.text(texts[i ^= 1]);
@@ -90,10 +95,8 @@ BENCHMARK(BM_TextLabelTextChange);
 // than the halos kept), so each change makes its halo afresh.
 void BM_TextLabelNewText(benchmark::State& state) {
   Scene scene;
-  ui::TextLabelOptions label_options;
-  label_options.text_effect = ui::TEXT_EFFECT_GLOW;
   ui::TextLabel label;
-  label.create(scene.window(), CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT, "00:00", label_options);
+  create_glowing_label(scene, label);
   int second = 0;
   char text[8];
   for (auto _ : state) {
