@@ -89,6 +89,7 @@ void ListView::release_resources() {
   header_image_.reset();
   rows_graphics_.reset();
   rows_image_.reset();
+  rows_image_blank_ = false;
   spare_rows_graphics_.reset();
   spare_rows_image_.reset();
   rows_.clear();

@@ -332,6 +332,9 @@ class ListView : public ControlBase {
   std::unique_ptr<gdip::Bitmap> header_image_;
   std::unique_ptr<gdip::Bitmap> rows_image_;
   std::unique_ptr<gdip::Graphics> rows_graphics_;  // draws into rows_image_
+  // Nothing drawn on rows_image_ since it was made: a new image of the same size is
+  // not needed, and a slot without a row is already clear.
+  bool rows_image_blank_ = false;
   // Scrolling moves the rows kept into this one and swaps the two.
   std::unique_ptr<gdip::Bitmap> spare_rows_image_;
   std::unique_ptr<gdip::Graphics> spare_rows_graphics_;

@@ -227,6 +227,7 @@ void ListView::scroll_rows_to(int origin_y) {
     gdip::reset_clip(spare);
     std::swap(rows_image_, spare_rows_image_);
     std::swap(rows_graphics_, spare_rows_graphics_);
+    rows_image_blank_ = false;
   }
   const int kept_top = source_bottom > source_top ? source_top + shift : 0;
   const int kept_bottom = source_bottom > source_top ? source_bottom + shift : 0;
@@ -301,11 +302,17 @@ void ListView::render_header(bool new_bitmap) {
 void ListView::render_rows(bool rebuild, bool draw) {
   if (rebuild || !rows_image_) {
     const int w = view_mode_ == VIEW_MODE_ICONS ? static_cast<int>(body_rect_.width) : content_width_;
+    const int h = static_cast<int>(body_rect_.height);
     spare_rows_graphics_.reset();
     spare_rows_image_.reset();
-    rows_graphics_.reset();
-    rows_image_ = create_argb_bitmap(w, static_cast<int>(body_rect_.height));
-    rows_graphics_ = bitmap_graphics(rows_image_.get());
+    // A blank image of the right size is as good as a new one (columns added before
+    // any row, for instance, each ask for one).
+    if (!rows_image_blank_ || !rows_graphics_ || rows_image_->width() != w || rows_image_->height() != h) {
+      rows_graphics_.reset();
+      rows_image_ = create_argb_bitmap(w, h);
+      rows_graphics_ = bitmap_graphics(rows_image_.get());
+      rows_image_blank_ = rows_graphics_ != nullptr;
+    }
   }
   first_visible_ = row_from_y(-origin_x_, -origin_y_);
   last_visible_ = first_visible_;
@@ -460,8 +467,9 @@ void ListView::render_row(int row, bool present) {
     if (background_image_) draw_image_at(*context.graphics, *background_image_, RectF{0, 0, r.width, r.height});
   }
   gdip::set_clip_rect(g, slot.x, slot.y, slot.width, slot.height, gdip::CombineMode::Replace);
-  gdip::graphics_clear(g, 0);
+  if (!rows_image_blank_) gdip::graphics_clear(g, 0);
   if (row_at(row)) {
+    rows_image_blank_ = false;
     RectF focus = slot;
     draw_row_content(g, row, slot, focus);
     // The grid lines stay inside the slot, so a slot drawn again never darkens its

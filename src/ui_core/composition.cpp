@@ -177,6 +177,7 @@ int control_alpha(ControlBase& control) { return control.alpha(); }
 void HostWindow::make_buffers(int width, int height) {
   ++buffers_generation_;
   back_graphics.reset();
+  back_buffer_blank_ = false;
   // A size too large for a picture leaves no buffers: nothing is drawn or shown.
   if (!create_dib_section(width, height, back_dc, back_bitmap) ||
       !create_dib_section(width, height, background_dc, background_bitmap)) {
@@ -185,6 +186,7 @@ void HostWindow::make_buffers(int width, int height) {
     return;
   }
   back_graphics = create_buffer_graphics(*back_dc);
+  back_buffer_blank_ = back_graphics != nullptr;
   ensure_scratch_dib(width, height);
 }
 
@@ -236,6 +238,7 @@ void HostWindow::render_rect(const RectF& area, bool present) {
     set_clip_rect(*back_graphics, area, gdip::CombineMode::Replace);
   }
   const gdi::Rect r = float_rect_to_rect(area);
+  back_buffer_blank_ = false;
   gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
   const BuffersGuard guard(this);
   draw_control_tree(*this, first_control, area, *back_graphics);

@@ -47,6 +47,7 @@ Lresult ControlBase::handle_message(Msg, Wparam, Lparam) { return -1; }
 void ControlBase::make_bitmap(int width, int height) {
   graphics_.reset();
   bitmap_.reset();
+  blank_bitmap_ = false;
   if (type_id_ == TYPE_TINY_BITMAP) width = height = 1;
   // A zero size leaves the control without a bitmap; drawing then does nothing.
   if (gdip::create_bitmap_from_scan0(width, height, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, bitmap_) !=
@@ -55,6 +56,7 @@ void ControlBase::make_bitmap(int width, int height) {
   if (gdip::get_image_graphics_context(*bitmap_, graphics_) != gdip::Status::Ok) return;
   graphics_->set_smoothing_mode(gdip::SmoothingMode::AntiAlias);
   graphics_->set_text_rendering_hint(gdip::TextRenderingHint::AntiAliasGridFit);
+  blank_bitmap_ = true;
 }
 
 ControlBase* ControlBase::create(ParentRef parent, const RectF& rect, int type_id, std::optional<bool> visible,

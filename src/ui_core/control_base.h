@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -141,6 +142,9 @@ class ControlBase {
   const std::vector<EventBinding>& bindings() const { return bindings_; }
   gdip::Bitmap* bitmap() const { return bitmap_.get(); }
   gdip::Graphics* graphics() const { return graphics_.get(); }
+  // Whether the bitmap is still as it was made (transparent black, nothing drawn on it
+  // yet); the answer is true at most once per bitmap: whoever asks then draws on it.
+  bool take_blank_bitmap() { return std::exchange(blank_bitmap_, false); }
   gdip::Image* previous_image() const { return previous_image_.get(); }
   void set_previous_image(std::unique_ptr<gdip::Image> image) { previous_image_ = std::move(image); }
   void set_transition_frame(int frame) { transition_frame_ = frame; }
@@ -183,6 +187,7 @@ class ControlBase {
   int transition_frame_ = 0;
   std::unique_ptr<gdip::Bitmap> bitmap_;
   std::unique_ptr<gdip::Graphics> graphics_;
+  bool blank_bitmap_ = false;
   HostWindow* host_ = nullptr;
   int alpha_ = 255;
   std::unique_ptr<gdip::Image> previous_image_;

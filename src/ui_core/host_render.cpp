@@ -14,6 +14,7 @@
 #include "ui_core/toolkit.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -95,7 +96,7 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
 
   gdip::Graphics& g = *back_graphics;
   gdip::reset_clip(g);
-  gdip::graphics_clear(g, 0);
+  if (!std::exchange(back_buffer_blank_, false)) gdip::graphics_clear(g, 0);
   paint_background(w, h);
   if (on_paint_background) {
     const PaintBackgroundHandler handler = on_paint_background;

@@ -286,6 +286,8 @@ class HostWindow {
 
   std::vector<RectF> dirty_while_busy_;
   std::uint64_t buffers_generation_ = 0;
+  // The back buffer is as make_buffers made it: transparent black, nothing drawn yet.
+  bool back_buffer_blank_ = false;
 };
 
 // Hit-tests a sibling list from its top-most control down, descending into children:

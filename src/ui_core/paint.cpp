@@ -36,6 +36,8 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
   if (!is_live_control(&control)) return false;
   const RectF area = rect.value_or(whole_bitmap(control));
   if (!fill_paint_context(control, context, area)) return false;
+  // A bitmap nothing has drawn on yet is already clear.
+  const bool blank = control.take_blank_bitmap();
   context.present = present;
   if (present) {
     control.set_previous_image(nullptr);
@@ -58,14 +60,16 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
       }
     }
     if (gdip::Graphics* g = control.graphics()) {
-      const RectF all = whole_bitmap(control);
-      const bool whole = area.x <= 0 && area.y <= 0 && area.x + area.width >= all.width &&
-                         area.y + area.height >= all.height;
       // The painter starts without a clip either way.
-      if (!whole) gdip::set_clip_rect(*g, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
-      else gdip::reset_clip(*g);
-      gdip::graphics_clear(*g, 0);
-      if (!whole) gdip::reset_clip(*g);
+      gdip::reset_clip(*g);
+      if (!blank) {
+        const RectF all = whole_bitmap(control);
+        const bool whole = area.x <= 0 && area.y <= 0 && area.x + area.width >= all.width &&
+                           area.y + area.height >= all.height;
+        if (!whole) gdip::set_clip_rect(*g, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
+        gdip::graphics_clear(*g, 0);
+        if (!whole) gdip::reset_clip(*g);
+      }
     }
   }
   control.before_paint(context);
