@@ -10,6 +10,7 @@
 #include "downloads/new_task_window.h"
 #include "platform/audio/audio.h"
 #include "platform/forms/forms.h"
+#include "platform/gdip/font.h"
 #include "platform/shell/shell.h"
 #include "platform/transfer/transfer.h"
 #include "platform/win/gtk_backend.h"
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,6 +36,10 @@ constexpr std::string_view FORM_NAMES[] = {"MainWindow",
                                            "DesktopLyricsWindow"};
 
 bool g_exit_registered = false;
+
+// The audio engine's check, started by program_entry before the window system so that
+// the two start together; install_audio_library takes its answer.
+std::future<std::string> g_engine_check;
 
 void destroy_forms() {
   for (const std::string_view name : FORM_NAMES)
@@ -61,7 +67,7 @@ void release_audio() {
 }  // namespace
 
 bool install_audio_library() {
-  const std::string missing = audio::check_engine();
+  const std::string missing = g_engine_check.valid() ? g_engine_check.get() : audio::check_engine();
   if (missing.empty()) return true;
   shell::show_error(PROGRAM_TITLE, missing);
   return false;
@@ -122,8 +128,13 @@ void shut_down() {
 }
 
 int program_entry() {
+  // The audio engine and the fonts' configuration load on threads of their own while the
+  // window system starts; start-up takes each at its own step.
+  g_engine_check = std::async(std::launch::async, audio::check_engine);
+  gdip::start_loading_fonts();
   auto backend = win::make_gtk_backend();
   if (!backend) {
+    g_engine_check = {};
     std::fprintf(stderr, "zuvo: no display could be opened (is DISPLAY set?)\n");
     return EXIT_NO_DISPLAY;
   }
