@@ -312,6 +312,9 @@ void ListView::render_rows(bool rebuild, bool draw) {
       rows_image_ = create_argb_bitmap(w, h);
       rows_graphics_ = bitmap_graphics(rows_image_.get());
       rows_image_blank_ = rows_graphics_ != nullptr;
+      // Rows are drawn on it as on a cleared image (cairo no longer takes it for one
+      // never touched).
+      if (rows_image_blank_) cairo_surface_mark_dirty(rows_image_->surface());
     }
   }
   first_visible_ = row_from_y(-origin_x_, -origin_y_);

@@ -97,6 +97,7 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   gdip::Graphics& g = *back_graphics;
   gdip::reset_clip(g);
   if (!std::exchange(back_buffer_blank_, false)) gdip::graphics_clear(g, 0);
+  else back_bitmap->mark_dirty();  // drawn on from now as on a cleared buffer
   paint_background(w, h);
   if (on_paint_background) {
     const PaintBackgroundHandler handler = on_paint_background;

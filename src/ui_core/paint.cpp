@@ -69,6 +69,10 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
         if (!whole) gdip::set_clip_rect(*g, area.x, area.y, area.width, area.height, gdip::CombineMode::Replace);
         gdip::graphics_clear(*g, 0);
         if (!whole) gdip::reset_clip(*g);
+      } else if (gdip::Bitmap* bitmap = control.bitmap()) {
+        // What is drawn next is drawn as on a cleared bitmap (cairo no longer takes it
+        // for one never touched).
+        cairo_surface_mark_dirty(bitmap->surface());
       }
     }
   }
