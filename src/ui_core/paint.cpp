@@ -36,8 +36,6 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
   if (!is_live_control(&control)) return false;
   const RectF area = rect.value_or(whole_bitmap(control));
   if (!fill_paint_context(control, context, area)) return false;
-  // A bitmap nothing has drawn on yet is already clear.
-  const bool blank = control.take_blank_bitmap();
   context.present = present;
   if (present) {
     control.set_previous_image(nullptr);
@@ -59,6 +57,8 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
           control.set_previous_image(std::move(snapshot));
       }
     }
+    // A bitmap nothing has drawn on yet is already clear.
+    const bool blank = control.take_blank_bitmap();
     if (gdip::Graphics* g = control.graphics()) {
       // The painter starts without a clip either way.
       gdip::reset_clip(*g);
@@ -76,6 +76,8 @@ bool begin_paint(ControlBase& control, PaintContext& context, std::optional<Rect
       }
     }
   }
+  // Whatever is painted now lands on the bitmap.
+  control.take_blank_bitmap();
   control.before_paint(context);
   return true;
 }
