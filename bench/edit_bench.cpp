@@ -1,7 +1,10 @@
 // The text edit: one character typed in the middle of a multi-line edit of 1,000,
 // 10,000 and 100,000 lines, with the repaint, composition and presentation it causes.
 // A keystroke must not cost the whole text, so the three figures should stay close.
-// The floor is the repaint alone of the same edit, unchanged.
+// The floor is the plain work of a repaint, written here without the program's code: the
+// edit's rectangle filled, each line the edit shows laid out and drawn with pango in the
+// edit's font, and the rectangle copied to the window's picture. The edit's own repaint
+// of the unchanged text is measured next to it.
 #include "bench_window.h"
 #include "platform/win/headless.h"
 #include "ui_controls/text_edit.h"
@@ -9,9 +12,13 @@
 #include "ui_core/host_window.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,12 +97,56 @@ void BM_EditTypeInALongLine(benchmark::State& state) {
 }
 BENCHMARK(BM_EditTypeInALongLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-// The floor: repainting the same edit without a change (visible lines, compose, present).
-void BM_EditRepaintFloor(benchmark::State& state) {
+// The edit repainted without a change (visible lines, compose, present).
+void BM_EditRepaint(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   for (auto _ : state) scene.edit->paint();
 }
-BENCHMARK(BM_EditRepaintFloor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EditRepaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The floor: the lines the edit shows, each a pango layout made once (a repaint of
+// unchanged lines needs no new layout) and drawn plainly on a picture of the edit's size,
+// then the edit's rectangle copied into a picture of the window.
+void BM_EditPlainDrawFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  const ui::TextEditModel& model = scene.edit->model();
+  const int line_height = std::max(model.line_height(), 1), scroll = scene.edit->scroll_y();
+  cairo_surface_t* edit = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, EDIT_WIDTH, EDIT_HEIGHT);
+  cairo_surface_t* window =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bench::WINDOW_WIDTH, bench::WINDOW_HEIGHT);
+  cairo_t* cr = cairo_create(edit);
+  std::vector<PangoLayout*> layouts;
+  for (int i = 1 + std::max(0, -scroll) / line_height; i <= model.line_count(); ++i) {
+    if ((i - 1) * line_height + scroll >= EDIT_HEIGHT) break;
+    const std::string shown = model.line_text(i, {}, true);
+    layouts.push_back(pango_cairo_create_layout(cr));
+    pango_layout_set_font_description(layouts.back(), ui::g_default_font->description());
+    pango_layout_set_text(layouts.back(), shown.data(), static_cast<int>(shown.size()));
+  }
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (std::size_t k = 0; k < layouts.size(); ++k) {
+      cairo_move_to(cr, 3, 3 + static_cast<double>(k) * line_height);
+      pango_cairo_show_layout(cr, layouts[k]);
+    }
+    cairo_surface_flush(edit);
+    cairo_t* to = cairo_create(window);
+    cairo_set_operator(to, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(to, edit, EDIT_X, EDIT_Y);
+    cairo_rectangle(to, EDIT_X, EDIT_Y, EDIT_WIDTH, EDIT_HEIGHT);
+    cairo_fill(to);
+    cairo_destroy(to);
+    cairo_surface_flush(window);
+  }
+  state.SetLabel(std::to_string(layouts.size()) + " lines shown");
+  for (PangoLayout* layout : layouts) g_object_unref(layout);
+  cairo_destroy(cr);
+  cairo_surface_destroy(window);
+  cairo_surface_destroy(edit);
+}
+BENCHMARK(BM_EditPlainDrawFloor)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

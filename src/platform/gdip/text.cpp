@@ -21,7 +21,7 @@ constexpr double PU = PANGO_SCALE;  // pango units per pixel
 // Kept so that UNLIMITED in pango units (x 1024) fits an int.
 constexpr double UNLIMITED = 1 << 20;
 // Laid-out texts each thread keeps for reuse.
-constexpr std::size_t CACHED_LAYOUTS = 16;
+constexpr std::size_t CACHED_LAYOUTS = 64;
 // ... and at most about this many bytes of them.
 constexpr std::size_t CACHED_BYTES = std::size_t{1} << 20;
 // Tab stops laid out from a format's list (the last distance repeats).
