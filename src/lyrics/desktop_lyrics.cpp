@@ -22,6 +22,7 @@ bool DesktopLyrics::attach(win::Hwnd window, int width, int height) {
   canvas_.create(window, width, height, CANVAS_FONT, 0, 0, 0, true);
   width_ = width;
   height_ = height;
+  presented_.reset();
   canvas_.clear();
   return canvas_.present();
 }
@@ -37,6 +38,7 @@ bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view 
   // Nothing of the lyrics before stays while the new ones are read.
   timeline_ = LrcTimeline();
   image_cache_ = LineImageCache();
+  presented_.reset();
   loader_.start(text, picture_style_);
   return true;
 }
@@ -45,6 +47,7 @@ bool DesktopLyrics::loading() const { return loader_.pending(); }
 
 void DesktopLyrics::take_loaded() {
   LineImageLoader::Finished done = loader_.take();
+  presented_.reset();
   if (done.timeline && done.empty_cache) {
     timeline_ = std::move(*done.timeline);
     image_cache_ = std::move(*done.empty_cache);
@@ -61,12 +64,12 @@ void DesktopLyrics::reset() {
   image_cache_ = LineImageCache();
   cursor_ = {};
   fade_ = 0;
+  presented_.reset();
   canvas_.clear();
   canvas_.present();
 }
 
 void DesktopLyrics::update(std::int64_t position) {
-  canvas_.clear();
   const LyricsCursor c = find_current(position, timeline_);
   if (c.line != cursor_.line) {
     fade_ = 0;
@@ -75,11 +78,17 @@ void DesktopLyrics::update(std::int64_t position) {
   cursor_.segment = c.segment;
   cursor_.permille = c.permille;
   if (fade_ < 100) fade_ = std::min(fade_ + 10, 100);
+  // A paused song, a pause between lines or a line held at its end: the frame shown is
+  // already this one.
+  const Frame frame{cursor_, fade_, style_};
+  if (presented_ == frame) return;
+  canvas_.clear();
   if (style_ == DESKTOP_STYLE_TWO_ROWS)
     draw_two_rows();
   else
     draw_one_line();
   canvas_.present();
+  presented_ = frame;
 }
 
 const LineImages* DesktopLyrics::line_images(int k) const {
@@ -125,6 +134,7 @@ void DesktopLyrics::draw_sung_line(int k, double x, double y) {
 }
 
 void DesktopLyrics::draw_one_line() {
+  presented_.reset();
   const int L = cursor_.line;
   const LineImages* line = line_images(L <= 0 ? 1 : L);
   if (!line) return;
@@ -136,6 +146,7 @@ void DesktopLyrics::draw_one_line() {
 }
 
 void DesktopLyrics::draw_two_rows() {
+  presented_.reset();
   const int L = cursor_.line, n = timeline_.size();
   const auto bottom_row = [&](int k, double& x, double& y) {
     const LineImages* line = line_images(k);

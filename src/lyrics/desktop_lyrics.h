@@ -102,6 +102,16 @@ class DesktopLyrics {
   // Takes in what the loader has finished: the timeline, pictures of lines.
   void take_loaded();
 
+  // What a frame shows follows from these and from the pictures alone; update() composes
+  // and presents a frame only when they differ from those of the frame it presented
+  // last. Anything that changes the pictures or the canvas forgets that frame.
+  struct Frame {
+    LyricsCursor cursor;
+    int fade = 0;
+    int style = 0;
+    bool operator==(const Frame&) const = default;
+  };
+
   LrcTimeline timeline_;
   LineImageCache image_cache_;
   LayeredCanvas canvas_;
@@ -112,6 +122,7 @@ class DesktopLyrics {
   LineImageStyle picture_style_;  // font and colours of the pictures
   int fade_ = 0;
   long pictures_rendered_ = 0;
+  std::optional<Frame> presented_;
   // Last, so that its thread ends before the members it hands its work to go.
   LineImageLoader loader_;
 };

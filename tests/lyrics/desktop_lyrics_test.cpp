@@ -401,6 +401,50 @@ TEST_F(DesktopLyricsTest, PicturesOfLyricsReplacedMeanwhileNeverArrive) {
   EXPECT_EQ(lyrics.image_cache().lines[0].width(), 0);
 }
 
+// A frame is drawn again at an unchanged position (a paused song, a line held) only when
+// what it shows changed: new pictures at the same times, other colours, another style
+// each show at once, as on fresh desktop lyrics brought to that position.
+TEST_F(DesktopLyricsTest, AFrameAtAnUnchangedPositionFollowsNewPicturesAndStyle) {
+  const std::string same_times_other_words =
+      "[00:05.00]小船儿推开波浪\r\n[00:08.00]让我们荡起双桨 row\r\n[00:11.00]海面倒映着白塔\r\n";
+  struct Case {
+    const char* change;
+    std::string text;
+    std::uint32_t highlight;
+    std::string_view style;
+  };
+  const Case cases[] = {
+      {"other words at the same times", same_times_other_words, HIGHLIGHT, TWO_ROW_STYLE_KEY},
+      {"other colours", SONG, 0x00cc00, TWO_ROW_STYLE_KEY},
+      {"the one-line style", SONG, HIGHLIGHT, ""},
+  };
+  const win::Hwnd other = win::create_window(0, "DesktopLyricsTest", "", win::WS_POPUP, 179, 200, W, H);
+  win::show_window(other, win::SW_SHOW);
+  // The line at 7 s, two thirds sung, its coming line at full opacity after a dozen ticks.
+  const auto settle = [](DesktopLyrics& l) {
+    for (int i = 0; i < 12; ++i) l.update(7000);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    load(SONG);
+    settle(lyrics);
+    ASSERT_EQ(lyrics.fade(), 100);
+    ASSERT_TRUE(lyrics.load(c.text, 30, "微软雅黑", c.highlight, NORMAL));
+    wait_for_loading(lyrics);
+    lyrics.set_style(c.style);
+    lyrics.update(7000);
+
+    DesktopLyrics fresh;
+    ASSERT_TRUE(fresh.attach(other, W, H));
+    ASSERT_TRUE(fresh.load(c.text, 30, "微软雅黑", c.highlight, NORMAL));
+    wait_for_loading(fresh);
+    fresh.set_style(c.style);
+    settle(fresh);
+    ASSERT_EQ(fresh.cursor(), lyrics.cursor());
+    EXPECT_EQ(mismatches([&](int x, int y) { return win::headless::pixel(other, x, y); }), 0);
+  }
+}
+
 TEST(DesktopLyricsWithoutWindow, DoesNothingBeforeAttach) {
   win::headless::start();
   DesktopLyrics lyrics;
