@@ -12,7 +12,8 @@
 //   user + system time (every thread of the process: GStreamer's, the workers') taken
 //   from getrusage around it. Setting up is not counted.
 // The time column is processor seconds for 60 s of playback; "share" is that as a share
-// of one core.
+// of one core; "ui_thread" the UI thread's share of one core and "ui_part" its part of
+// the program's time.
 #include "app/globals.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
@@ -76,9 +77,10 @@ double own_cpu_seconds() {
   return seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
 }
 
-// User + system time of another process, from /proc; none once it has ended.
-std::optional<double> cpu_seconds_of(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// User + system time of a process or a thread from its stat file in /proc; none once it
+// has ended.
+std::optional<double> cpu_seconds_in(const std::string& stat_file) {
+  std::ifstream in(stat_file);
   std::string stat;
   if (!std::getline(in, stat)) return std::nullopt;
   // Fields after the command's closing parenthesis: state is field 3, utime 14, stime 15.
@@ -93,9 +95,23 @@ std::optional<double> cpu_seconds_of(pid_t pid) {
   return (utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+std::optional<double> cpu_seconds_of(pid_t pid) { return cpu_seconds_in("/proc/" + std::to_string(pid) + "/stat"); }
+
+// The processor time of the calling thread.
+double own_thread_cpu_seconds() {
+  return cpu_seconds_in("/proc/self/task/" + std::to_string(gettid()) + "/stat").value_or(0);
+}
+
 void report(benchmark::State& state, double cpu) {
   state.SetIterationTime(cpu);
   state.counters["share"] = cpu / std::chrono::duration<double>(PLAYBACK).count();
+}
+
+// The part of it the UI thread took (the windows, the lyrics panel, the desktop lyrics,
+// the copy to the X server); the rest is the audio's threads and the workers'.
+void report_ui_thread(benchmark::State& state, double cpu, double ui_thread) {
+  state.counters["ui_thread"] = ui_thread / std::chrono::duration<double>(PLAYBACK).count();
+  state.counters["ui_part"] = cpu > 0 ? ui_thread / cpu : 0;
 }
 
 void gst_play_floor(benchmark::State& state, const char* sink) {
@@ -159,14 +175,16 @@ void zuvo_playback(benchmark::State& state) {
     } else if ((error = set_up_playback()) == nullptr) {
       // The program's own loop for the minute; a thread of the bench reads the clock
       // around it and then closes the main window, which ends the loop.
-      double start = 0, end = 0;
+      double start = 0, end = 0, ui_start = 0, ui_end = 0;
       bool played_through = false;
       const win::Hwnd main = app::g_main_hwnd;
       std::thread clock([&] {
+        win::run_on_ui_thread([&] { ui_start = own_thread_cpu_seconds(); });
         start = own_cpu_seconds();
         std::this_thread::sleep_for(PLAYBACK);
         end = own_cpu_seconds();
         win::run_on_ui_thread([&] {
+          ui_end = own_thread_cpu_seconds();
           played_through = audio::is_active(app::g_stream) == audio::ACTIVE_PLAYING &&
                            app::g_lyrics_view->line_count() > 0;
         });
@@ -176,6 +194,7 @@ void zuvo_playback(benchmark::State& state) {
       clock.join();
       if (!played_through) error = "the song or its lyrics ended before the minute did";
       report(state, end - start);
+      report_ui_thread(state, end - start, ui_end - ui_start);
     }
     app::shut_down();
     if (error) break;
