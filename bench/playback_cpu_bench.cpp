@@ -160,7 +160,10 @@ const char* set_up_playback() {
 
 void zuvo_playback(benchmark::State& state) {
   if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
-  std::string temp = (fs::temp_directory_path() / "zuvo-bench-XXXXXX").string();
+  // The folder the run started with: each repetition makes its own in it, and the
+  // program's folder is gone once its repetition ends.
+  static const fs::path base = fs::temp_directory_path();
+  std::string temp = (base / "zuvo-bench-XXXXXX").string();
   if (!mkdtemp(temp.data())) return state.SkipWithError("no temporary folder");
   setenv("TMPDIR", temp.c_str(), 1);
   setenv("ZUVO_AUDIO_SINK", "fakesink sync=true", 1);
