@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -212,6 +214,18 @@ GType widget_layer_type() {
       },
       sizeof(GtkFixed), nullptr, static_cast<GTypeFlags>(0));
   return type;
+}
+
+// Whether every pixel of the part (inside the picture) is at least that opaque.
+bool opaque_throughout(gdi::Bitmap& picture, std::uint8_t min_alpha, const gdi::Rect& part) {
+  const std::uint8_t* bits = picture.bits();
+  if (!bits) return false;
+  for (int y = part.top; y < part.bottom; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(bits + std::ptrdiff_t{y} * picture.stride());
+    for (int x = part.left; x < part.right; ++x)
+      if ((row[x] >> 24) < min_alpha) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -807,6 +821,11 @@ void GtkBackend::Native::shape_to_picture(const gdi::Rect& area) {
     const gdi::Rect part = gdi::intersect(area, {0, 0, picture->width(), picture->height()});
     if (kind == alpha_shaped && alpha_shape && alpha_shape_of.lock() == picture) {
       const cairo_rectangle_int_t changed{part.left, part.top, part.width(), part.height()};
+      // Mostly the part lies within the cut and stays opaque (new text on an opaque
+      // panel): the cut stays as it is, with no region to build.
+      if (cairo_region_contains_rectangle(alpha_shape.get(), &changed) == CAIRO_REGION_OVERLAP_IN &&
+          opaque_throughout(*picture, min_alpha, part))
+        return;
       gdi::RegionPtr inside = gdi::region_from_alpha(*picture, min_alpha, part);
       gdi::RegionPtr before(cairo_region_copy(alpha_shape.get()));
       cairo_region_intersect_rectangle(before.get(), &changed);
