@@ -13,7 +13,10 @@
 //   from getrusage around it. Setting up is not counted.
 // The time column is processor seconds for 60 s of playback; "share" is that as a share
 // of one core; "ui_thread" the UI thread's share of one core and "ui_part" its part of
-// the program's time.
+// the program's time. The program's minute also runs gst-play-1.0 alongside, as the
+// floor does: "gst_play_alongside" is its share over the same minute, and "ratio" the
+// program's time to it. On a loaded machine the processor time of both moves with the
+// load; the ratio of the two measured together moves much less.
 #include "app/globals.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
@@ -38,6 +41,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,12 +118,14 @@ void report_ui_thread(benchmark::State& state, double cpu, double ui_thread) {
   state.counters["ui_part"] = cpu > 0 ? ui_thread / cpu : 0;
 }
 
+std::vector<std::string> gst_play_command(const char* sink) {
+  return {"gst-play-1.0", "--no-interactive", "-q", std::string("--audiosink=") + sink, demo().catalogue + SONG_PATH};
+}
+
 void gst_play_floor(benchmark::State& state, const char* sink) {
   if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
   for (auto _ : state) {
-    test_support::ChildProcess player({"gst-play-1.0", "--no-interactive", "-q", std::string("--audiosink=") + sink,
-                                       demo().catalogue + SONG_PATH},
-                                      {}, false);
+    test_support::ChildProcess player(gst_play_command(sink), {}, false);
     std::this_thread::sleep_for(1s);  // its start, not counted: the program's setting up is not either
     const std::optional<double> start = cpu_seconds_of(player.pid());
     std::this_thread::sleep_for(PLAYBACK);
@@ -178,19 +184,29 @@ void zuvo_playback(benchmark::State& state) {
     } else if ((error = set_up_playback()) == nullptr) {
       // The program's own loop for the minute; a thread of the bench reads the clock
       // around it and then closes the main window, which ends the loop.
+      // gst-play-1.0 plays the same song alongside, started with the minute and timed
+      // over its own minute from one second after its start: the floor under the same
+      // load of the machine as the program.
       double start = 0, end = 0, ui_start = 0, ui_end = 0;
+      std::optional<double> alongside;
       bool played_through = false;
       const win::Hwnd main = app::g_main_hwnd;
       std::thread clock([&] {
+        test_support::ChildProcess player(gst_play_command("fakesink sync=true"), {}, false);
         win::run_on_ui_thread([&] { ui_start = own_thread_cpu_seconds(); });
         start = own_cpu_seconds();
-        std::this_thread::sleep_for(PLAYBACK);
+        std::this_thread::sleep_for(1s);
+        const std::optional<double> player_start = cpu_seconds_of(player.pid());
+        std::this_thread::sleep_for(PLAYBACK - 1s);
         end = own_cpu_seconds();
         win::run_on_ui_thread([&] {
           ui_end = own_thread_cpu_seconds();
           played_through = audio::is_active(app::g_stream) == audio::ACTIVE_PLAYING &&
                            app::g_lyrics_view->line_count() > 0;
         });
+        std::this_thread::sleep_for(1s);
+        const std::optional<double> player_end = cpu_seconds_of(player.pid());
+        if (player_start && player_end && player.running()) alongside = *player_end - *player_start;
         win::post_message(main, win::WM_CLOSE, 0, 0);
       });
       app::run_program();
@@ -198,6 +214,10 @@ void zuvo_playback(benchmark::State& state) {
       if (!played_through) error = "the song or its lyrics ended before the minute did";
       report(state, end - start);
       report_ui_thread(state, end - start, ui_end - ui_start);
+      if (alongside && *alongside > 0) {
+        state.counters["gst_play_alongside"] = *alongside / std::chrono::duration<double>(PLAYBACK).count();
+        state.counters["ratio"] = (end - start) / *alongside;
+      }
     }
     app::shut_down();
     if (error) break;
