@@ -48,6 +48,16 @@ struct BuffersGuard {
   bool stale() const { return host && host->buffers_generation() != generation; }
 };
 
+// Whether the area is whole pixels lying inside the region (the region's intersection
+// with the area is then the area itself).
+bool inside_region(const gdip::Region& region, const RectF& area) {
+  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  if (!whole(area.x) || !whole(area.y) || !whole(area.width) || !whole(area.height)) return false;
+  if (region.is_infinite()) return true;
+  const cairo_rectangle_int_t r{int(area.x), int(area.y), int(area.width), int(area.height)};
+  return r.width > 0 && r.height > 0 && cairo_region_contains_rectangle(region.rectangles(), &r) == CAIRO_REGION_OVERLAP_IN;
+}
+
 // Composes one control in its rectangle r. False when a handler of the control
 // remade or released the host's buffers: the composition must stop.
 bool draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphics& g) {
@@ -229,8 +239,9 @@ void HostWindow::render_rect(const RectF& area, bool present) {
     dirty_while_busy_.push_back(area);
     return;
   }
-  // Controls stay inside the panel's interior (when the window has a frame).
-  if (frame_region) {
+  // Controls stay inside the panel's interior (when the window has a frame); an area of
+  // whole pixels inside the interior is its own clip.
+  if (frame_region && !inside_region(*frame_region, area)) {
     gdip::Region clip = frame_region->copy();
     clip.combine(gdip::Region(area), gdip::CombineMode::Intersect);
     gdip::set_clip_region(*back_graphics, clip, gdip::CombineMode::Replace);

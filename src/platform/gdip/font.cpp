@@ -282,9 +282,10 @@ std::uint16_t design_units(int v) { return static_cast<std::uint16_t>(std::clamp
 // (scaled by the pattern's matrix for a slanted or stretched face). Asking pango for
 // its metrics would also lay out a sample sentence to find character widths, a
 // millisecond for each new font.
-double line_height_pixels(const Font& font) {
+// Negative when no face can be loaded.
+double measure_line_height(const Font& font) {
   auto f = load_font(font.description(), font.family().source());
-  if (!f) return font.pixel_size();
+  if (!f) return -1;
   hb_font_extents_t extents{};
   hb_font_get_extents_for_direction(pango_font_get_hb_font(f.get()), HB_DIRECTION_LTR, &extents);
   int ascent = extents.ascender, descent = -extents.descender;
@@ -295,6 +296,16 @@ double line_height_pixels(const Font& font) {
     descent = static_cast<int>(-extents.descender * matrix->yy);
   }
   return double(ascent + descent) / PANGO_SCALE;
+}
+
+// A font's description and faces never change, so its line height is measured once.
+double line_height_pixels(const Font& font) {
+  const double kept = font.kept_line_height();
+  if (kept >= 0) return kept;
+  const double pixels = measure_line_height(font);
+  if (pixels < 0) return font.pixel_size();
+  font.keep_line_height(pixels);
+  return pixels;
 }
 
 // A pango context on the map, with the font options every text is laid out with.

@@ -20,6 +20,7 @@
 
 #include <pango/pango.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -132,6 +133,10 @@ class Font {
 
   std::unique_ptr<Font> clone() const;
 
+  // The line height in pixels, found once per font (negative until then); any thread.
+  double kept_line_height() const { return line_height_.load(std::memory_order_relaxed); }
+  void keep_line_height(double pixels) const { line_height_.store(pixels, std::memory_order_relaxed); }
+
  private:
   struct DescriptionFree {
     void operator()(PangoFontDescription* d) const { pango_font_description_free(d); }
@@ -146,6 +151,7 @@ class Font {
   float pixel_size_;
   std::unique_ptr<PangoFontDescription, DescriptionFree> description_;
   std::string key_;
+  mutable std::atomic<double> line_height_{-1};
 };
 
 // Starts reading the system's font configuration on a thread of its own, so that it is
