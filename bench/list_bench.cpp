@@ -77,6 +77,7 @@ void BM_SongListWheelStep(benchmark::State& state) {
   for (auto _ : state) {
     wheel_notch(scene.list, notch, scene.at);
     notch = -notch;
+    win::headless::backend().presents.clear();  // the headless display's record of presents
   }
 }
 BENCHMARK(BM_SongListWheelStep);
@@ -94,6 +95,7 @@ void BM_SongListWheelStepNewRows(benchmark::State& state) {
       state.ResumeTiming();
     }
     wheel_notch(scene.list, -120, scene.at);
+    win::headless::backend().presents.clear();  // the headless display's record of presents
   }
 }
 BENCHMARK(BM_SongListWheelStepNewRows);

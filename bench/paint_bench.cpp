@@ -25,6 +25,11 @@ using bench::WINDOW_WIDTH;
 constexpr int CONTROL_X = 120, CONTROL_Y = 200, CONTROL_WIDTH = 100, CONTROL_HEIGHT = 30;
 constexpr ui::RectF CONTROL_RECT{CONTROL_X, CONTROL_Y, CONTROL_WIDTH, CONTROL_HEIGHT};
 
+// The headless display records every present for tests to check; a benchmark that
+// presents hundreds of thousands of times drops the record as it goes, as no display
+// keeps one.
+void forget_presents() { win::headless::backend().presents.clear(); }
+
 // Shuts the headless display down when it goes.
 struct Display {
   win::Hwnd window = bench::open_window();
@@ -69,7 +74,10 @@ void BM_RepaintControl(benchmark::State& state) {
   const auto others = bench::control_grid<FilledControl>(scene.window());
   FilledControl control;
   control.create(scene.window(), CONTROL_RECT, 2, true);
-  for (auto _ : state) control.repaint();
+  for (auto _ : state) {
+    control.repaint();
+    forget_presents();
+  }
 }
 BENCHMARK(BM_RepaintControl);
 
@@ -87,7 +95,10 @@ void BM_TextLabelTextChange(benchmark::State& state) {
   create_glowing_label(scene, label);
   const char* texts[] = {"01:23", "01:24"};
   int i = 0;
-  for (auto _ : state) label.text(texts[i ^= 1]);
+  for (auto _ : state) {
+    label.text(texts[i ^= 1]);
+    forget_presents();
+  }
 }
 BENCHMARK(BM_TextLabelTextChange);
 
@@ -103,6 +114,7 @@ void BM_TextLabelNewText(benchmark::State& state) {
     second = (second + 1) % 3600;
     std::snprintf(text, sizeof text, "%02d:%02d", second / 60, second % 60);
     label.text(text);
+    forget_presents();
   }
 }
 BENCHMARK(BM_TextLabelNewText);
@@ -119,6 +131,7 @@ void BM_ButtonHoverFadeFrame(benchmark::State& state) {
   for (auto _ : state) {
     button.set_transition_frame(1 + frame++ % (ui::BUTTON_TRANSITION_FRAMES - 1));
     scene.host.render_rect(button.current_rect(), true);
+    forget_presents();
   }
 }
 BENCHMARK(BM_ButtonHoverFadeFrame);

@@ -576,8 +576,16 @@ Status draw_string(Graphics& graphics, std::string_view text, const Font& font, 
     const double x1 = layout.width > 0 ? std::ceil(double(layout.x) + layout.width) : UNLIMITED;
     const double y0 = layout.height > 0 ? std::floor(layout.y) : -UNLIMITED;
     const double y1 = layout.height > 0 ? std::ceil(double(layout.y) + layout.height) : UNLIMITED;
-    cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
-    cairo_clip(cr);
+    // A clip that holds all the ink, and a margin for the smoothing around it, changes
+    // nothing drawn.
+    constexpr double INK_MARGIN = 2;
+    const bool inside = t.ink.width > 0 && layout.x + t.ink.x - INK_MARGIN >= x0 && layout.y + t.ink.y - INK_MARGIN >= y0 &&
+                        double(layout.x) + t.ink.x + t.ink.width + INK_MARGIN <= x1 &&
+                        double(layout.y) + t.ink.y + t.ink.height + INK_MARGIN <= y1;
+    if (!inside) {
+      cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+      cairo_clip(cr);
+    }
   }
   cairo_set_operator(cr, graphics.drawing_operator());
   brush.set_as_source(cr);
