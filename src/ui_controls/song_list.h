@@ -176,22 +176,18 @@ class SongList : public ControlBase {
   RectF row_rect(int row) const;
 
  private:
-  // A row with its icon once decoded (shared with the rows carrying the same bytes), its
-  // picture once drawn (icon and texts on a transparent row) and its face: the picture
-  // over the list's background and the row's colour, as the list shows it, made again
-  // when the colour changes. A change of the row drops both pictures.
+  // A row with its icon once decoded (shared with the rows carrying the same bytes) and
+  // its face once drawn: icon and texts over the list's background and the row's colour,
+  // as the list shows it, drawn again when the colour changes. A change of the row drops
+  // the face.
   struct Row {
     SongListItem item;
     std::shared_ptr<const gdip::Bitmap> icon;
     bool icon_decoded = false;
-    std::unique_ptr<gdip::Bitmap> picture;
     std::unique_ptr<gdip::Bitmap> face;
     gdip::Argb face_colour = 0;
     void set(SongListItem value);
-    void drop_pictures() {
-      picture.reset();
-      face.reset();
-    }
+    void drop_pictures() { face.reset(); }
   };
   void draw_row(gdip::Graphics& g, Row& row, const RectF& rect, int index);
   void paint_rows(gdip::Graphics& g);
@@ -211,7 +207,6 @@ class SongList : public ControlBase {
   void on_key(int key);
   void on_wheel(Wparam w, Lparam l);
   const gdip::Bitmap* icon_of(Row& row);
-  const gdip::Bitmap* picture_of(Row& row);
   const gdip::Bitmap* face_of(Row& row, gdip::Argb colour);
   // Drops the row pictures (all of them, or those far from the rows first .. last).
   void drop_pictures(int first = 0, int last = -1);

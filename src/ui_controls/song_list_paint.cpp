@@ -1,5 +1,5 @@
-// The song list's painting: the visible rows only, each its colour with the row's
-// picture (icon and texts, drawn once and kept while the row stays near the view).
+// The song list's painting: the visible rows only, each its face (colour, icon and
+// texts, drawn once and kept while the row stays near the view and keeps its colour).
 #include "ui_controls/song_list.h"
 
 #include "ui_controls/control_operations.h"
@@ -83,7 +83,7 @@ void SongList::drop_pictures(int first, int last) {
   pictures_kept_ = 0;
   for (int i = 1; i <= int(items_.size()); ++i) {
     Row& row = items_[std::size_t(i - 1)];
-    if (!row.picture) continue;
+    if (!row.face) continue;
     if (last >= first && i >= first - view && i <= last + view)
       ++pictures_kept_;
     else
@@ -105,14 +105,23 @@ const gdip::Bitmap* SongList::icon_of(Row& row) {
   return row.icon.get();
 }
 
-// The icon, the bold title with its white glow and the grey subtitle on a transparent
-// row picture, drawn the first time the row is shown.
-const gdip::Bitmap* SongList::picture_of(Row& row) {
-  if (row.picture) return row.picture.get();
+// The row as shown, copied whole into its place: the list's background, the row's
+// colour, the icon, the bold title with its white glow and the grey subtitle, drawn the
+// first time the row is shown and again when its colour changes (the title's halo and
+// layout are kept by the text drawing, so a recolouring draws no new halo).
+const gdip::Bitmap* SongList::face_of(Row& row, gdip::Argb colour) {
+  if (row.face && row.face_colour == colour) return row.face.get();
   const float w = std::trunc(current_rect().width), h = float(row_height_);
-  std::unique_ptr<gdip::Bitmap> picture = create_argb_bitmap(int(w), int(h));
-  std::unique_ptr<gdip::Graphics> g = bitmap_graphics(picture.get());
-  if (!g) return nullptr;
+  const bool made = !row.face;
+  if (made) row.face = create_argb_bitmap(int(w), int(h));
+  if (!row.face) return nullptr;
+  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(row.face.get());
+  if (!g) {
+    row.face.reset();
+    return nullptr;
+  }
+  gdip::graphics_clear(*g, background_colour_);
+  if (colour >> 24) fill_rect_f(*g, {0, 0, w, h}, colour);
   gdip::set_text_rendering_hint(*g, gdip::TextRenderingHint::ClearTypeGridFit);
   gdip::StringFormat* format = string_format_.handle();
   if (const gdip::Bitmap* icon = icon_of(row)) draw_image_rect(*g, *icon, {5, 3, h - 10, h - 10});
@@ -121,24 +130,8 @@ const gdip::Bitmap* SongList::picture_of(Row& row) {
                  SONG_LIST_TITLE_GLOW);
   RectF subtitle{270, 13, 200, h - 10};
   draw_text_glow(*g, subtitle, row.item.subtitle, subtitle_font_.get(), SONG_LIST_SUBTITLE_COLOUR, format);
-  g.reset();
-  row.picture = std::move(picture);
-  ++pictures_kept_;
-  return row.picture.get();
-}
-
-// The row as shown, copied whole into its place.
-const gdip::Bitmap* SongList::face_of(Row& row, gdip::Argb colour) {
-  if (row.face && row.face_colour == colour) return row.face.get();
-  const gdip::Bitmap* picture = picture_of(row);
-  if (!picture) return nullptr;
-  if (!row.face) row.face = create_argb_bitmap(int(picture->width()), int(picture->height()));
-  const std::unique_ptr<gdip::Graphics> g = bitmap_graphics(row.face.get());
-  if (!g) return nullptr;
-  gdip::graphics_clear(*g, background_colour_);
-  if (colour >> 24) fill_rect_f(*g, {0, 0, float(picture->width()), float(picture->height())}, colour);
-  draw_image_at(*g, *picture, {0, 0, 0, 0});
   row.face_colour = colour;
+  if (made) ++pictures_kept_;
   return row.face.get();
 }
 
