@@ -296,7 +296,10 @@ void TextLabel::paint_now() {
   gdip::Graphics& g = *context.graphics;
   const RectF r{0, 0, current_rect().width, current_rect().height};
   if (border_style_ != 0) draw_border(g, r, border_style_);
-  if (gradient_mode_ != GRADIENT_NONE)
+  // A gradient between two transparent colours laid over the bitmap leaves it as it is.
+  const bool invisible_gradient = (gradient_start_colour_ >> 24) == 0 && (gradient_end_colour_ >> 24) == 0 &&
+                                  g.compositing_mode() == gdip::CompositingMode::SourceOver;
+  if (gradient_mode_ != GRADIENT_NONE && !invisible_gradient)
     fill_linear_gradient(g, r, gradient_start_colour_, gradient_end_colour_, gradient_mode_);
   if (!text_.empty()) {
     const RectF t{2, 2, r.width - 4, r.height - 4};
