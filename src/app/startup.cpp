@@ -128,16 +128,17 @@ void shut_down() {
 }
 
 int program_entry() {
-  // The audio engine and the fonts' configuration load on threads of their own while the
-  // window system starts; start-up takes each at its own step.
-  g_engine_check = std::async(std::launch::async, audio::check_engine);
-  gdip::start_loading_fonts();
   auto backend = win::make_gtk_backend();
   if (!backend) {
-    g_engine_check = {};
     std::fprintf(stderr, "zuvo: no display could be opened (is DISPLAY set?)\n");
     return EXIT_NO_DISPLAY;
   }
+  // The audio engine and the fonts' configuration load on threads of their own while the
+  // windows are built; start-up takes each at its own step. They start only now because
+  // starting the window system sets the process's locale, which the font configuration
+  // reads while it parses.
+  g_engine_check = std::async(std::launch::async, audio::check_engine);
+  gdip::start_loading_fonts();
   int exit_code = start_program(std::move(backend));
   if (exit_code == 0) exit_code = run_program();
   shut_down();
