@@ -1,6 +1,7 @@
 #include "app/lyrics_candidates.h"
 
 #include "app/globals.h"
+#include "app/latest_request.h"
 #include "app/lyrics_panel.h"
 #include "app/lyrics_sync.h"
 #include "app/playback.h"
@@ -18,7 +19,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <span>
 #include <stop_token>
 #include <utility>
@@ -38,21 +38,15 @@ constexpr std::uint32_t DESKTOP_NORMAL_COLOUR = 0xffffff;
 constexpr const char* DOWNLOAD_FAILED_TITLE = "出错啦~";
 constexpr const char* DOWNLOAD_FAILED_TEXT = "歌词下载失败，请稍后再试或换一个歌词。";
 
-// The search started last: its number and the source that abandons its request when a
-// newer search starts. Only the search whose number is still the latest touches the
-// list.
-std::mutex g_search_mutex;
-std::uint64_t g_search_generation = 0;
-std::stop_source g_search_stop;
+// The search started last: a newer search abandons its request, and only the search
+// whose number is still the latest touches the list.
+LatestRequest g_searches;
 
 // A lyrics file is being downloaded: set on the UI thread, cleared once its result is
 // back there (or by the worker when the program ends meanwhile).
 std::atomic<bool> g_download_in_flight{false};
 
-bool is_latest_search(std::uint64_t generation) {
-  std::lock_guard lock(g_search_mutex);
-  return generation == g_search_generation;
-}
+bool is_latest_search(std::uint64_t generation) { return g_searches.is_latest(generation); }
 
 // The toggle bar's pictures: the open pair while the list shows, the closed pair while
 // it is hidden. The normal picture is also the pressed one.
@@ -168,15 +162,9 @@ void finish_download(const std::string& bytes, bool ok, std::uint64_t song) {
 namespace {
 
 void start_search(std::string song_title) {
-  std::uint64_t generation;
-  std::stop_token search_stop;
-  {
-    std::lock_guard lock(g_search_mutex);
-    g_search_stop.request_stop();
-    g_search_stop = std::stop_source();
-    search_stop = g_search_stop.get_token();
-    generation = ++g_search_generation;
-  }
+  const LatestRequest::Ticket request = g_searches.next();
+  const std::uint64_t generation = request.generation;
+  const std::stop_token search_stop = request.superseded;
   // The candidates of the song before go at once: none of them belongs to this song.
   win::post_task([generation] {
     if (is_latest_search(generation) && g_lyrics_candidate_list) g_lyrics_candidate_list->clear_rows();

@@ -3,6 +3,7 @@
 #include "app/audio_player.h"
 #include "app/globals.h"
 #include "app/history.h"
+#include "app/latest_request.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_sync.h"
 #include "app/workers.h"
@@ -14,7 +15,6 @@
 #include "ui_core/image_helpers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,10 +27,10 @@
 namespace app {
 namespace {
 
-// The number of the latest play request. A request acts only while its number is the
-// latest: on the stream under g_swap_mutex, on controls inside a closure on the UI
-// thread that checks it there, so a later request's steps always come after.
-std::atomic<std::uint64_t> g_play_generation{0};
+// The play requests. A request acts only while its number is the latest: on the stream
+// under g_swap_mutex, on controls inside a closure on the UI thread that checks it there,
+// so a later request's steps always come after.
+LatestRequest g_play_requests;
 // Held while the stream and the device are swapped; never while waiting for the UI
 // thread.
 std::mutex g_swap_mutex;
@@ -42,12 +42,7 @@ SharedText g_playing_title;
 std::mutex g_record_mutex;
 std::uint64_t g_recorded_generation = 0;
 
-// Asked to stop as soon as a later request is made: ends what the latest request still
-// waits for that only its own song needs (its cover).
-std::mutex g_request_stop_mutex;
-std::stop_source g_request_stop;
-
-bool is_latest(std::uint64_t generation) { return g_play_generation.load() == generation; }
+bool is_latest(std::uint64_t generation) { return g_play_requests.is_latest(generation); }
 
 // The seek waiting for the seek worker: the stream, its target in bytes, and whether an
 // ended stream plays on from there.
@@ -269,21 +264,17 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
 
 void start_song(SongToPlay song, std::string worker_name) {
   // Numbered here, in the order the requests are made, not when their workers run.
-  std::uint64_t generation;
-  std::stop_token superseded;
-  {
-    std::lock_guard lock(g_request_stop_mutex);
-    generation = ++g_play_generation;
-    g_request_stop.request_stop();
-    g_request_stop = std::stop_source();
-    superseded = g_request_stop.get_token();
-  }
+  // Its superseded token ends what the request still waits for that only its own song
+  // needs (its cover).
+  const LatestRequest::Ticket request = g_play_requests.next();
+  const std::uint64_t generation = request.generation;
+  const std::stop_token superseded = request.superseded;
   start_worker(std::move(worker_name), [song = std::move(song), generation, superseded](std::stop_token stop) mutable {
     play_request(std::move(song), generation, superseded, stop);
   });
 }
 
-std::uint64_t play_generation() { return g_play_generation.load(); }
+std::uint64_t play_generation() { return g_play_requests.latest(); }
 
 void start_play_thread() {
   std::optional<SongToPlay> song;
