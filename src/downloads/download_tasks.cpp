@@ -336,28 +336,21 @@ void release_all_tasks() {
 
 std::string_view failure_text(int error_code) {
   using namespace transfer;
-  struct Reason {
-    int first, last;
-    std::string_view text;
-  };
-  static constexpr Reason REASONS[] = {
-      {ERROR_NO_SPACE, ERROR_NO_SPACE, NO_SPACE_TEXT},
-      {ERROR_TIME_OUT, ERROR_TIME_OUT, "连接超时"},
-      {ERROR_NOT_FOUND, ERROR_NOT_FOUND, "文件不存在"},
-      {ERROR_NETWORK, ERROR_NETWORK, "网络错误"},
-      {ERROR_NAME_RESOLVE, ERROR_NAME_RESOLVE, "找不到服务器"},
-      {ERROR_CANNOT_RESUME, ERROR_CANNOT_RESUME, "无法续传"},
-      {ERROR_SAME_FILE, ERROR_SAME_FILE, "文件被其他任务占用"},
-      {ERROR_FILE_EXISTS, ERROR_FILE_IO_LAST, "无法写入文件"},
-      {ERROR_TOO_MANY_REDIRECTS, ERROR_TOO_MANY_REDIRECTS, "跳转次数过多"},
-      {ERROR_AUTH, ERROR_AUTH, "用户名或密码错误"},
-      {ERROR_UNSAFE_FILE, ERROR_UNSAFE_FILE, "临时文件不安全"},
-      {ERROR_REDIRECT_REFUSED, ERROR_REDIRECT_REFUSED, "不支持跳转到的地址"},
-  };
-  for (const Reason& r : REASONS) {
-    if (error_code >= r.first && error_code <= r.last) return r.text;
+  if (error_code >= ERROR_FILE_EXISTS && error_code <= ERROR_FILE_IO_LAST) return "无法写入文件";
+  switch (error_code) {
+    case ERROR_NO_SPACE: return NO_SPACE_TEXT;
+    case ERROR_TIME_OUT: return "连接超时";
+    case ERROR_NOT_FOUND: return "文件不存在";
+    case ERROR_NETWORK: return "网络错误";
+    case ERROR_NAME_RESOLVE: return "找不到服务器";
+    case ERROR_CANNOT_RESUME: return "无法续传";
+    case ERROR_SAME_FILE: return "文件被其他任务占用";
+    case ERROR_TOO_MANY_REDIRECTS: return "跳转次数过多";
+    case ERROR_AUTH: return "用户名或密码错误";
+    case ERROR_UNSAFE_FILE: return "临时文件不安全";
+    case ERROR_REDIRECT_REFUSED: return "不支持跳转到的地址";
+    default: return TRANSFER_FAILED_TEXT;
   }
-  return TRANSFER_FAILED_TEXT;
 }
 
 std::string format_size(double bytes) {
