@@ -3,6 +3,7 @@
 #include "downloads/download_tasks.h"
 #include "platform/forms/forms.h"
 #include "platform/shell/shell.h"
+#include "platform/shell/write_all.h"
 #include "platform/transfer/transfer.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/win.h"
@@ -10,7 +11,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -141,15 +141,7 @@ bool is_folder_writable(const std::string& folder) {
   const int fd = mkstemp(probe.data());
   if (fd < 0) return false;
   static constexpr char BYTES[] = {2, 3, 4};
-  bool written = true;
-  for (std::size_t done = 0; written && done < sizeof BYTES;) {
-    const ssize_t n = write(fd, BYTES + done, sizeof BYTES - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n == 0 || errno != EINTR) {
-      written = false;
-    }
-  }
+  bool written = shell::write_all(fd, std::string_view(BYTES, sizeof BYTES));
   if (close(fd) != 0) written = false;
   unlink(probe.c_str());
   return written;
