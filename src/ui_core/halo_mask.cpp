@@ -74,7 +74,6 @@ struct AreaTaps {
   };
   std::vector<Tap> taps;
   std::vector<std::size_t> first;
-  std::size_t most = 0;  // the most taps of any cell
 
   AreaTaps(int size, int cells) {
     const double span = double(size) / cells;
@@ -88,7 +87,6 @@ struct AreaTaps {
         const long w = covered(std::min(hi, s + 1.0)) - covered(std::max(lo, double(s)));
         if (w > 0) taps.push_back({s, static_cast<std::uint32_t>(w)});
       }
-      most = std::max(most, taps.size() - first.back());
     }
     first.push_back(taps.size());
   }
