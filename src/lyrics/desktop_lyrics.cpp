@@ -35,9 +35,9 @@ bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view 
   picture_style_.normal_colours = {normal_colour};
   picture_style_.font_name = std::string(font_name);
   picture_style_.font_size = font_size;
-  // Nothing of the lyrics before stays while the new ones are read.
-  timeline_ = LrcTimeline();
-  image_cache_ = LineImageCache();
+  // Nothing of the lyrics before stays while the new ones are read; the loader's thread
+  // frees them.
+  loader_.discard(std::exchange(timeline_, LrcTimeline()), std::exchange(image_cache_, LineImageCache()));
   presented_.reset();
   loader_.start(text, picture_style_);
   return true;
@@ -60,8 +60,7 @@ void DesktopLyrics::take_loaded() {
 
 void DesktopLyrics::reset() {
   loader_.cancel();
-  timeline_ = LrcTimeline();
-  image_cache_ = LineImageCache();
+  loader_.discard(std::exchange(timeline_, LrcTimeline()), std::exchange(image_cache_, LineImageCache()));
   cursor_ = {};
   fade_ = 0;
   presented_.reset();

@@ -16,8 +16,9 @@
 // seen, fading in in the top row.
 //
 // Colours are 0x00BBGGRR. Everything runs on the UI thread, except the reading of a
-// lyrics file and the drawing of its pictures, which a load hands to a thread of the
-// object's own (LineImageLoader): a long lyrics file never keeps the UI thread busy.
+// lyrics file, the drawing of its pictures and the freeing of the pictures a load or a
+// reset replaces, which go to a thread of the object's own (LineImageLoader): a long
+// lyrics file never keeps the UI thread busy.
 #pragma once
 
 #include "lyrics/layered_canvas.h"

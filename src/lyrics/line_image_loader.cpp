@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -32,11 +33,41 @@ struct LineImageLoader::Shared {
   bool working = false;     // the thread works on the current job
   Finished finished;        // of the current job, not yet taken
   bool wake_posted = false;  // a closure that will take it is on its way
+  // Lyrics nobody shows any more, for the thread to free.
+  struct Old {
+    std::vector<LineImages> lines;
+    std::vector<LrcTimeline> timelines;
+    bool empty() const { return lines.empty() && timelines.empty(); }
+  };
+  Old old;
+
+  // Under mutex: a dropped job's unclaimed work joins the old lyrics.
+  void drop(Finished& dropped) {
+    for (FinishedLine& line : dropped.lines) old.lines.push_back(std::move(line.images));
+    if (dropped.empty_cache)
+      for (LineImages& line : dropped.empty_cache->lines) old.lines.push_back(std::move(line));
+    if (dropped.timeline) old.timelines.push_back(std::move(*dropped.timeline));
+  }
 };
 
 namespace {
 
 bool holds_something(const LineImageLoader::Finished& f) { return f.timeline || !f.lines.empty(); }
+
+// Frees old pictures a line at a time while new ones are drawn, so that the new pictures
+// take the memory the old ones leave (freeing them all at once would give it back to the
+// system, and drawing would fault it in again); the rest go at the end.
+class OldPictures {
+ public:
+  explicit OldPictures(std::vector<LineImages> lines) : lines_(std::move(lines)) {}
+  void free_one_line() {
+    if (next_ < lines_.size()) lines_[next_++] = {};
+  }
+
+ private:
+  std::vector<LineImages> lines_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -45,30 +76,61 @@ LineImageLoader::LineImageLoader(std::function<void()> ready) : shared_(std::mak
 LineImageLoader::~LineImageLoader() {
   shared_->owner_alive = false;
   cancel();
-  // thread_ goes first (members end in reverse order): the jthread asks the thread to
-  // stop and joins it; it leaves its job before the next segment.
+  // The thread leaves its job before the next segment.
+  if (thread_.joinable()) {
+    thread_.request_stop();
+    thread_.join();
+  }
+  // The old lyrics it did not come to go with the loader (a closure still queued may
+  // keep the shared state for a while).
+  Shared::Old old;
+  std::lock_guard lock(shared_->mutex);
+  old = std::exchange(shared_->old, {});
 }
 
 void LineImageLoader::start(std::string_view lrc, const LineImageStyle& style) {
-  Finished dropped;
+  Finished dropped;  // released outside the lock
   {
     std::lock_guard lock(shared_->mutex);
     const std::uint64_t number = ++shared_->current;
     shared_->next = Shared::Job{number, std::string(lrc), style};
     shared_->working = true;
     dropped = std::exchange(shared_->finished, {});
+    shared_->drop(dropped);
   }
+  wake_thread();
+}
+
+void LineImageLoader::wake_thread() {
   if (!thread_.joinable()) thread_ = std::jthread([shared = shared_](std::stop_token stop) { run(shared, stop); });
   shared_->wake.notify_all();
 }
 
 void LineImageLoader::cancel() {
   Finished dropped;  // released outside the lock
-  std::lock_guard lock(shared_->mutex);
-  ++shared_->current;
-  shared_->next.reset();
-  shared_->working = false;
-  dropped = std::exchange(shared_->finished, {});
+  {
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->current;
+    shared_->next.reset();
+    shared_->working = false;
+    dropped = std::exchange(shared_->finished, {});
+    shared_->drop(dropped);
+  }
+  shared_->wake.notify_all();
+}
+
+void LineImageLoader::discard(LrcTimeline timeline, LineImageCache pictures) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->old.timelines.push_back(std::move(timeline));
+    std::vector<LineImages>& old = shared_->old.lines;
+    if (old.empty())
+      old = std::move(pictures.lines);
+    else
+      old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()),
+                 std::make_move_iterator(pictures.lines.end()));
+  }
+  wake_thread();
 }
 
 LineImageLoader::Finished LineImageLoader::take() {
@@ -100,14 +162,20 @@ void LineImageLoader::hand_over(const std::shared_ptr<Shared>& shared, std::uint
 
 void LineImageLoader::run(const std::shared_ptr<Shared>& shared, std::stop_token stop) {
   for (;;) {
-    Shared::Job job;
+    std::optional<Shared::Job> next;
+    Shared::Old old_lyrics;
     {
       std::unique_lock lock(shared->mutex);
-      shared->wake.wait(lock, stop, [&] { return shared->next.has_value(); });
+      shared->wake.wait(lock, stop, [&] { return shared->next.has_value() || !shared->old.empty(); });
       if (stop.stop_requested()) return;
-      job = std::move(*shared->next);
-      shared->next.reset();
+      next = std::exchange(shared->next, std::nullopt);
+      old_lyrics = std::exchange(shared->old, {});
     }
+    old_lyrics.timelines.clear();
+    OldPictures old(std::move(old_lyrics.lines));
+    if (!next) continue;  // nothing to draw: the old pictures go at once
+    const Shared::Job& job = *next;
+    old.free_one_line();
     const auto dropped = [&] { return stop.stop_requested() || shared->current.load() != job.number; };
     const LrcTimeline timeline = parse_lrc(job.lrc);
     if (dropped()) continue;
@@ -123,6 +191,7 @@ void LineImageLoader::run(const std::shared_ptr<Shared>& shared, std::stop_token
     render_line_images(timeline, job.style, dropped, [&](std::size_t line, LineImages images, int pictures) {
       hand_over(shared, job.number,
                 [&](Finished& f) { f.lines.push_back({line, std::move(images), pictures}); });
+      old.free_one_line();
     });
     {
       std::lock_guard lock(shared->mutex);

@@ -9,9 +9,14 @@
 // with take(). A start or a cancel drops the job under way at once: nothing more of it
 // is handed over, and the thread leaves it before its next segment.
 //
-// The thread starts with the first job and stays, waiting for the next, until the
-// loader is destroyed (which waits for the segment being drawn). Every call is for the
-// UI thread.
+// Lyrics nobody shows any more are handed back to the thread too (discard, and what a
+// dropped job finished), which frees them: freeing a long file's pictures takes the time
+// of many frames. While it draws a job it frees one old line before each new one, so the
+// new pictures take the memory the old ones leave.
+//
+// The thread starts with the first job or discard and stays, waiting for the next, until
+// the loader is destroyed (which waits for the segment being drawn and frees what the
+// thread did not). Every call is for the UI thread.
 #pragma once
 
 #include "lyrics/line_image_cache.h"
@@ -56,6 +61,8 @@ class LineImageLoader {
   void start(std::string_view lrc, const LineImageStyle& style);
   // Drops the job under way and what it finished and nobody took.
   void cancel();
+  // Hands lyrics no longer shown to the thread, which frees them.
+  void discard(LrcTimeline timeline, LineImageCache pictures);
   // Takes what the current job has finished.
   Finished take();
   // Whether the current job still has something to parse, draw or hand over.
@@ -67,6 +74,8 @@ class LineImageLoader {
   static void run(const std::shared_ptr<Shared>& shared, std::stop_token stop);
   // Adds to what is finished for the job numbered `job` (dropped when that is no longer
   // the current job) and wakes the UI thread when nothing is on its way to it.
+  // Starts the thread when there is none, and wakes it.
+  void wake_thread();
   static void hand_over(const std::shared_ptr<Shared>& shared, std::uint64_t job,
                         const std::function<void(Finished&)>& add);
 

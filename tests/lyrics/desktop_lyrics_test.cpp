@@ -13,13 +13,16 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lyrics {
@@ -399,6 +402,90 @@ TEST_F(DesktopLyricsTest, PicturesOfLyricsReplacedMeanwhileNeverArrive) {
   EXPECT_EQ(lyrics.pictures_rendered(), 2 * 2);
   EXPECT_EQ(lyrics.image_cache().size(), 1);
   EXPECT_EQ(lyrics.image_cache().lines[0].width(), 0);
+}
+
+// Notes the thread on which each picture it tagged lets its pixels go.
+class FreedPictures {
+ public:
+  // Tags every picture of the cache that holds pixels.
+  void tag(const LineImageCache& cache) {
+    for (const LineImages& l : cache.lines)
+      for (const auto* images : {&l.highlight_images, &l.normal_images})
+        for (const gdiplus::LoadedImage& image : *images) {
+          if (!image.handle()) continue;
+          ASSERT_EQ(cairo_surface_set_user_data(image.handle()->surface(), &KEY, this, &FreedPictures::freed),
+                    CAIRO_STATUS_SUCCESS);
+          ++tagged_;
+        }
+  }
+  int tagged() const { return tagged_; }
+  int freed() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(threads_.size());
+  }
+  int freed_on(std::thread::id thread) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count(threads_.begin(), threads_.end(), thread));
+  }
+
+ private:
+  static void freed(void* self) {
+    auto* pictures = static_cast<FreedPictures*>(self);
+    std::lock_guard lock(pictures->mutex_);
+    pictures->threads_.push_back(std::this_thread::get_id());
+  }
+
+  static inline cairo_user_data_key_t KEY;
+  int tagged_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::thread::id> threads_;
+};
+
+// Freeing the pictures of a long file takes the time of many frames: the pictures that a
+// new load or a reset replaces are freed off the UI thread, all of them, also those of
+// lyrics replaced while they are drawn; the end of the desktop lyrics frees everything.
+TEST_F(DesktopLyricsTest, ReplacedPicturesAreFreedOffTheUiThread) {
+  const std::string lrc = long_lrc(300);
+  enum class Then { Load, Reset, End };
+  struct Case {
+    const char* what;
+    bool all_drawn;  // the pictures before all in, or some still being drawn
+    Then then;
+  };
+  const Case cases[] = {
+      {"a new load", true, Then::Load},
+      {"a reset", true, Then::Reset},
+      {"a new load while drawing", false, Then::Load},
+      {"a reset while drawing", false, Then::Reset},
+      {"the end of the desktop lyrics", true, Then::End},
+      {"the end while drawing", false, Then::End},
+  };
+  const std::thread::id ui_thread = std::this_thread::get_id();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreedPictures pictures;
+    {
+      DesktopLyrics l;
+      ASSERT_TRUE(l.load(lrc, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+      if (c.all_drawn)
+        wait_for_loading(l);
+      else
+        ASSERT_TRUE(win::wait_pumping([&] { return l.pictures_rendered() >= 20; }, 120s));
+      pictures.tag(l.image_cache());
+      ASSERT_GE(pictures.tagged(), 20);
+      if (c.then == Then::Load) {
+        ASSERT_TRUE(l.load(OTHER_SONG, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+        wait_for_loading(l);
+      } else if (c.then == Then::Reset) {
+        l.reset();
+      }
+      if (c.then != Then::End) {
+        EXPECT_TRUE(win::wait_pumping([&] { return pictures.freed() == pictures.tagged(); }, 120s));
+        EXPECT_EQ(pictures.freed_on(ui_thread), 0) << "of " << pictures.tagged() << " pictures freed";
+      }
+    }
+    EXPECT_EQ(pictures.freed(), pictures.tagged());
+  }
 }
 
 // A frame is drawn again at an unchanged position (a paused song, a line held) only when
