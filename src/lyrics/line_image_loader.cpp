@@ -98,10 +98,6 @@ void LineImageLoader::start(std::string_view lrc, const LineImageStyle& style) {
     dropped = std::exchange(shared_->finished, {});
     shared_->drop(dropped);
   }
-  wake_thread();
-}
-
-void LineImageLoader::wake_thread() {
   if (!thread_.joinable()) thread_ = std::jthread([shared = shared_](std::stop_token stop) { run(shared, stop); });
   shared_->wake.notify_all();
 }
@@ -120,6 +116,9 @@ void LineImageLoader::cancel() {
 }
 
 void LineImageLoader::discard(LrcTimeline timeline, LineImageCache pictures) {
+  // Before the first job nothing handed here was made by the thread, nor is it large:
+  // it goes at once, and the thread is not started for it.
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(shared_->mutex);
     shared_->old.timelines.push_back(std::move(timeline));
@@ -130,7 +129,7 @@ void LineImageLoader::discard(LrcTimeline timeline, LineImageCache pictures) {
       old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()),
                  std::make_move_iterator(pictures.lines.end()));
   }
-  wake_thread();
+  shared_->wake.notify_all();
 }
 
 LineImageLoader::Finished LineImageLoader::take() {

@@ -14,7 +14,7 @@
 // of many frames. While it draws a job it frees one old line before each new one, so the
 // new pictures take the memory the old ones leave.
 //
-// The thread starts with the first job or discard and stays, waiting for the next, until
+// The thread starts with the first job and stays, waiting for the next, until
 // the loader is destroyed (which waits for the segment being drawn and frees what the
 // thread did not). Every call is for the UI thread.
 #pragma once
@@ -74,8 +74,6 @@ class LineImageLoader {
   static void run(const std::shared_ptr<Shared>& shared, std::stop_token stop);
   // Adds to what is finished for the job numbered `job` (dropped when that is no longer
   // the current job) and wakes the UI thread when nothing is on its way to it.
-  // Starts the thread when there is none, and wakes it.
-  void wake_thread();
   static void hand_over(const std::shared_ptr<Shared>& shared, std::uint64_t job,
                         const std::function<void(Finished&)>& add);
 
