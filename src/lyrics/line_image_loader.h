@@ -14,9 +14,9 @@
 // of many frames. While it draws a job it frees one old line before each new one, so the
 // new pictures take the memory the old ones leave.
 //
-// The thread starts with the first job and stays, waiting for the next, until
-// the loader is destroyed (which waits for the segment being drawn and frees what the
-// thread did not). Every call is for the UI thread.
+// The thread starts with the first job and stays, waiting for the next, until the
+// loader is destroyed (which waits for the segment being drawn and frees what the thread
+// did not). Every call is for the UI thread.
 #pragma once
 
 #include "lyrics/line_image_cache.h"
@@ -59,7 +59,8 @@ class LineImageLoader {
   // Starts loading the LRC file's bytes (a copy of them) with pictures in the style,
   // instead of any job before.
   void start(std::string_view lrc, const LineImageStyle& style);
-  // Drops the job under way and what it finished and nobody took.
+  // Drops the job under way; what it finished and nobody took goes to the thread to be
+  // freed.
   void cancel();
   // Hands lyrics no longer shown to the thread, which frees them.
   void discard(LrcTimeline timeline, LineImageCache pictures);
