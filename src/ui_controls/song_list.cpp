@@ -88,6 +88,7 @@ int SongList::insert_item(std::optional<int> index, const SongListItem& item, bo
     Row row;
     row.set(item);
     items_.insert(items_.begin() + (at - 1), std::move(row));
+    rows_shifted(at, 1);
     // The selected and hovered rows keep their songs.
     if (selected_index_ >= at) ++selected_index_;
     if (hovered_index_ >= at) ++hovered_index_;
@@ -100,6 +101,7 @@ bool SongList::delete_item(int index, bool repaint_after) {
   return on_ui_thread([&] {
     if (!is_valid_index(index)) return false;
     items_.erase(items_.begin() + (index - 1));
+    rows_shifted(index, -1);
     const auto follow = [index](int& row) {
       if (row == index)
         row = 0;
@@ -117,6 +119,7 @@ void SongList::clear(bool repaint_after) {
   on_ui_thread([&] {
     items_.clear();
     pictures_kept_ = 0;
+    faces_first_ = 1, faces_last_ = 0;
     hovered_index_ = selected_index_ = 0;
     // Back to the top at once, so rows added before the next repaint show from row 1.
     if (scroll_bar_.handle()) scroll_bar_.position(0);
@@ -302,9 +305,12 @@ Lresult SongList::handle_message(Msg message, Wparam w, Lparam l) {
     case win::WM_DESTROY:
       items_.clear();
       pictures_kept_ = 0;
+      faces_first_ = 1, faces_last_ = 0;
       selected_index_ = hovered_index_ = 0;
       last_icon_.reset();
       last_icon_bytes_ = {};
+      scaled_icon_source_.reset();
+      scaled_icon_.reset();
       string_format_.delete_format();
       break;
     case win::WM_PAINT:

@@ -207,9 +207,14 @@ class SongList : public ControlBase {
   void on_key(int key);
   void on_wheel(Wparam w, Lparam l);
   const gdip::Bitmap* icon_of(Row& row);
-  const gdip::Bitmap* face_of(Row& row, gdip::Argb colour);
+  // The row's icon scaled to size x size, kept for the rows sharing the icon.
+  const gdip::Bitmap* scaled_icon_of(Row& row, int size);
+  const gdip::Bitmap* face_of(Row& row, int index, gdip::Argb colour);
   // Drops the row pictures (all of them, or those far from the rows first .. last).
   void drop_pictures(int first = 0, int last = -1);
+  // The rows first .. last shift by one from the row given on: an insertion (+1) or a
+  // deletion (-1) there. Keeps the band of rows with faces around them.
+  void rows_shifted(int at, int by);
 
   std::vector<Row> items_;
   ScrollBar scroll_bar_;
@@ -232,7 +237,14 @@ class SongList : public ControlBase {
   // The last icon decoded, shared by the rows carrying the same bytes.
   SongIcon last_icon_bytes_;
   std::shared_ptr<const gdip::Bitmap> last_icon_;
+  // The last icon scaled to the rows' icon size, and the icon it was scaled from.
+  std::shared_ptr<const gdip::Bitmap> scaled_icon_source_;
+  std::unique_ptr<gdip::Bitmap> scaled_icon_;
   int pictures_kept_ = 0;
+  // Every row with a face lies in faces_first_ .. faces_last_ (none when first > last),
+  // so dropping faces visits those rows only.
+  int faces_first_ = 1;
+  int faces_last_ = 0;
 };
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include "ui_core/toolkit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ui {
@@ -81,13 +82,31 @@ void SongList::drop_pictures(int first, int last) {
   const int view = std::max(1, last - first + 1);
   if (last >= first && pictures_kept_ <= 4 * view) return;
   pictures_kept_ = 0;
-  for (int i = 1; i <= int(items_.size()); ++i) {
+  const int from = std::max(1, faces_first_), to = std::min(int(items_.size()), faces_last_);
+  int kept_first = INT_MAX, kept_last = 0;
+  for (int i = from; i <= to; ++i) {
     Row& row = items_[std::size_t(i - 1)];
     if (!row.face) continue;
-    if (last >= first && i >= first - view && i <= last + view)
+    if (last >= first && i >= first - view && i <= last + view) {
       ++pictures_kept_;
-    else
+      kept_first = std::min(kept_first, i);
+      kept_last = i;
+    } else {
       row.drop_pictures();
+    }
+  }
+  faces_first_ = kept_last ? kept_first : 1;
+  faces_last_ = kept_last;
+}
+
+void SongList::rows_shifted(int at, int by) {
+  if (faces_first_ > faces_last_) return;
+  if (by > 0) {
+    if (at <= faces_first_) ++faces_first_;
+    if (at <= faces_last_) ++faces_last_;
+  } else {
+    if (at < faces_first_) --faces_first_;
+    if (at <= faces_last_) --faces_last_;
   }
 }
 
@@ -105,11 +124,30 @@ const gdip::Bitmap* SongList::icon_of(Row& row) {
   return row.icon.get();
 }
 
+// Scaled once into a picture of its own, which then draws as the scaled icon would: a
+// transparent picture takes the scaled pixels as they are, and drawing it unscaled over
+// the row composes those same pixels.
+const gdip::Bitmap* SongList::scaled_icon_of(Row& row, int size) {
+  if (!icon_of(row)) return nullptr;
+  if (scaled_icon_source_ != row.icon || !scaled_icon_ || scaled_icon_->width() != size) {
+    scaled_icon_source_.reset();
+    scaled_icon_ = create_argb_bitmap(size, size);
+    const std::unique_ptr<gdip::Graphics> g = scaled_icon_ ? bitmap_graphics(scaled_icon_.get()) : nullptr;
+    if (!g) {
+      scaled_icon_.reset();
+      return nullptr;
+    }
+    draw_image_rect(*g, *row.icon, {0, 0, float(size), float(size)});
+    scaled_icon_source_ = row.icon;
+  }
+  return scaled_icon_.get();
+}
+
 // The row as shown, copied whole into its place: the list's background, the row's
 // colour, the icon, the bold title with its white glow and the grey subtitle, drawn the
 // first time the row is shown and again when its colour changes (the title's halo and
 // layout are kept by the text drawing, so a recolouring draws no new halo).
-const gdip::Bitmap* SongList::face_of(Row& row, gdip::Argb colour) {
+const gdip::Bitmap* SongList::face_of(Row& row, int index, gdip::Argb colour) {
   if (row.face && row.face_colour == colour) return row.face.get();
   const float w = std::trunc(current_rect().width), h = float(row_height_);
   const bool made = !row.face;
@@ -124,14 +162,22 @@ const gdip::Bitmap* SongList::face_of(Row& row, gdip::Argb colour) {
   if (colour >> 24) fill_rect_f(*g, {0, 0, w, h}, colour);
   gdip::set_text_rendering_hint(*g, gdip::TextRenderingHint::ClearTypeGridFit);
   gdip::StringFormat* format = string_format_.handle();
-  if (const gdip::Bitmap* icon = icon_of(row)) draw_image_rect(*g, *icon, {5, 3, h - 10, h - 10});
+  if (h - 10 >= 1) {
+    if (const gdip::Bitmap* icon = scaled_icon_of(row, int(h) - 10)) draw_image_at(*g, *icon, {5, 3, 0, 0});
+  } else if (const gdip::Bitmap* icon = icon_of(row)) {
+    draw_image_rect(*g, *icon, {5, 3, h - 10, h - 10});
+  }
   RectF title{40, 8, 200, h - 10};
   draw_text_glow(*g, title, row.item.title, title_font_.get(), SONG_LIST_TITLE_COLOUR, format, TEXT_EFFECT_GLOW,
                  SONG_LIST_TITLE_GLOW);
   RectF subtitle{270, 13, 200, h - 10};
   draw_text_glow(*g, subtitle, row.item.subtitle, subtitle_font_.get(), SONG_LIST_SUBTITLE_COLOUR, format);
   row.face_colour = colour;
-  if (made) ++pictures_kept_;
+  if (made) {
+    ++pictures_kept_;
+    faces_first_ = faces_first_ > faces_last_ ? index : std::min(faces_first_, index);
+    faces_last_ = std::max(faces_last_, index);
+  }
   return row.face.get();
 }
 
@@ -139,7 +185,7 @@ void SongList::draw_row(gdip::Graphics& g, Row& row, const RectF& r, int index) 
   const gdip::Argb fill = index == selected_index_  ? selected_row_colour_
                           : index == hovered_index_ ? hover_row_colour_
                                                     : row_colour_;
-  if (const gdip::Bitmap* face = face_of(row, fill)) {
+  if (const gdip::Bitmap* face = face_of(row, index, fill)) {
     gdip::set_compositing_mode(g, gdip::CompositingMode::SourceCopy);
     draw_image_at(g, *face, {std::trunc(r.x), std::trunc(r.y), 0, 0});
     gdip::set_compositing_mode(g, gdip::CompositingMode::SourceOver);

@@ -441,5 +441,24 @@ TEST_F(SongListTest, RowShowsItsIconBoldGlowingTitleAndGreySubtitle) {
   })) << "nothing between the title and the subtitle";
 }
 
+// The icon is scaled once for the rows sharing it: a row given another icon, and rows of
+// another height, show theirs.
+TEST_F(SongListTest, TheScaledIconFollowsTheRowsIconAndTheRowHeight) {
+  ASSERT_TRUE(make(0, 40));
+  const zuvo_test::Bytes blue = zuvo_test::png_bytes(8, 8, {0xFF2040C0});
+  const zuvo_test::Bytes green = zuvo_test::png_bytes(8, 8, {0xFF20C040});
+  for (int i = 1; i <= 3; ++i) list.insert_item({}, {std::to_string(i), "歌手", blue, "", ""});
+  const auto icon_at = [&](int row, int y, int row_height) {
+    return win::headless::pixel(wide, X + 20, Y + (row - 1) * row_height + y);
+  };
+  EXPECT_TRUE(near_colour(icon_at(2, 18, 40), 0xFF2040C0, 4));
+  // Rows of 60: icons of 50 x 50 from (5, 3), reaching below where one of 30 x 30 ends.
+  list.row_height(60);
+  for (int row : {1, 2}) EXPECT_TRUE(near_colour(icon_at(row, 48, 60), 0xFF2040C0, 4)) << "row " << row;
+  list.set_item_fields(2, {.icon = SongIcon(green)}, true);
+  EXPECT_TRUE(near_colour(icon_at(2, 48, 60), 0xFF20C040, 4)) << "the row's new icon";
+  EXPECT_TRUE(near_colour(icon_at(3, 48, 60), 0xFF2040C0, 4)) << "the other rows keep theirs";
+}
+
 }  // namespace
 }  // namespace ui
