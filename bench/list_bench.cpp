@@ -112,4 +112,45 @@ void BM_SongListWheelFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SongListWheelFloor);
 
+// The same floor, also laying out with pango the titles of the rows a step brings into
+// view: each step moves the view half a list down, as BM_SongListWheelStepNewRows does,
+// and the rows that came in get layouts of their own titles, made afresh.
+void BM_SongListWheelFloorNewTitles(benchmark::State& state) {
+  if (!ui::g_default_font) ui::g_default_font = ui::create_default_font();
+  const auto font = ui::create_font_with_fallback("微软雅黑", 15, 1);
+  constexpr int SHOWN = LIST_HEIGHT / ROW_HEIGHT + 2;  // the rows one view can touch
+  FloorCanvas canvas;
+  for (int slot = 0; slot < SHOWN; ++slot) canvas.add_text(font->description(), "", 40, 0);
+  // Lays out every row of the view at the offset.
+  int offset = 0, fresh = 1;
+  const auto show_all = [&] {
+    const int first = offset / ROW_HEIGHT + 1;
+    for (int row = first; row < first + SHOWN; ++row)
+      canvas.replace_text(std::size_t(row % SHOWN), font->description(), song(row, {}).title, 40,
+                          (row - 1) * ROW_HEIGHT - offset + 8);
+    fresh = first + SHOWN;
+  };
+  show_all();
+  for (auto _ : state) {
+    if (offset + LIST_HEIGHT / 2 + LIST_HEIGHT > ROWS * ROW_HEIGHT) {
+      state.PauseTiming();
+      offset = 0;
+      show_all();
+      state.ResumeTiming();
+    }
+    offset += LIST_HEIGHT / 2;
+    const int first = offset / ROW_HEIGHT + 1;
+    for (int row = first; row < first + SHOWN; ++row) {
+      const int y = (row - 1) * ROW_HEIGHT - offset + 8;
+      if (row >= fresh)
+        canvas.replace_text(std::size_t(row % SHOWN), font->description(), song(row, {}).title, 40, y);
+      else
+        canvas.move_text(std::size_t(row % SHOWN), 40, y);
+    }
+    fresh = first + SHOWN;
+    canvas.draw_and_copy();
+  }
+}
+BENCHMARK(BM_SongListWheelFloorNewTitles);
+
 }  // namespace

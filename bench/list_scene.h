@@ -104,6 +104,17 @@ class FloorCanvas {
   void add_text(const PangoFontDescription* font, const std::string& text, int x, int y) {
     texts_.push_back({layout(font, text), x, y});
   }
+  // Replaces the index-th text with a new layout of another text at (x, y): laid out
+  // afresh, as a row coming into view needs.
+  void replace_text(std::size_t index, const PangoFontDescription* font, const std::string& text, int x, int y) {
+    g_object_unref(texts_[index].layout);
+    texts_[index] = {layout(font, text), x, y};
+  }
+  // Moves the index-th text to (x, y), keeping its layout.
+  void move_text(std::size_t index, int x, int y) {
+    texts_[index].x = x;
+    texts_[index].y = y;
+  }
   // One step: every text drawn, then the list's rectangle copied into the window.
   void draw_and_copy() {
     for (const Text& t : texts_) {
