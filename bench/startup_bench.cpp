@@ -12,6 +12,9 @@
 //   created after gtk_init, from its creation to its first frame. Both wait for the X
 //   server to have received the frame. Shutting down is not timed.
 //
+// ZUVO_STARTUP_PROGRAM, when set, names another build of the program to spawn in place
+// of this build's (to time an older binary alternately with this one in one sitting).
+//
 // The program's audio goes to a sink that plays nothing and its services to a closed
 // port: start-up neither plays nor asks the network for anything.
 #include "app/startup.h"
@@ -224,6 +227,11 @@ void gtk_label_window(benchmark::State& state) {
   }
 }
 
+void zuvo_process_startup(benchmark::State& state) {
+  const char* other = std::getenv("ZUVO_STARTUP_PROGRAM");
+  process_startup(state, other && *other ? other : ZUVO_PATH);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(process_startup, floor, GTK_LABEL_WINDOW_PATH)
@@ -231,7 +239,7 @@ BENCHMARK_CAPTURE(process_startup, floor, GTK_LABEL_WINDOW_PATH)
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(process_startup, zuvo, ZUVO_PATH)
+BENCHMARK(zuvo_process_startup)
     ->Name("ProcessStartup/ZuvoFirstFrame")
     ->UseManualTime()
     ->Iterations(20)
