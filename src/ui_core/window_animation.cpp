@@ -147,7 +147,7 @@ class WindowAnimation : public std::enable_shared_from_this<WindowAnimation> {
     blur_ = host_->blur;
     frame_option_ = host_->frame_option_;
     if (kind_ == Kind::show ? !begin_show() : !begin_close()) return;
-    frame_ = 1;
+    frame_ = first_frame();
     draw_frame();
     if (!stopped_) schedule();
   }
@@ -210,6 +210,18 @@ class WindowAnimation : public std::enable_shared_from_this<WindowAnimation> {
     if (blur_ && blurred_fade) enable_blur_behind(window_, 0, 0, 0, 0, BLUR_CORNER, frame_option_, layered_alpha_);
     step_ = (horizontal(type_) ? size_.width : size_.height) / CLOSE_FRAMES;
     return true;
+  }
+
+  // The first frame to draw. A display that shows layered windows' pixels only from an
+  // alpha up (no compositor) would show nothing of the show's frames fainter than that:
+  // the show starts at its first frame that can show something, so the window appears
+  // as it would have, only without the wait.
+  int first_frame() const {
+    if (kind_ != Kind::show) return 1;
+    const int cut = win::layered_cut_alpha();
+    int i = 1;
+    while (i < SHOW_FRAMES && SHOW_ALPHA_STEP * (i - 1) < cut) ++i;
+    return i;
   }
 
   int frame_count() const {

@@ -39,7 +39,9 @@ void close_animation_frame(Hwnd window, gdi::Dc& source, gdi::Dc& destination, w
                            int type, int blur, int frame_option);
 
 // Starts the show animation of a framework window (its host found by its property):
-// the window is shown fully transparent and revealed over ten frames. Nothing for a
+// the window is shown fully transparent and revealed over ten frames (on a display that
+// shows layered windows' pixels only from an alpha up, from the first frame with alpha
+// that high: the fainter ones would show nothing). Nothing for a
 // window without a host, for type 0, or while an animation runs on it.
 void play_show_animation(Hwnd window, int type, int duration_ms = DEFAULT_SHOW_DURATION_MS);
 

@@ -270,6 +270,45 @@ INSTANTIATE_TEST_SUITE_P(Durations, ShowPause,
                                            PauseCase{"ZoomIgnoresIt", ui::WINDOW_ANIM_ZOOM, 500, 10ms, 150, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A display without a compositor shows a layered window's pixels only from a quarter
+// opaque up: the show's frames below alpha 64 would show nothing, so it starts at its
+// fourth frame (alpha 75) and plays on from there to the full picture.
+struct CutCase {
+  const char* name;
+  int type;
+  Sample first;  // of the fourth frame
+  ms end_at;     // seven pauses
+  bool scaled;
+  friend std::ostream& operator<<(std::ostream& os, const CutCase& c) { return os << c.name; }
+};
+
+class ShowOnCutDisplay : public WindowAnimationTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(ShowOnCutDisplay, StartsAtTheFirstFrameThatShowsAndEndsFullyShown) {
+  const CutCase& c = GetParam();
+  win::headless::backend().set_layered_cut_alpha(0x40);
+  ui::HostWindow h;
+  const win::Hwnd window = open_hidden(h);
+  h.show(c.type);
+  EXPECT_TRUE(win::is_window_visible(window));
+  EXPECT_NEAR(alpha_of(win::headless::pixel(window, c.first.x, c.first.y)), c.first.alpha, 1) << "the first frame";
+  if (!c.scaled) {
+    EXPECT_TRUE(shows(h, window, c.first.x, c.first.y, c.first.alpha));
+  }
+  win::headless::advance(c.end_at - 1ms);
+  EXPECT_TRUE(h.busy) << "the animation is still running";
+  win::headless::advance(1ms);
+  EXPECT_FALSE(h.busy);
+  EXPECT_FALSE(is_layered(window)) << "a plain window is plain again";
+  for (const auto& [x, y] : {std::pair{0, 0}, {150, 100}, {299, 199}}) EXPECT_TRUE(shows(h, window, x, y, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ShowOnCutDisplay,
+                         ::testing::Values(CutCase{"Fade", ui::WINDOW_ANIM_FADE, {150, 100, 75}, 140ms, false},
+                                           CutCase{"FromTop", ui::WINDOW_ANIM_FROM_TOP, {150, 30, 75}, 140ms, false},
+                                           CutCase{"Zoom", ui::WINDOW_ANIM_ZOOM, {150, 100, 75}, 70ms, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WindowAnimationTest, ShowWithoutAnimationShowsThePictureAtOnce) {
   ui::HostWindow h;
   const win::Hwnd window = open_hidden(h);

@@ -58,6 +58,10 @@ class DisplayBackend {
   virtual void ime_caret(Hwnd, const gdi::Rect& /*caret*/) {}
 
   virtual gdi::Rect work_area() = 0;
+  // The least alpha at which a pixel of a layered window shows: 0 when the display blends
+  // every pixel with what lies below; without that the window is cut to its pixels at
+  // least this opaque and the rest of it shows nothing.
+  virtual std::uint8_t layered_cut_alpha() { return 0; }
   virtual Point cursor_pos() = 0;
   virtual Clock::time_point now() = 0;
 

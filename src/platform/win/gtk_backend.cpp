@@ -216,6 +216,9 @@ GType widget_layer_type() {
   return type;
 }
 
+// Without a compositor a layered window is cut to its pixels at least this opaque (a quarter).
+constexpr std::uint8_t WINDOW_CUT_ALPHA = 0x40;
+
 // Whether every pixel of the part (inside the picture) is at least that opaque.
 bool opaque_throughout(gdi::Bitmap& picture, std::uint8_t min_alpha, const gdi::Rect& part) {
   const std::uint8_t* bits = picture.bits();
@@ -817,7 +820,7 @@ void GtkBackend::Native::shape_to_picture(const gdi::Rect& area) {
   if (picture) kind = !composited ? AlphaShape::window : input_passes ? AlphaShape::none : AlphaShape::input;
   gdi::RegionPtr region;
   if (kind != AlphaShape::none) {
-    const std::uint8_t min_alpha = kind == AlphaShape::input ? 1 : 0x40;
+    const std::uint8_t min_alpha = kind == AlphaShape::input ? 1 : WINDOW_CUT_ALPHA;
     const gdi::Rect part = gdi::intersect(area, {0, 0, picture->width(), picture->height()});
     if (kind == alpha_shaped && alpha_shape && alpha_shape_of.lock() == picture) {
       const cairo_rectangle_int_t changed{part.left, part.top, part.width(), part.height()};
@@ -1021,6 +1024,10 @@ void GtkBackend::minimize(Hwnd hwnd) {
 }
 
 void GtkBackend::beep(std::uint32_t) { gdk_display_beep(gdk_display_get_default()); }
+
+std::uint8_t GtkBackend::layered_cut_alpha() {
+  return gdk_screen_is_composited(gdk_screen_get_default()) ? 0 : WINDOW_CUT_ALPHA;
+}
 
 gdi::Rect GtkBackend::work_area() {
   GdkDisplay* display = gdk_display_get_default();

@@ -49,6 +49,7 @@ class GtkBackend final : public DisplayBackend {
   void ime_caret(Hwnd hwnd, const gdi::Rect& caret) override;
 
   gdi::Rect work_area() override;
+  std::uint8_t layered_cut_alpha() override;
   Point cursor_pos() override;
   Clock::time_point now() override;
 

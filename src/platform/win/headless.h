@@ -17,6 +17,7 @@ class HeadlessBackend final : public DisplayBackend {
   explicit HeadlessBackend(gdi::Rect work_area = {0, 0, 1280, 800});
 
   gdi::Rect work_area() override { return work_area_; }
+  std::uint8_t layered_cut_alpha() override { return layered_cut_alpha_; }
   Point cursor_pos() override { return cursor_; }
   Clock::time_point now() override { return now_; }
   void poll() override {}
@@ -41,6 +42,9 @@ class HeadlessBackend final : public DisplayBackend {
   void set_cursor_pos(Point screen) { cursor_ = screen; }
   void set_now(Clock::time_point t) { now_ = t; }
   void set_work_area(const gdi::Rect& area) { work_area_ = area; }
+  // Plays a display without a compositor, which shows layered windows' pixels only from
+  // this alpha up (the pictures kept stay as they were given).
+  void set_layered_cut_alpha(std::uint8_t alpha) { layered_cut_alpha_ = alpha; }
 
   // What the program asked of the display, for tests to check.
   std::vector<Hwnd> drags;
@@ -57,6 +61,7 @@ class HeadlessBackend final : public DisplayBackend {
 
  private:
   gdi::Rect work_area_;
+  std::uint8_t layered_cut_alpha_ = 0;
   Point cursor_;
   Clock::time_point now_;
   std::mutex mutex_;

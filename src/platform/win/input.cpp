@@ -237,6 +237,11 @@ gdi::Rect get_work_area() {
   return core().backend->work_area();
 }
 
+std::uint8_t layered_cut_alpha() {
+  require_ui_thread("layered_cut_alpha");
+  return core().backend->layered_cut_alpha();
+}
+
 namespace input {
 
 void mouse_move(Hwnd over, Point client) {

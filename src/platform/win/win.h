@@ -232,6 +232,8 @@ Point get_cursor_pos();
 Cursor set_cursor(Cursor cursor);  // returns the previous one
 Cursor load_cursor(Cursor system_id);  // 0 for an id it does not know
 gdi::Rect get_work_area();
+// The least alpha at which a layered window's pixel shows (0: every pixel is blended).
+std::uint8_t layered_cut_alpha();
 
 // ---- Input from the display ------------------------------------------------------
 // The backends (and tests, through the headless backend) report what the user did.
