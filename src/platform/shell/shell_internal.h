@@ -29,8 +29,10 @@ int run_dialog(_GtkWidget* dialog);
 // _NET_SYSTEM_TRAY_S<screen>); false when GTK shows no X display.
 bool tray_manager_running();
 
-// The tray icon shown on GTK; null when none is set.
+// The tray icon shown on GTK; null when none is set, or while it waits for its window
+// to show (tray_icon_waiting).
 _GtkStatusIcon* status_icon();
+bool tray_icon_waiting();
 
 // One entry of a file chooser's filter list.
 struct FileFilter {

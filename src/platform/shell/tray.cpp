@@ -1,6 +1,13 @@
 // The tray icon: a GtkStatusIcon on GTK (the only tray icon GTK 3 offers, deprecated
 // there but still the X11 system-tray protocol), and a record of what was set on the
 // headless backend.
+//
+// Making a status icon costs tens of milliseconds of the UI thread (its plug window, its
+// style and the tray's selection). An icon set for a window that is showing is made once
+// that window has shown: after its first frame, when no frame has followed for
+// SETTLE_TIME_MS (its show played), at the latest FIRST_FRAME_PATIENCE_MS after it was
+// set. Meanwhile asking for the tray host makes it at once, setting another icon
+// replaces what waits and removing the icon drops it.
 #include "platform/gdip/image_decode.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/shell_internal.h"
@@ -20,15 +27,30 @@ namespace {
 
 // How long an icon may take to be embedded once a tray host exists.
 constexpr auto EMBED_PATIENCE = std::chrono::seconds(2);
+// A waiting icon is made when its window has painted no frame for this long after its
+// first one, or this long after it was set whatever the window did.
+constexpr guint SETTLE_TIME_MS = 60;
+constexpr guint FIRST_FRAME_PATIENCE_MS = 1000;
 
 struct ObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+// An icon set while its window was showing, made once the window has shown.
+struct WaitingIcon {
+  std::unique_ptr<GdkPixbuf, ObjectUnref> picture;
+  std::string tip;
+  std::unique_ptr<GdkFrameClock, ObjectUnref> clock;  // the window's
+  gulong paint_handler = 0;
+  guint settle_timer = 0;    // after a frame: none followed for SETTLE_TIME_MS
+  guint patience_timer = 0;  // FIRST_FRAME_PATIENCE_MS after it was set
 };
 
 struct GtkTray {
   std::unique_ptr<GtkStatusIcon, ObjectUnref> icon;
   win::Hwnd owner;
   win::Clock::time_point set_at;  // steady clock time the icon was (re)set
+  std::optional<WaitingIcon> waiting;
 };
 
 struct HeadlessTray {
@@ -108,9 +130,81 @@ std::unique_ptr<GdkPixbuf, ObjectUnref> picture_of(std::span<const std::uint8_t>
       gdk_pixbuf_get_from_surface(bitmap->surface(), 0, 0, bitmap->width(), bitmap->height()));
 }
 
+// Shows the picture with the tip as the tray icon, making the status icon when there is
+// none.
+void show_gtk_icon(GdkPixbuf* picture, const std::string& tip) {
+  GtkTray& tray = gtk_tray();
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (!tray.icon) {
+    tray.icon.reset(gtk_status_icon_new_from_pixbuf(picture));
+    g_signal_connect(tray.icon.get(), "button-press-event", G_CALLBACK(on_button_press), nullptr);
+    g_signal_connect(tray.icon.get(), "button-release-event", G_CALLBACK(on_button_release), nullptr);
+    g_signal_connect(tray.icon.get(), "popup-menu", G_CALLBACK(on_popup_menu), nullptr);
+    gtk_status_icon_set_title(tray.icon.get(), tip.c_str());
+    tray.set_at = win::Clock::now();
+  } else {
+    gtk_status_icon_set_from_pixbuf(tray.icon.get(), picture);
+  }
+  gtk_status_icon_set_tooltip_text(tray.icon.get(), tip.c_str());
+  gtk_status_icon_set_visible(tray.icon.get(), TRUE);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+// Takes the waiting icon off its window's frames and timers; the icon, if any, is returned.
+std::optional<WaitingIcon> stop_waiting() {
+  GtkTray& tray = gtk_tray();
+  std::optional<WaitingIcon> waiting = std::move(tray.waiting);
+  tray.waiting.reset();
+  if (waiting) {
+    g_signal_handler_disconnect(waiting->clock.get(), waiting->paint_handler);
+    if (waiting->settle_timer) g_source_remove(waiting->settle_timer);
+    if (waiting->patience_timer) g_source_remove(waiting->patience_timer);
+  }
+  return waiting;
+}
+
+// Makes the waiting icon now.
+void settle_waiting_icon() {
+  if (std::optional<WaitingIcon> waiting = stop_waiting()) show_gtk_icon(waiting->picture.get(), waiting->tip);
+}
+
+gboolean on_waiting_time_up(gpointer timer) {
+  // The source ends here: it must not be removed again.
+  WaitingIcon& waiting = *gtk_tray().waiting;
+  (timer == &waiting.settle_timer ? waiting.settle_timer : waiting.patience_timer) = 0;
+  settle_waiting_icon();
+  return G_SOURCE_REMOVE;
+}
+
+// A frame of the window painted: the icon waits until none has followed for SETTLE_TIME_MS.
+void on_window_painted(GdkFrameClock*, gpointer) {
+  WaitingIcon& waiting = *gtk_tray().waiting;
+  if (waiting.settle_timer) g_source_remove(waiting.settle_timer);
+  waiting.settle_timer =
+      g_timeout_add_full(G_PRIORITY_LOW, SETTLE_TIME_MS, on_waiting_time_up, &waiting.settle_timer, nullptr);
+}
+
+// Makes the icon wait for the window when the window is showing; false when it is not.
+bool wait_for_window(win::Hwnd owner, std::unique_ptr<GdkPixbuf, ObjectUnref>& picture, const std::string& tip) {
+  GtkWindow* window = detail::gtk_parent(owner);
+  if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window))) return false;
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(window));
+  if (!clock) return false;
+  GtkTray& tray = gtk_tray();
+  WaitingIcon& waiting = tray.waiting.emplace();
+  waiting.picture = std::move(picture);
+  waiting.tip = tip;
+  waiting.clock.reset(GDK_FRAME_CLOCK(g_object_ref(clock)));
+  waiting.paint_handler = g_signal_connect(clock, "after-paint", G_CALLBACK(on_window_painted), nullptr);
+  waiting.patience_timer = g_timeout_add_full(G_PRIORITY_LOW, FIRST_FRAME_PATIENCE_MS, on_waiting_time_up,
+                                              &waiting.patience_timer, nullptr);
+  return true;
+}
+
 bool set_gtk_icon(win::Hwnd owner, std::span<const std::uint8_t> bytes, std::string_view tip) {
   GtkTray& tray = gtk_tray();
   if (bytes.empty()) {
+    stop_waiting();
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (tray.icon) gtk_status_icon_set_visible(tray.icon.get(), FALSE);
     G_GNUC_END_IGNORE_DEPRECATIONS
@@ -120,21 +214,13 @@ bool set_gtk_icon(win::Hwnd owner, std::span<const std::uint8_t> bytes, std::str
   auto picture = picture_of(bytes);
   if (!picture) return false;
   const std::string tip_text(tip);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  if (!tray.icon) {
-    tray.icon.reset(gtk_status_icon_new_from_pixbuf(picture.get()));
-    g_signal_connect(tray.icon.get(), "button-press-event", G_CALLBACK(on_button_press), nullptr);
-    g_signal_connect(tray.icon.get(), "button-release-event", G_CALLBACK(on_button_release), nullptr);
-    g_signal_connect(tray.icon.get(), "popup-menu", G_CALLBACK(on_popup_menu), nullptr);
-    gtk_status_icon_set_title(tray.icon.get(), tip_text.c_str());
-    tray.set_at = win::Clock::now();
-  } else {
-    gtk_status_icon_set_from_pixbuf(tray.icon.get(), picture.get());
-  }
-  gtk_status_icon_set_tooltip_text(tray.icon.get(), tip_text.c_str());
-  gtk_status_icon_set_visible(tray.icon.get(), TRUE);
-  G_GNUC_END_IGNORE_DEPRECATIONS
   tray.owner = owner;
+  if (tray.waiting) {
+    tray.waiting->picture = std::move(picture);
+    tray.waiting->tip = tip_text;
+  } else if (tray.icon || !wait_for_window(owner, picture, tip_text)) {
+    show_gtk_icon(picture.get(), tip_text);
+  }
   return true;
 }
 
@@ -169,6 +255,7 @@ bool tray_host_available() {
     return tray.host;
   }
   if (!detail::tray_manager_running()) return false;
+  settle_waiting_icon();
   if (!gtk_tray().icon) return true;
   const auto deadline = gtk_tray().set_at + EMBED_PATIENCE;
   const auto now = win::Clock::now();
@@ -178,6 +265,8 @@ bool tray_host_available() {
 }
 
 GtkStatusIcon* detail::status_icon() { return gtk_tray().icon.get(); }
+
+bool detail::tray_icon_waiting() { return gtk_tray().waiting.has_value(); }
 
 namespace headless {
 

@@ -114,6 +114,35 @@ TEST_F(GtkShell, EmbeddedInATrayAndClicksReachTheOwner) {
   }
 }
 
+// Making a status icon takes a while: one set for a window that is showing is made once
+// the window has shown, without anyone asking for it (a second icon set meanwhile is the
+// one made); one set for a hidden window is made at once.
+TEST_F(GtkShell, AnIconForAShowingWindowIsMadeOnceTheWindowHasShown) {
+  Tray tray;
+  ASSERT_TRUE(tray.running()) << "no system tray: install trayer (tools/install-deps)";
+  const std::string other_tip = "另一个";
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown window" : "hidden window");
+    win::show_window(owner, shown ? win::SW_SHOWNORMAL : win::SW_HIDE);
+    ASSERT_TRUE(set_tray_icon(owner, resources::program_icon_ico(), TIP));
+    ASSERT_TRUE(set_tray_icon(owner, resources::program_icon_ico(), other_tip));
+    EXPECT_EQ(detail::tray_icon_waiting(), shown);
+    EXPECT_EQ(detail::status_icon() == nullptr, shown);
+    ASSERT_TRUE(win::wait_pumping([] { return detail::status_icon() != nullptr; }, PATIENCE)) << "never made";
+    EXPECT_FALSE(detail::tray_icon_waiting());
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkStatusIcon* icon = detail::status_icon();
+    EXPECT_TRUE(win::wait_pumping([icon] { return gtk_status_icon_is_embedded(icon) != FALSE; }, PATIENCE))
+        << "the tray never held it";
+    gchar* tip = gtk_status_icon_get_tooltip_text(icon);
+    EXPECT_STREQ(tip, other_tip.c_str());
+    g_free(tip);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    EXPECT_FALSE(set_tray_icon(owner, {}, TIP));
+    EXPECT_EQ(detail::status_icon(), nullptr);
+  }
+}
+
 // Answers the first dialog of the type that appears, once check() accepts it and
 // respond() said which answer; gives up (cancelling) after the patience.
 class DialogAnswer {
