@@ -139,6 +139,8 @@ int program_entry() {
   // reads while it parses.
   g_engine_check = std::async(std::launch::async, audio::check_engine);
   gdip::start_loading_fonts();
+  // GTK's settings and theme are read while the audio engine is checked.
+  win::GtkBackend::load_settings();
   int exit_code = start_program(std::move(backend));
   if (exit_code == 0) exit_code = run_program();
   shut_down();

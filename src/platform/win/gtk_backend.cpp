@@ -675,6 +675,8 @@ GtkBackend::GtkBackend() {
   if (!start_gtk()) throw std::runtime_error("cannot open the X display");
 }
 
+void GtkBackend::load_settings() { gtk_settings_get_default(); }
+
 GtkBackend::~GtkBackend() {
   if (focus_out_source_) g_source_remove(focus_out_source_);
   windows_.clear();

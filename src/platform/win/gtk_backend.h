@@ -57,6 +57,10 @@ class GtkBackend final : public DisplayBackend {
   void wait(std::optional<Clock::time_point> deadline) override;
   void wake() override;
 
+  // Reads GTK's settings and its theme now, which otherwise happens on the first look at
+  // the interface's font or the first window shown.
+  static void load_settings();
+
   // The GtkWindow that shows a window; null when there is none.
   _GtkWidget* native_window(Hwnd hwnd) const;
   // The input method's context of a window's native window; null when there is none.
