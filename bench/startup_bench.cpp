@@ -6,7 +6,7 @@
 //   child's is viewable and its picture is not of one colour (polled every millisecond).
 //   The children are ended afterwards, not timed. Without a compositor the program's
 //   window is cut to its pixels at least a quarter opaque, so the first frame seen is
-//   the show animation's first one that opaque (its fourth, 60 ms into the animation).
+//   the show animation's first one that opaque (its fourth, where the show then starts).
 // - In-process: from opening the display backend and starting the program to the main
 //   window's first frame drawn showing its picture, next to a GtkWindow with a label
 //   created after gtk_init, from its creation to its first frame. Both wait for the X
