@@ -44,12 +44,29 @@ std::uint64_t g_recorded_generation = 0;
 
 bool is_latest(std::uint64_t generation) { return g_play_requests.is_latest(generation); }
 
+// The user's play and pause commands (buttons, tray), counted. Held while one is given
+// to the stream, and while a seek lets an ended stream play on: a command given after
+// the seek was asked for has the last word.
+std::mutex g_command_mutex;
+std::uint64_t g_commands = 0;
+
+std::uint64_t commands_given() {
+  std::lock_guard lock(g_command_mutex);
+  return g_commands;
+}
+
+void count_command() {
+  std::lock_guard lock(g_command_mutex);
+  ++g_commands;
+}
+
 // The seek waiting for the seek worker: the stream, its target in bytes, and whether an
-// ended stream plays on from there.
+// ended stream plays on from there (unless a command comes after the count given).
 struct PendingSeek {
   audio::Stream stream = 0;
   std::int64_t bytes = 0;
   bool resume_ended = false;
+  std::uint64_t commands = 0;
 };
 std::mutex g_seek_mutex;
 std::optional<PendingSeek> g_pending_seek;
@@ -116,8 +133,9 @@ void run_seeks(std::stop_token stop) {
     // A stream that ended just before the seek counts as stopped afterwards; when the
     // buttons still say it plays, it goes on playing from the new place.
     const bool was_ended = g_player->is_active(seek.stream) == audio::ACTIVE_STOPPED;
-    if (g_player->seek_bytes(seek.stream, seek.bytes) && seek.resume_ended && was_ended && g_stream == seek.stream)
-      g_player->play(seek.stream, 0);
+    if (!g_player->seek_bytes(seek.stream, seek.bytes) || !seek.resume_ended || !was_ended) continue;
+    std::lock_guard lock(g_command_mutex);
+    if (g_commands == seek.commands && g_stream == seek.stream) g_player->play(seek.stream, 0);
   }
 }
 
@@ -133,6 +151,7 @@ void hide_to_tray() {
 }
 
 void on_play_clicked() {
+  count_command();
   if (g_player) g_player->play(g_stream, 0);
   start_lyrics_sync();
   set_playback_timer(PLAYBACK_TIMER_INTERVAL);
@@ -142,6 +161,7 @@ void on_play_clicked() {
 void on_pause_clicked() {
   set_playback_timer(0);
   stop_lyrics_sync();
+  count_command();
   if (g_player) g_player->pause(g_stream);
   show_playing(false);
 }
@@ -332,15 +352,16 @@ void seek_by_slider() {
     const audio::Stream stream = g_stream;
     const std::int64_t length = g_player->length_bytes(stream);
     if (stream == 0 || length < 0) return;
-    seek = PendingSeek{stream, length * percent / 100, true};
+    seek = PendingSeek{stream, length * percent / 100, true, 0};
   });
   if (seek) seek_stream(seek->stream, seek->bytes, seek->resume_ended);
 }
 
 void seek_stream(audio::Stream stream, std::int64_t bytes, bool resume_ended) {
   if (stream == 0) return;
+  const std::uint64_t commands = commands_given();
   std::lock_guard lock(g_seek_mutex);
-  g_pending_seek = PendingSeek{stream, bytes, resume_ended};
+  g_pending_seek = PendingSeek{stream, bytes, resume_ended, commands};
   if (g_seek_worker_running) return;
   g_seek_worker_running = start_worker("seek", run_seeks);
   if (!g_seek_worker_running) g_pending_seek.reset();

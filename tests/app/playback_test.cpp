@@ -19,6 +19,7 @@
 #include "support/eventually.h"
 #include "support/http_server.h"
 #include "support/pictures.h"
+#include "support/ui_watchdog.h"
 #include "ui_core/ui_fixture.h"
 
 #include <gtest/gtest.h>
@@ -461,6 +462,50 @@ TEST_F(PlaybackTest, SliderSeeksToWholePercents) {
     ASSERT_TRUE(workers_ended_but_lyrics_sync());
     EXPECT_NEAR(static_cast<double>(position()), static_cast<double>(c.target), SECOND / 100.0);
     app::g_player->play(app::g_stream, 0);
+  }
+}
+
+// A seek the media server holds back (a slow server) holds up neither the pause nor the
+// play button: the window answers each click at once, and once the server answers, the
+// song does what was clicked last, at the sought place.
+TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
+  struct Case {
+    const char* clicks;
+    int count;  // clicks on the play/pause button, pause first
+    bool playing_after;
+  };
+  const Case cases[] = {{"pause", 1, false}, {"pause, play", 2, true}};
+  const std::string latch = (folder / "seek.hold").string();
+  constexpr std::int64_t TARGET = 12 * SECOND;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clicks);
+    fill_list({{20, "&hold=" + latch}});
+    play_row(1);
+    ASSERT_TRUE(eventually([] { return position() >= SECOND / 4; }));
+    std::ofstream(latch) << "held";  // from now on the server answers no seek while it is there
+    const int asked_before = received("/file");
+
+    test_support::UiWatchdog watchdog(main);
+    app::seek_stream(app::g_stream, TARGET, true);
+    // The seek has reached the server, which holds it.
+    ASSERT_TRUE(eventually([&] { return received("/file") > asked_before; }));
+    for (int i = 0; i < c.count; ++i) click_play_pause();
+    const auto longest = watchdog.stop();
+    std::filesystem::remove(latch);
+    ASSERT_TRUE(workers_ended_but_lyrics_sync());
+
+    EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+    EXPECT_EQ(playing(), c.playing_after);
+    if (c.playing_after) {
+      EXPECT_TRUE(eventually([] {
+        return app::g_player->is_active(app::g_stream) == audio::ACTIVE_PLAYING && position() > TARGET + SECOND / 4;
+      }));
+    } else {
+      EXPECT_EQ(app::g_player->is_active(app::g_stream), audio::ACTIVE_PAUSED);
+      EXPECT_NEAR(static_cast<double>(position()), static_cast<double>(TARGET), SECOND / 100.0);
+      // Paused: within half a second of the sink's real time it would have moved on.
+      EXPECT_FALSE(eventually([] { return position() > TARGET + SECOND / 10; }, std::chrono::milliseconds(500)));
+    }
   }
 }
 

@@ -370,10 +370,14 @@ bool StreamPipeline::ended_locked() {
   return true;
 }
 
-// Called with change_mutex_ held. Until the pipeline settles at the new place (a network
-// source may take seconds to answer), position() reports the target.
-bool StreamPipeline::seek_to(std::int64_t bytes) {
-  const std::int64_t target = bytes / FRAME_BYTES * FRAME_BYTES;
+bool StreamPipeline::waiting_for_source() {
+  return gst_element_get_state(playbin_, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+}
+
+// Until the seek settles (a network source may take seconds to answer), position()
+// reports its target.
+std::uint64_t StreamPipeline::begin_seek(std::int64_t target) {
+  std::uint64_t number = 0;
   {
     std::lock_guard lock(mutex_);
     std::lock_guard bus_lock(bus_state_->mutex);
@@ -381,14 +385,21 @@ bool StreamPipeline::seek_to(std::int64_t bytes) {
     end_seen_ = false;
     at_start_ = false;
     seek_target_ = target;
+    number = ++seeks_;
   }
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-  const bool sought = gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, bytes_to_ns(bytes));
-  if (sought) settle(STATE_BOUND);
+  if (gst_element_seek_simple(playbin_, GST_FORMAT_TIME, flags, bytes_to_ns(target))) return number;
   std::lock_guard lock(mutex_);
+  if (seeks_ == number) seek_target_.reset();
+  return 0;
+}
+
+void StreamPipeline::finish_seek(std::uint64_t number, std::int64_t target) {
+  settle(STATE_BOUND);
+  std::lock_guard lock(mutex_);
+  if (seeks_ != number) return;  // a later seek's target stands
   seek_target_.reset();
-  if (sought) last_position_ = target;
-  return sought;
+  last_position_ = target;
 }
 
 bool StreamPipeline::play(bool restart) {
@@ -402,7 +413,11 @@ bool StreamPipeline::play(bool restart) {
     }
     from_start = (from_start || ended_locked()) && !at_start_;
   }
-  if (from_start && !seek_to(0)) return false;
+  if (from_start) {
+    const std::uint64_t seek = begin_seek(0);
+    if (seek == 0) return false;
+    finish_seek(seek, 0);
+  }
   if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
   std::lock_guard lock(mutex_);
   wanted_ = Wanted::playing;
@@ -416,23 +431,30 @@ bool StreamPipeline::pause() {
     std::lock_guard lock(mutex_);
     if (wanted_ != Wanted::playing || ended_locked()) return false;
   }
-  if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
-  {
-    std::lock_guard lock(mutex_);
-    wanted_ = Wanted::paused;
-  }
-  settle(STATE_BOUND);
-  return true;
+  return hold(Wanted::paused);
 }
 
 bool StreamPipeline::stop() {
   std::lock_guard change(change_mutex_);
+  return hold(Wanted::stopped);
+}
+
+// A pipeline that still waits for its source (a seek in flight, data that has not come)
+// reaches the paused state once the data comes, whoever waits for it: the caller (the UI
+// thread, for a click) does not.
+bool StreamPipeline::hold(Wanted wanted) {
+  bool seeking = false;
+  {
+    std::lock_guard lock(mutex_);
+    seeking = seek_target_.has_value();
+  }
+  const bool waiting = seeking || waiting_for_source();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
   {
     std::lock_guard lock(mutex_);
-    wanted_ = Wanted::stopped;
+    wanted_ = wanted;
   }
-  settle(STATE_BOUND);
+  if (!waiting) settle(STATE_BOUND);
   return true;
 }
 
@@ -445,20 +467,29 @@ std::int64_t StreamPipeline::position() {
   return total > 0 ? std::min(at, total) : at;
 }
 
+// The seek waits for the pipeline to settle without change_mutex_: play, pause and stop
+// meanwhile change the pipeline's state at once, and the seek lands in it.
 bool StreamPipeline::set_position(std::int64_t bytes) {
   if (bytes < 0) return false;
-  std::lock_guard change(change_mutex_);
-  bool ended = false;
+  const std::int64_t target = bytes / FRAME_BYTES * FRAME_BYTES;
+  std::uint64_t seek = 0;
   {
-    std::lock_guard lock(mutex_);
-    ended = ended_locked();
-    const std::int64_t total = query_length();
-    if (total >= 0 && bytes > total) return false;
-    // An ended stream counts as stopped: it waits at the new position for play.
-    if (ended) wanted_ = Wanted::stopped;
+    std::lock_guard change(change_mutex_);
+    bool ended = false;
+    {
+      std::lock_guard lock(mutex_);
+      ended = ended_locked();
+      const std::int64_t total = query_length();
+      if (total >= 0 && bytes > total) return false;
+      // An ended stream counts as stopped: it waits at the new position for play.
+      if (ended) wanted_ = Wanted::stopped;
+    }
+    if (ended) gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    seek = begin_seek(target);
   }
-  if (ended) gst_element_set_state(playbin_, GST_STATE_PAUSED);
-  return seek_to(bytes);
+  if (seek == 0) return false;
+  finish_seek(seek, target);
+  return true;
 }
 
 std::int64_t StreamPipeline::length() {

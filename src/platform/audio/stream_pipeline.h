@@ -73,8 +73,16 @@ class StreamPipeline {
   StreamPipeline() = default;
   enum class Wanted { stopped, playing, paused };
 
-  bool seek_to(std::int64_t bytes);
+  // Needs change_mutex_. Starts a seek to a whole frame; its number, 0 when refused.
+  std::uint64_t begin_seek(std::int64_t target);
+  // Waits (boundedly) for the pipeline to settle after the seek numbered number, then
+  // reports real positions again, unless a later seek has begun meanwhile.
+  void finish_seek(std::uint64_t number, std::int64_t target);
+  // Needs change_mutex_. Pauses the pipeline, in the wanted state paused or stopped.
+  bool hold(Wanted wanted);
   bool settle(std::chrono::milliseconds bound);
+  // A state change or a seek is still waiting for data from the source.
+  bool waiting_for_source();
   // These three need mutex_.
   std::int64_t query_length();
   std::int64_t query_position();
@@ -84,7 +92,8 @@ class StreamPipeline {
   // Needs spectrum_mutex_.
   void start_spectrum();
 
-  // play, pause, stop and set_position one at a time; held while the pipeline settles.
+  // play, pause, stop and set_position change the pipeline one at a time. Held while a
+  // pause or a restart settles, never while a seek of set_position waits for its source.
   std::mutex change_mutex_;
   // The state below; held only for moments (never across a settle), so position, length
   // and is_active answer at once while a change waits for a slow source.
@@ -95,6 +104,7 @@ class StreamPipeline {
   std::shared_ptr<BusState> bus_state_ = std::make_shared<BusState>();
   Wanted wanted_ = Wanted::stopped;
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
+  std::uint64_t seeks_ = 0;                  // seeks begun; seek_target_ is the latest one's
   bool end_seen_ = false;  // the end was noted: position and length are final
   // Prerolled at the start and neither played nor sought since it was opened: playing
   // it from the start needs no seek (which would ask the source for its data again).
