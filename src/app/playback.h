@@ -90,7 +90,8 @@ void seek_by_slider();
 // Any thread. Seeks a stream to a position in bytes on the "seek" worker, so that a slow
 // server never holds up the caller; a seek still waiting there gives way to this one.
 // With resume_ended (the buttons say a song plays), a stream that had ended plays on
-// from the new place.
+// from the new place, unless the play or pause button (or its tray command) is used
+// after the seek was asked for.
 void seek_stream(audio::Stream stream, std::int64_t bytes, bool resume_ended);
 // The volume slider's change by the user: the player's gain from the slider (0..100).
 void apply_volume_slider();

@@ -79,6 +79,9 @@ std::size_t pipeline_count();
 std::int64_t position(Stream stream);  // canonical bytes, -1 on error
 // false for a negative position or one beyond a known length. The stream keeps its state
 // (a paused stream stays paused, an ended one becomes stopped at the new position).
+// Returns once the stream has settled at the new position (a bounded wait for its
+// source); play, pause and stop called meanwhile do not wait for it: they take effect
+// at once, and the seek lands in their state.
 bool set_position(Stream stream, std::int64_t bytes);
 // Canonical bytes, -1 on error or when unknown. A source that states no duration (an MP3
 // without a length header) has it estimated from its size and bit rate until decoding

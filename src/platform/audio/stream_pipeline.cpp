@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -102,6 +103,11 @@ GstBusSyncReply on_bus_message(GstBus*, GstMessage* message, gpointer data) {
     case GST_MESSAGE_ERROR: {
       std::lock_guard lock(state.mutex);
       state.failed = true;
+      break;
+    }
+    case GST_MESSAGE_DURATION_CHANGED: {
+      std::lock_guard lock(state.mutex);
+      state.duration_changed = true;
       break;
     }
     case GST_MESSAGE_BUFFERING: {
@@ -324,11 +330,21 @@ bool StreamPipeline::settle(std::chrono::milliseconds bound) {
 
 std::int64_t StreamPipeline::query_length() {
   if (end_seen_) return length_;
+  bool announced = false;
+  {
+    // Taken before asking: a change announced while GStreamer answers is asked about again.
+    std::lock_guard lock(bus_state_->mutex);
+    announced = std::exchange(bus_state_->duration_changed, false);
+  }
   gint64 ns = -1;
   if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &ns) && ns > 0) {
     length_ = ns_to_bytes(ns);
     duration_stated_ = true;
     return length_;
+  }
+  if (announced) {
+    std::lock_guard lock(bus_state_->mutex);
+    bus_state_->duration_changed = true;
   }
   // A query can fail for a moment (a pipeline busy with a seek or a state change): the
   // duration the source stated stays, rather than an estimate taking its place.
@@ -344,6 +360,17 @@ std::int64_t StreamPipeline::query_length() {
   if (bitrate > 0 && gst_element_query_duration(playbin_, GST_FORMAT_BYTES, &size) && size > 0)
     length_ = ns_to_bytes(static_cast<gint64>(gst_util_uint64_scale(static_cast<guint64>(size), 8 * GST_SECOND, bitrate)));
   return length_;
+}
+
+// Asking GStreamer for the duration costs more than the position, which the player's
+// timers read many times a second.
+std::int64_t StreamPipeline::known_length() {
+  if (end_seen_) return length_;
+  if (duration_stated_) {
+    std::lock_guard lock(bus_state_->mutex);
+    if (!bus_state_->duration_changed) return length_;
+  }
+  return query_length();
 }
 
 std::int64_t StreamPipeline::query_position() {
@@ -463,7 +490,10 @@ std::int64_t StreamPipeline::position() {
   if (seek_target_) return *seek_target_;
   if (ended_locked()) return length_;
   const std::int64_t at = query_position();
-  const std::int64_t total = query_length();
+  std::int64_t total = known_length();
+  // A length estimated from the bit rate is refined quietly, by less than a second, while
+  // the stream plays: the position is held to the length as GStreamer states it now.
+  if (total > 0 && at > total) total = query_length();
   return total > 0 ? std::min(at, total) : at;
 }
 

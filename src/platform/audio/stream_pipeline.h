@@ -24,6 +24,8 @@ struct BusState {
   bool ended = false;
   bool failed = false;
   int buffering = 100;
+  // An element said the duration changed since the length was last asked for.
+  bool duration_changed = false;
   bool has_spectrum = false;
   std::array<float, FFT_BINS> spectrum{};
   std::string title;
@@ -83,8 +85,11 @@ class StreamPipeline {
   bool settle(std::chrono::milliseconds bound);
   // A state change or a seek is still waiting for data from the source.
   bool waiting_for_source();
-  // These three need mutex_.
+  // These four need mutex_.
   std::int64_t query_length();
+  // The length kept from the last query while it still holds (the source stated it and
+  // no change has been announced since); else asked for as query_length does.
+  std::int64_t known_length();
   std::int64_t query_position();
   bool ended_locked();
   // Needs volume_mutex_.
