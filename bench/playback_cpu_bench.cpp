@@ -17,6 +17,9 @@
 // floor does: "gst_play_alongside" is its share over the same minute, and "ratio" the
 // program's time to it. On a loaded machine the processor time of both moves with the
 // load; the ratio of the two measured together moves much less.
+// Besides, the cost of a single position read of a playing stream (PlaybackCpu/
+// PositionRead) next to GStreamer's own position query (PlaybackCpuFloor/
+// GstPositionQuery); run them alone with --benchmark_filter=Position.
 #include "app/globals.h"
 #include "app/lyrics_candidates.h"
 #include "app/lyrics_panel.h"
@@ -29,6 +32,7 @@
 #include "support/child_process.h"
 
 #include <benchmark/benchmark.h>
+#include <gst/gst.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -226,8 +230,49 @@ void zuvo_playback(benchmark::State& state) {
   if (error) state.SkipWithError(error);
 }
 
+// A read of a playing stream's position, as the lyrics timers make many times a second,
+// next to its floor: GStreamer's own position query on a playbin playing the same song
+// into the same sink.
+void position_read_floor(benchmark::State& state) {
+  if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
+  gst_init(nullptr, nullptr);
+  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
+  GstElement* sink = gst_parse_bin_from_description("fakesink sync=true", TRUE, nullptr);
+  if (playbin == nullptr || sink == nullptr) return state.SkipWithError("no playbin or fakesink");
+  const std::string uri = demo().catalogue + SONG_PATH;
+  g_object_set(playbin, "uri", uri.c_str(), "audio-sink", sink, nullptr);
+  gst_element_set_state(playbin, GST_STATE_PLAYING);
+  if (gst_element_get_state(playbin, nullptr, nullptr, 20 * GST_SECOND) == GST_STATE_CHANGE_FAILURE) {
+    state.SkipWithError("the song did not play");
+  } else {
+    for (auto _ : state) {
+      gint64 ns = -1;
+      gst_element_query_position(playbin, GST_FORMAT_TIME, &ns);
+      benchmark::DoNotOptimize(ns);
+    }
+  }
+  gst_element_set_state(playbin, GST_STATE_NULL);
+  gst_object_unref(playbin);
+}
+
+void position_read(benchmark::State& state) {
+  if (demo().catalogue.empty()) return state.SkipWithError("the demo service did not start");
+  setenv("ZUVO_AUDIO_SINK", "fakesink sync=true", 1);
+  if (!audio::init_device()) return state.SkipWithError("no audio engine");
+  const audio::Stream stream = audio::create_url_stream(demo().catalogue + SONG_PATH);
+  if (stream == 0 || !audio::play(stream)) {
+    state.SkipWithError("the song did not play");
+  } else {
+    for (auto _ : state) benchmark::DoNotOptimize(audio::position(stream));
+  }
+  audio::free_stream(stream);
+  audio::free_device();
+}
+
 }  // namespace
 
+BENCHMARK(position_read_floor)->Name("PlaybackCpuFloor/GstPositionQuery")->MinTime(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(position_read)->Name("PlaybackCpu/PositionRead")->MinTime(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(gst_play_floor, sink, "fakesink sync=true")
     ->Name("PlaybackCpuFloor/GstPlay60s")
     ->UseManualTime()
