@@ -15,7 +15,7 @@ net::LazyLibrary& libcurl() {
   return library;
 }
 
-// The library's own function of the same name and type as the declaration F.
+// The library's own function of the name given, of the type its declaration has.
 #define ZUVO_CURL_FUNCTION(name) \
   static auto* const real = libcurl().function_as<decltype(::name)>(#name)
 
