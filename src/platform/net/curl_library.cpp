@@ -19,6 +19,14 @@ net::LazyLibrary& libcurl() {
 #define ZUVO_CURL_FUNCTION(name) \
   static auto* const real = libcurl().function_as<decltype(::name)>(#name)
 
+// The type of a function's first parameter as the installed header declares it.
+template <typename F>
+struct FirstParameter;
+template <typename R, typename P, typename... Rest>
+struct FirstParameter<R(P, Rest...)> {
+  using type = P;
+};
+
 }  // namespace
 
 extern "C" {
@@ -126,7 +134,10 @@ void curl_url_cleanup(CURLU* handle) {
   if (real) real(handle);
 }
 
-CURLUcode curl_url_get(CURLU* handle, CURLUPart what, char** part, unsigned int flags) {
+// The handle is const in newer libcurl, a plain pointer in older: it is taken as the
+// header has it, so that the definition matches the declaration of either.
+CURLUcode curl_url_get(FirstParameter<decltype(::curl_url_get)>::type handle, CURLUPart what, char** part,
+                       unsigned int flags) {
   ZUVO_CURL_FUNCTION(curl_url_get);
   return real ? real(handle, what, part, flags) : CURLUE_OUT_OF_MEMORY;
 }
