@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/display_programs.h"  // after gtest: X11 defines macros like None
+#include <gdk/gdkx.h>
 #include "support/gtk_display.h"
 
 
@@ -41,6 +42,11 @@ class GtkShell : public ::testing::Test {
   void SetUp() override {
     setenv("GSETTINGS_BACKEND", "memory", 0);  // the chooser keeps its settings in this process
     ASSERT_TRUE(display.start());
+    // A tray and the icons it holds destroy each other's windows as icons come and go:
+    // an X error about a window gone meanwhile is ignored (GDK's own handler would end
+    // the test process when it arrives, often during a later test).
+    gdk_x11_display_error_trap_push(gdk_display_get_default());
+    trapping_ = true;
     ASSERT_TRUE(win::register_class({"zuvo.test.shell", [this](win::Hwnd h, win::Msg m, win::Wparam w, win::Lparam l) {
                                        if (m == WM_TRAY_NOTIFY) actions.push_back(w);
                                        return win::def_window_proc(h, m, w, l);
@@ -48,10 +54,14 @@ class GtkShell : public ::testing::Test {
     owner = win::create_window(0, "zuvo.test.shell", "owner", win::WS_POPUP | win::WS_VISIBLE, 100, 100, 200, 150);
     ASSERT_TRUE(owner);
   }
-  void TearDown() override { set_tray_icon(owner, {}, ""); }
+  void TearDown() override {
+    set_tray_icon(owner, {}, "");
+    if (trapping_) gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
+  }
 
   std::vector<win::Wparam> actions;
   win::Hwnd owner;
+  bool trapping_ = false;
   GtkDisplay display;  // last: shut down first, while the procedure can still write actions
 };
 
