@@ -467,44 +467,64 @@ TEST_F(PlaybackTest, SliderSeeksToWholePercents) {
 
 // A seek the media server holds back (a slow server) holds up neither the pause nor the
 // play button: the window answers each click at once, and once the server answers, the
-// song does what was clicked last, at the sought place.
+// song does what was clicked last, at the sought place. The seek is the slider's, or
+// the jump back to the start when play is clicked on a song that has ended.
 TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
   struct Case {
     const char* clicks;
-    int count;  // clicks on the play/pause button, pause first
+    bool ended;  // the song plays to its end, and play starts it again; else the slider seeks
+    int count;   // clicks on the play/pause button: pause first while it plays, play first once ended
     bool playing_after;
   };
-  const Case cases[] = {{"pause", 1, false}, {"pause, play", 2, true}};
+  const Case cases[] = {{"pause", false, 1, false},
+                        {"pause, play", false, 2, true},
+                        {"play the ended song", true, 1, true},
+                        {"play the ended song, pause", true, 2, false}};
   const std::string latch = (folder / "seek.hold").string();
-  constexpr std::int64_t TARGET = 12 * SECOND;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clicks);
-    fill_list({{20, "&hold=" + latch}});
+    const std::int64_t target = c.ended ? 0 : 12 * SECOND;
+    fill_list({{c.ended ? 3.0 : 20.0, "&hold=" + latch}});
     play_row(1);
-    ASSERT_TRUE(eventually([] { return position() >= SECOND / 4; }));
+    if (c.ended) {
+      ASSERT_TRUE(eventually([] { return app::g_player->is_active(app::g_stream) == audio::ACTIVE_STOPPED; }));
+      settle(1100);  // the playback timer sees the end
+      ASSERT_FALSE(playing());
+    } else {
+      ASSERT_TRUE(eventually([] { return position() >= SECOND / 4; }));
+    }
     std::ofstream(latch) << "held";  // from now on the server answers no seek while it is there
     const int asked_before = received("/file");
 
     test_support::UiWatchdog watchdog(main);
-    app::seek_stream(app::g_stream, TARGET, true);
     // The seek has reached the server, which holds it.
-    ASSERT_TRUE(eventually([&] { return received("/file") > asked_before; }));
-    for (int i = 0; i < c.count; ++i) click_play_pause();
+    const auto seek_held = [&] { return received("/file") > asked_before; };
+    if (!c.ended) {
+      app::seek_stream(app::g_stream, target, true);
+      ASSERT_TRUE(eventually(seek_held));
+    }
+    for (int i = 0; i < c.count; ++i) {
+      click_play_pause();
+      if (c.ended && i == 0) {
+        ASSERT_TRUE(eventually(seek_held));
+      }
+    }
     const auto longest = watchdog.stop();
+    EXPECT_EQ(position(), target);  // until the seek lands
     std::filesystem::remove(latch);
     ASSERT_TRUE(workers_ended_but_lyrics_sync());
 
     EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
     EXPECT_EQ(playing(), c.playing_after);
     if (c.playing_after) {
-      EXPECT_TRUE(eventually([] {
-        return app::g_player->is_active(app::g_stream) == audio::ACTIVE_PLAYING && position() > TARGET + SECOND / 4;
+      EXPECT_TRUE(eventually([&] {
+        return app::g_player->is_active(app::g_stream) == audio::ACTIVE_PLAYING && position() > target + SECOND / 4;
       }));
     } else {
       EXPECT_EQ(app::g_player->is_active(app::g_stream), audio::ACTIVE_PAUSED);
-      EXPECT_NEAR(static_cast<double>(position()), static_cast<double>(TARGET), SECOND / 100.0);
+      EXPECT_NEAR(static_cast<double>(position()), static_cast<double>(target), SECOND / 100.0);
       // Paused: within half a second of the sink's real time it would have moved on.
-      EXPECT_FALSE(eventually([] { return position() > TARGET + SECOND / 10; }, std::chrono::milliseconds(500)));
+      EXPECT_FALSE(eventually([&] { return position() > target + SECOND / 10; }, std::chrono::milliseconds(500)));
     }
   }
 }

@@ -429,6 +429,15 @@ void StreamPipeline::finish_seek(std::uint64_t number, std::int64_t target) {
   last_position_ = target;
 }
 
+bool StreamPipeline::seek_in_flight_locked() {
+  if (!seek_target_) return false;
+  if (unwaited_seek_ != seeks_ || waiting_for_source()) return true;
+  last_position_ = *seek_target_;
+  seek_target_.reset();
+  unwaited_seek_ = 0;
+  return false;
+}
+
 bool StreamPipeline::play(bool restart) {
   std::lock_guard change(change_mutex_);
   bool from_start = restart;
@@ -440,10 +449,14 @@ bool StreamPipeline::play(bool restart) {
     }
     from_start = (from_start || ended_locked()) && !at_start_;
   }
+  // Back to the start: the seek is not waited for. The pipeline reaches the playing state
+  // once the source answers (a slow server may take seconds); until then the position is
+  // the start, and a pause or another seek meanwhile has the last word.
   if (from_start) {
     const std::uint64_t seek = begin_seek(0);
     if (seek == 0) return false;
-    finish_seek(seek, 0);
+    std::lock_guard lock(mutex_);
+    if (seeks_ == seek) unwaited_seek_ = seek;
   }
   if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
   std::lock_guard lock(mutex_);
@@ -473,7 +486,7 @@ bool StreamPipeline::hold(Wanted wanted) {
   bool seeking = false;
   {
     std::lock_guard lock(mutex_);
-    seeking = seek_target_.has_value();
+    seeking = seek_in_flight_locked();
   }
   const bool waiting = seeking || waiting_for_source();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
@@ -487,7 +500,7 @@ bool StreamPipeline::hold(Wanted wanted) {
 
 std::int64_t StreamPipeline::position() {
   std::lock_guard lock(mutex_);
-  if (seek_target_) return *seek_target_;
+  if (seek_in_flight_locked()) return *seek_target_;
   if (ended_locked()) return length_;
   const std::int64_t at = query_position();
   std::int64_t total = known_length();

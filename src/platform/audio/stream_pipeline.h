@@ -80,6 +80,9 @@ class StreamPipeline {
   // Waits (boundedly) for the pipeline to settle after the seek numbered number, then
   // reports real positions again, unless a later seek has begun meanwhile.
   void finish_seek(std::uint64_t number, std::int64_t target);
+  // Needs mutex_. Whether a seek's target still stands for the position; a seek nobody
+  // waits for ends here once the pipeline has settled.
+  bool seek_in_flight_locked();
   // Needs change_mutex_. Pauses the pipeline, in the wanted state paused or stopped.
   bool hold(Wanted wanted);
   bool settle(std::chrono::milliseconds bound);
@@ -98,7 +101,7 @@ class StreamPipeline {
   void start_spectrum();
 
   // play, pause, stop and set_position change the pipeline one at a time. Held while a
-  // pause or a restart settles, never while a seek of set_position waits for its source.
+  // pause settles, never while a seek waits for its source.
   std::mutex change_mutex_;
   // The state below; held only for moments (never across a settle), so position, length
   // and is_active answer at once while a change waits for a slow source.
@@ -110,6 +113,7 @@ class StreamPipeline {
   Wanted wanted_ = Wanted::stopped;
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
   std::uint64_t seeks_ = 0;                  // seeks begun; seek_target_ is the latest one's
+  std::uint64_t unwaited_seek_ = 0;          // a seek of play that nobody waits to settle
   bool end_seen_ = false;  // the end was noted: position and length are final
   // Prerolled at the start and neither played nor sought since it was opened: playing
   // it from the start needs no seek (which would ask the source for its data again).
