@@ -622,6 +622,10 @@ TEST(AudioHttp, ANewStreamPlaysOnTheRequestThatOpenedIt) {
       const std::int64_t held = position(s.handle);
       ASSERT_TRUE(play(s.handle, true));
       EXPECT_LT(position(s.handle), held) << "restarted from the beginning";
+      // The restart asks the server again without waiting for its answer: it has come
+      // once the stream plays on from the start.
+      ASSERT_TRUE(wait_until([&] { return position(s.handle) > 0; }));
+      EXPECT_LT(position(s.handle), held) << "plays on from the beginning";
     }
   }
 }
