@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string_view>
@@ -11,6 +12,11 @@ namespace {
 
 bool g_gstreamer_started = false;
 std::string g_gstreamer_error;
+
+// The MP3 decoder the player is built and checked with. Decoders of equal rank are tried
+// in the order of their names, so another MP3 decoder of the same rank (libav's avdec_mp3,
+// which brings some seventy libraries with it) would otherwise be picked before it.
+constexpr const char* MP3_DECODER = "mpg123audiodec";
 
 struct Requirement {
   std::string_view element;
@@ -28,7 +34,7 @@ constexpr Requirement REQUIREMENTS[] = {
     {"audioresample", "the resampler", BASE},
     {"volume", "the volume control", BASE},
     {"souphttpsrc", "the HTTP source", GOOD},
-    {"mpg123audiodec", "the MP3 decoder", GOOD},
+    {MP3_DECODER, "the MP3 decoder", GOOD},
     {"flacdec", "the FLAC decoder", GOOD},
     {"wavparse", "the WAV reader", GOOD},
     {"spectrum", "the spectrum analyser", GOOD},
@@ -47,6 +53,48 @@ bool element_exists(std::string_view name) {
   return true;
 }
 
+// Whether the user's own GST_PLUGIN_FEATURE_RANK ("name:rank,name:rank") names the feature.
+bool ranked_by_user(const char* feature) {
+  const char* variable = std::getenv("GST_PLUGIN_FEATURE_RANK");
+  if (variable == nullptr) return false;
+  const std::string_view name = feature;
+  std::string_view rest = variable;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view entry = rest.substr(0, comma);
+    if (entry.substr(0, entry.find(':')) == name) return true;
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+  return false;
+}
+
+// Ranks the MP3 decoder above every other installed one and above the lowest rank that is
+// picked automatically, where a decoder added later usually lands. Left alone when it is
+// missing or when the user has ranked any MP3 decoder himself. Reads only the registry: no
+// plugin is loaded.
+void prefer_mp3_decoder() {
+  GstPluginFeature* ours = gst_registry_lookup_feature(gst_registry_get(), MP3_DECODER);
+  if (ours == nullptr) return;
+  GList* decoders = gst_element_factory_list_get_elements(
+      GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+  GstCaps* mp3 = gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3");
+  GList* mp3_decoders = gst_element_factory_list_filter(decoders, mp3, GST_PAD_SINK, FALSE);
+  bool user_ranked = ranked_by_user(MP3_DECODER);
+  guint highest_other = GST_RANK_MARGINAL;
+  for (GList* item = mp3_decoders; item != nullptr; item = item->next) {
+    auto* feature = GST_PLUGIN_FEATURE(item->data);
+    if (std::string_view(gst_plugin_feature_get_name(feature)) == MP3_DECODER) continue;
+    user_ranked = user_ranked || ranked_by_user(gst_plugin_feature_get_name(feature));
+    highest_other = std::max(highest_other, gst_plugin_feature_get_rank(feature));
+  }
+  if (!user_ranked && gst_plugin_feature_get_rank(ours) <= highest_other)
+    gst_plugin_feature_set_rank(ours, highest_other + 1);
+  gst_plugin_feature_list_free(mp3_decoders);
+  gst_plugin_feature_list_free(decoders);
+  gst_caps_unref(mp3);
+  gst_object_unref(ours);
+}
+
 }  // namespace
 
 bool start_gstreamer() {
@@ -58,6 +106,7 @@ bool start_gstreamer() {
       g_gstreamer_error = error->message;
       g_error_free(error);
     }
+    if (g_gstreamer_started) prefer_mp3_decoder();
   });
   return g_gstreamer_started;
 }
