@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio.h"
 
+#include <gio/gio.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -39,6 +41,11 @@ constexpr Requirement REQUIREMENTS[] = {
     {"wavparse", "the WAV reader", GOOD},
     {"spectrum", "the spectrum analyser", GOOD},
 };
+
+// The elements a song over HTTP is played with: made once ahead of it, their plugins and
+// the libraries those bring are loaded then instead of at the first song.
+constexpr const char* PLAYBACK_ELEMENTS[] = {"playbin",      "souphttpsrc",   "id3demux", "mpegaudioparse", MP3_DECODER,
+                                             "audioconvert", "audioresample", "volume",   "capsfilter"};
 
 // The bin description ZUVO_AUDIO_SINK names, nullptr when it is unset or empty.
 const char* custom_sink() {
@@ -131,6 +138,28 @@ GstElement* make_sink(bool silent, std::string* error) {
   }
   if (silent) g_object_set(sink, "sync", TRUE, nullptr);
   return sink;
+}
+
+void warm_up_playback() {
+  if (!start_gstreamer()) return;
+  // Finding a stream's type runs every type finder, which lie in one plugin.
+  if (GstPlugin* type_finders = gst_plugin_load_by_name("typefindfunctions")) gst_object_unref(type_finders);
+  for (const char* name : PLAYBACK_ELEMENTS)
+    if (GstElement* element = gst_element_factory_make(name, nullptr)) gst_object_unref(gst_object_ref_sink(element));
+  if (GstElement* sink = make_sink(false)) gst_object_unref(gst_object_ref_sink(sink));
+  // The HTTP source's first session asks GIO for the proxy resolver and the TLS backend,
+  // which load GIO's modules (libproxy among them).
+  g_proxy_resolver_get_default();
+  g_tls_backend_get_default();
+  if (custom_sink() != nullptr) return;
+  // autoaudiosink picks its device's sink only when it opens: the one it will pick, the
+  // audio sink of the highest rank, is loaded now.
+  GList* sinks = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO,
+                                                       GST_RANK_MARGINAL);
+  sinks = g_list_sort(sinks, gst_plugin_feature_rank_compare_func);
+  if (sinks != nullptr)
+    if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(sinks->data))) gst_object_unref(loaded);
+  gst_plugin_feature_list_free(sinks);
 }
 
 std::string check_engine() {
