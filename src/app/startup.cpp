@@ -41,9 +41,6 @@ bool g_exit_registered = false;
 // The audio engine's check, started by program_entry before the window system so that
 // the two start together; install_audio_library takes its answer.
 std::future<std::string> g_engine_check;
-// The first song's plugins, loaded once the main window is up (not meanwhile: loading
-// libraries on another thread slows the window's own start).
-std::future<void> g_playback_warm_up;
 
 void destroy_forms() {
   for (const std::string_view name : FORM_NAMES)
@@ -146,8 +143,13 @@ int program_entry() {
   // GTK's settings and theme are read while the audio engine is checked.
   win::GtkBackend::load_settings();
   int exit_code = start_program(std::move(backend));
-  if (exit_code == 0) g_playback_warm_up = std::async(std::launch::async, audio::warm_up_playback);
+  // The first song's plugins load once the main window is up (not meanwhile: loading
+  // libraries on another thread slows the window's own start). The loading ends before
+  // anything is shut down, so no library's exit handlers run under it.
+  std::future<void> playback_warm_up;
+  if (exit_code == 0) playback_warm_up = std::async(std::launch::async, audio::warm_up_playback);
   if (exit_code == 0) exit_code = run_program();
+  if (playback_warm_up.valid()) playback_warm_up.wait();
   shut_down();
   return exit_code;
 }

@@ -41,8 +41,9 @@ struct LineImageLoader::Shared {
   };
   Old old;
 
-  // Under mutex: a dropped job's unclaimed work joins the old lyrics.
-  void drop(Finished& dropped) {
+  // Under mutex: what the dropped job finished and nobody took joins the old lyrics.
+  void drop_finished() {
+    Finished dropped = std::exchange(finished, {});
     for (FinishedLine& line : dropped.lines) old.lines.push_back(std::move(line.images));
     if (dropped.empty_cache)
       for (LineImages& line : dropped.empty_cache->lines) old.lines.push_back(std::move(line));
@@ -89,28 +90,24 @@ LineImageLoader::~LineImageLoader() {
 }
 
 void LineImageLoader::start(std::string_view lrc, const LineImageStyle& style) {
-  Finished dropped;  // released outside the lock
   {
     std::lock_guard lock(shared_->mutex);
     const std::uint64_t number = ++shared_->current;
     shared_->next = Shared::Job{number, std::string(lrc), style};
     shared_->working = true;
-    dropped = std::exchange(shared_->finished, {});
-    shared_->drop(dropped);
+    shared_->drop_finished();
   }
   if (!thread_.joinable()) thread_ = std::jthread([shared = shared_](std::stop_token stop) { run(shared, stop); });
   shared_->wake.notify_all();
 }
 
 void LineImageLoader::cancel() {
-  Finished dropped;  // released outside the lock
   {
     std::lock_guard lock(shared_->mutex);
     ++shared_->current;
     shared_->next.reset();
     shared_->working = false;
-    dropped = std::exchange(shared_->finished, {});
-    shared_->drop(dropped);
+    shared_->drop_finished();
   }
   shared_->wake.notify_all();
 }
@@ -123,11 +120,7 @@ void LineImageLoader::discard(LrcTimeline timeline, LineImageCache pictures) {
     std::lock_guard lock(shared_->mutex);
     shared_->old.timelines.push_back(std::move(timeline));
     std::vector<LineImages>& old = shared_->old.lines;
-    if (old.empty())
-      old = std::move(pictures.lines);
-    else
-      old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()),
-                 std::make_move_iterator(pictures.lines.end()));
+    old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()), std::make_move_iterator(pictures.lines.end()));
   }
   shared_->wake.notify_all();
 }

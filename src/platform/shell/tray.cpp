@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace shell {
 namespace {
@@ -153,8 +154,7 @@ void show_gtk_icon(GdkPixbuf* picture, const std::string& tip) {
 // Takes the waiting icon off its window's frames and timers; the icon, if any, is returned.
 std::optional<WaitingIcon> stop_waiting() {
   GtkTray& tray = gtk_tray();
-  std::optional<WaitingIcon> waiting = std::move(tray.waiting);
-  tray.waiting.reset();
+  std::optional<WaitingIcon> waiting = std::exchange(tray.waiting, std::nullopt);
   if (waiting) {
     g_signal_handler_disconnect(waiting->clock.get(), waiting->paint_handler);
     if (waiting->settle_timer) g_source_remove(waiting->settle_timer);
