@@ -36,10 +36,10 @@ bool DesktopLyrics::load(std::string_view text, int font_size, std::string_view 
   picture_style_.font_name = std::string(font_name);
   picture_style_.font_size = font_size;
   // Nothing of the lyrics before stays while the new ones are read; the loader's thread
-  // frees them.
-  loader_.discard(std::exchange(timeline_, LrcTimeline()), std::exchange(image_cache_, LineImageCache()));
+  // frees them as it draws the new ones.
   presented_.reset();
-  loader_.start(text, picture_style_);
+  loader_.start(text, picture_style_, std::exchange(timeline_, LrcTimeline()),
+                std::exchange(image_cache_, LineImageCache()));
   return true;
 }
 

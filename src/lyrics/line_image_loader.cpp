@@ -89,9 +89,12 @@ LineImageLoader::~LineImageLoader() {
   old = std::exchange(shared_->old, {});
 }
 
-void LineImageLoader::start(std::string_view lrc, const LineImageStyle& style) {
+void LineImageLoader::start(std::string_view lrc, const LineImageStyle& style, LrcTimeline replaced_timeline,
+                            LineImageCache replaced_pictures) {
   {
     std::lock_guard lock(shared_->mutex);
+    // Before the first job they go at once, as in discard.
+    if (thread_.joinable()) add_old_locked(std::move(replaced_timeline), std::move(replaced_pictures));
     const std::uint64_t number = ++shared_->current;
     shared_->next = Shared::Job{number, std::string(lrc), style};
     shared_->working = true;
@@ -118,11 +121,15 @@ void LineImageLoader::discard(LrcTimeline timeline, LineImageCache pictures) {
   if (!thread_.joinable()) return;
   {
     std::lock_guard lock(shared_->mutex);
-    shared_->old.timelines.push_back(std::move(timeline));
-    std::vector<LineImages>& old = shared_->old.lines;
-    old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()), std::make_move_iterator(pictures.lines.end()));
+    add_old_locked(std::move(timeline), std::move(pictures));
   }
   shared_->wake.notify_all();
+}
+
+void LineImageLoader::add_old_locked(LrcTimeline timeline, LineImageCache pictures) {
+  shared_->old.timelines.push_back(std::move(timeline));
+  std::vector<LineImages>& old = shared_->old.lines;
+  old.insert(old.end(), std::make_move_iterator(pictures.lines.begin()), std::make_move_iterator(pictures.lines.end()));
 }
 
 LineImageLoader::Finished LineImageLoader::take() {

@@ -57,8 +57,11 @@ class LineImageLoader {
   LineImageLoader& operator=(const LineImageLoader&) = delete;
 
   // Starts loading the LRC file's bytes (a copy of them) with pictures in the style,
-  // instead of any job before.
-  void start(std::string_view lrc, const LineImageStyle& style);
+  // instead of any job before. The lyrics it replaces go to the thread in the same step,
+  // so the thread never finds them without the job, and frees them a line before each
+  // new line.
+  void start(std::string_view lrc, const LineImageStyle& style, LrcTimeline replaced_timeline,
+             LineImageCache replaced_pictures);
   // Drops the job under way; what it finished and nobody took goes to the thread to be
   // freed.
   void cancel();
@@ -77,6 +80,9 @@ class LineImageLoader {
   // the current job) and wakes the UI thread when nothing is on its way to it.
   static void hand_over(const std::shared_ptr<Shared>& shared, std::uint64_t job,
                         const std::function<void(Finished&)>& add);
+
+  // Under the shared lock: adds the lyrics to those the thread is to free.
+  void add_old_locked(LrcTimeline timeline, LineImageCache pictures);
 
   std::shared_ptr<Shared> shared_;
   std::jthread thread_;
