@@ -141,10 +141,18 @@ void end_child(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
+// The connection the spawned programs are watched through, open for the whole run: when
+// its last client leaves, the X server resets, and a connection opened meanwhile is refused
+// (with repetitions, one would fail where the others ran).
+Display* watching_display() {
+  static Display* const display = XOpenDisplay(nullptr);
+  return display;
+}
+
 // Spawns the program and times it to the first frame of its window on the X server.
 void process_startup(benchmark::State& state, const char* path) {
   set_environment();
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = watching_display();
   if (!display) return state.SkipWithError("no X display: run under xvfb-run");
   const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
   const Window root = DefaultRootWindow(display);
@@ -181,7 +189,6 @@ void process_startup(benchmark::State& state, const char* path) {
       break;
     }
   }
-  XCloseDisplay(display);
   if (error) state.SkipWithError(error);
 }
 
