@@ -9,10 +9,10 @@
 // with take(). A start or a cancel drops the job under way at once: nothing more of it
 // is handed over, and the thread leaves it before its next segment.
 //
-// Lyrics nobody shows any more are handed back to the thread too (discard, and what a
-// dropped job finished), which frees them: freeing a long file's pictures takes the time
-// of many frames. While it draws a job it frees one old line before each new one, so the
-// new pictures take the memory the old ones leave.
+// Lyrics nobody shows any more are handed back to the thread too (discard, the lyrics a
+// start replaces, and what a dropped job finished), which frees them: freeing a long
+// file's pictures takes the time of many frames. While it draws a job it frees one old
+// line before each new one, so the new pictures take the memory the old ones leave.
 //
 // The thread starts with the first job and stays, waiting for the next, until the
 // loader is destroyed (which waits for the segment being drawn and frees what the thread
