@@ -1,5 +1,6 @@
 #include "ui_core/composition.h"
 
+#include "ui_core/background_compose.h"
 #include "ui_core/control_base.h"
 #include "ui_core/frame.h"
 #include "ui_core/host_window.h"
@@ -48,11 +49,16 @@ struct BuffersGuard {
   bool stale() const { return host && host->buffers_generation() != generation; }
 };
 
+// Whether the rectangle is whole pixels, as gdi::Rect holds it.
+bool whole_pixels(const RectF& r) {
+  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
+  return whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height);
+}
+
 // Whether the area is whole pixels lying inside the region (the region's intersection
 // with the area is then the area itself).
 bool inside_region(const gdip::Region& region, const RectF& area) {
-  const auto whole = [](float v) { return std::floor(v) == v && std::fabs(v) < (1 << 24); };
-  if (!whole(area.x) || !whole(area.y) || !whole(area.width) || !whole(area.height)) return false;
+  if (!whole_pixels(area)) return false;
   if (region.is_infinite()) return true;
   const cairo_rectangle_int_t r{int(area.x), int(area.y), int(area.width), int(area.height)};
   return r.width > 0 && r.height > 0 && cairo_region_contains_rectangle(region.rectangles(), &r) == CAIRO_REGION_OVERLAP_IN;
@@ -93,6 +99,21 @@ bool draw_control(HostWindow& host, ControlBase& c, const RectF& r, gdip::Graphi
   return true;
 }
 
+// The control whose picture an area's composition starts with, when that picture can be
+// composed over the background in one pass: the first visible control the area meets
+// (those before it leave the area to the background) when it covers the whole area and
+// is drawn as its plain picture, unscaled and fully opaque. Null otherwise.
+ControlBase* covering_control(ControlBase* first, const RectF& area) {
+  ControlBase* c = first;
+  while (c && !(c->visible() && rects_intersect(area, c->current_rect()))) c = c->next_sibling();
+  if (!c || !c->bitmap() || c->disabled() || in_transition(*c) || control_alpha(*c) != 255) return nullptr;
+  const RectF& r = c->current_rect();
+  if (!whole_pixels(r) || int(r.width) != c->bitmap()->width() || int(r.height) != c->bitmap()->height()) return nullptr;
+  if (area.x < r.x || area.y < r.y || area.x + area.width > r.x + r.width || area.y + area.height > r.y + r.height)
+    return nullptr;
+  return c;
+}
+
 }  // namespace
 
 bool create_dib_section(int width, int height, gdi::DcPtr& dc, gdi::BitmapPtr& bitmap) {
@@ -112,7 +133,8 @@ std::unique_ptr<gdip::Graphics> create_buffer_graphics(gdi::Dc& dc) {
   return g;
 }
 
-void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& g) {
+void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& g,
+                       const ControlBase* composed) {
   const BuffersGuard guard(&host);
   ControlBase* const parent = first ? first->parent() : nullptr;
   for (ControlBase* c = first; c;) {
@@ -124,10 +146,10 @@ void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, 
     }
     gdip::RectF bounds;
     gdip::get_visible_clip_bounds(g, bounds);
-    if (!draw_control(host, *c, r, g)) return;
+    if (c != composed && !draw_control(host, *c, r, g)) return;
     if (is_live_control(c) && c->first_child()) {
       set_clip_rect(g, r, gdip::CombineMode::Intersect);
-      draw_control_tree(host, c->first_child(), area, g);
+      draw_control_tree(host, c->first_child(), area, g, composed);
       if (guard.stale()) return;
       set_clip_rect(g, bounds, gdip::CombineMode::Replace);
     }
@@ -241,7 +263,8 @@ void HostWindow::render_rect(const RectF& area, bool present) {
   }
   // Controls stay inside the panel's interior (when the window has a frame); an area of
   // whole pixels inside the interior is its own clip.
-  if (frame_region && !inside_region(*frame_region, area)) {
+  const bool clip_is_area = !frame_region || inside_region(*frame_region, area);
+  if (!clip_is_area) {
     gdip::Region clip = frame_region->copy();
     clip.combine(gdip::Region(area), gdip::CombineMode::Intersect);
     gdip::set_clip_region(*back_graphics, clip, gdip::CombineMode::Replace);
@@ -250,9 +273,15 @@ void HostWindow::render_rect(const RectF& area, bool present) {
   }
   const gdi::Rect r = float_rect_to_rect(area);
   back_buffer_blank_ = false;
-  gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
+  // The control the area starts with is composed over the background as it is copied,
+  // when the clip is the area itself; otherwise the background is copied first.
+  ControlBase* composed = clip_is_area && whole_pixels(area) ? covering_control(first_control, area) : nullptr;
+  if (composed && !compose_over_background(*back_graphics, background_bitmap->surface(), *composed->bitmap(),
+                                           int(composed->current_rect().x), int(composed->current_rect().y), r))
+    composed = nullptr;
+  if (!composed) gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
   const BuffersGuard guard(this);
-  draw_control_tree(*this, first_control, area, *back_graphics);
+  draw_control_tree(*this, first_control, area, *back_graphics, composed);
   if (guard.stale()) return;  // a handler resized or destroyed the window
   gdip::reset_clip(*back_graphics);
   if (present) present_rect(area);

@@ -20,8 +20,10 @@ bool create_dib_section(int width, int height, gdi::DcPtr& dc, gdi::BitmapPtr& b
 std::unique_ptr<gdip::Graphics> create_buffer_graphics(gdi::Dc& dc);
 
 // Draws the controls of a sibling list, and their descendants, that intersect the area,
-// with transitions, into the graphics (the host's back buffer).
-void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& graphics);
+// with transitions, into the graphics (the host's back buffer). The composed control's
+// own picture is already there: only its descendants are drawn.
+void draw_control_tree(HostWindow& host, ControlBase* first, const RectF& area, gdip::Graphics& graphics,
+                       const ControlBase* composed = nullptr);
 // Draws every visible control of a sibling list and its descendants, without
 // transitions or intersection tests (the full render). With notify each control is
 // first told that the background changed.

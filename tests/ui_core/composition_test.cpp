@@ -186,6 +186,92 @@ TEST_F(Composition, WindowDestroyedWhileComposedEndsTheComposition) {
   }
 }
 
+// A picture of every kind of pixel, premultiplied: transparent, opaque, translucent
+// (one alpha for four pixels, or a new one at each) and the same translucent white
+// throughout a stretch, in runs that start anywhere in a group of four.
+std::uint32_t patterned(int x, int y) {
+  const std::uint32_t a = std::uint32_t(x * 31 + y * 17) % 256;
+  const auto grey = [](std::uint32_t alpha, std::uint32_t shade) {
+    const std::uint32_t c = shade * alpha / 255;
+    return alpha << 24 | c << 16 | (c / 2) << 8 | c / 3;
+  };
+  switch ((x / 3 + y) % 5) {
+    case 0: return 0;
+    case 1: return 0xFF000000 | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 3);
+    case 2: return grey(std::uint32_t(y * 13) % 256, 200);
+    case 3: return grey(a, 255 - a);
+    default: return 0x96969696;
+  }
+}
+
+void fill_with(gdip::Bitmap& bitmap, std::uint32_t (*pixel)(int, int)) {
+  cairo_surface_t* s = bitmap.surface();
+  cairo_surface_flush(s);
+  for (int y = 0; y < bitmap.height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    for (int x = 0; x < bitmap.width(); ++x) row[x] = pixel(x, y);
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+// Composing a control's area gives the picture the full render draws, pixel for pixel,
+// whatever lies under, over or in the control, its alpha, and the background.
+TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
+  struct Case {
+    const char* name;
+    int alpha;
+    ui::RectF below;  // a control under it (none when empty)
+    ui::RectF above;  // one over it
+    ui::RectF child;  // one of its own
+    bool new_background;
+  };
+  const Case cases[] = {
+      {"alone", 255, {}, {}, {}, false},
+      {"faded", 128, {}, {}, {}, false},
+      {"over a larger control", 255, {5, 5, 120, 100}, {}, {}, false},
+      {"over part of a control", 255, {40, 40, 30, 30}, {}, {}, false},
+      {"under a control", 255, {}, {30, 30, 20, 70}, {}, false},
+      {"with a child", 255, {}, {}, {20, 30, 9, 9}, false},
+      {"on a new background", 255, {}, {}, {}, true},
+  };
+  const ui::RectF place{13, 17, 37, 61};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui::HostWindow other;
+    const win::Hwnd h = open_window(other);
+    std::unique_ptr<gdip::Bitmap> picture;
+    ASSERT_EQ(gdip::create_bitmap_from_scan0(WIDTH, HEIGHT, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, picture),
+              gdip::Status::Ok);
+    fill_with(*picture, [](int x, int y) { return 0xFF000000 | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x40; });
+    other.render_picture(std::move(picture));
+    std::vector<std::unique_ptr<ProbeControl>> made;
+    const auto add = [&](ui::ParentRef parent, const ui::RectF& r, gdip::Argb colour) -> ProbeControl& {
+      made.push_back(std::make_unique<ProbeControl>("", colour));
+      EXPECT_EQ(made.back()->create(parent, r, ui::TYPE_PLAIN_BUTTON, true), made.back().get());
+      return *made.back();
+    };
+    if (c.below.width > 0) add(h, c.below, 0x80306090);
+    ProbeControl& shown = add(h, place, 0);
+    fill_with(*shown.bitmap(), patterned);
+    shown.alpha(c.alpha, false);
+    if (c.above.width > 0) add(h, c.above, 0xA0C04020);
+    if (c.child.width > 0) add(&shown, c.child, 0x9020C020);
+    if (c.new_background) other.render({}, 0x203040);
+    other.render();
+    std::vector<std::uint32_t> full;
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x) full.push_back(other.back_bitmap->pixel(x, y));
+
+    other.queue_redraw(place, ui::REDRAW_APPEND);
+
+    int differing = 0;
+    for (int y = 0; y < HEIGHT; ++y)
+      for (int x = 0; x < WIDTH; ++x) differing += other.back_bitmap->pixel(x, y) != full[std::size_t(y * WIDTH + x)];
+    EXPECT_EQ(differing, 0);
+    made.clear();
+  }
+}
+
 TEST_F(Composition, ScratchGrowsToCoverEverySizeAndNeverShrinks) {
   ui::HostWindow other;
   other.ensure_scratch_dib(300, 600);
