@@ -44,24 +44,14 @@ __m128i over4(__m128i s, __m128i d) {
 }
 #endif
 
-// out[i] = picture[i] over under[i] for n pixels. Four transparent pixels leave the
-// background as it is, four opaque ones replace it.
+// out[i] = picture[i] over under[i] for n pixels.
 void over_row(const std::uint32_t* picture, const std::uint32_t* under, std::uint32_t* out, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i));
-    const __m128i alpha = _mm_srli_epi32(s, 24);
-    __m128i result;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xFFFF)
-      result = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
-    else if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(0xFF))) == 0xFFFF)
-      result = s;
-    else
-      result = over4(s, _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), result);
-  }
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(picture + i)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i))));
 #endif
   for (; i < n; ++i) out[i] = over(picture[i], under[i]);
 }
