@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -400,14 +401,21 @@ std::unique_ptr<LaidOut> lay_out(std::string_view original, const Shape& shape, 
 
 int to_pango(float v) { return static_cast<int>(std::lround(std::min<double>(v, UNLIMITED) * PU)); }
 
-// The calling thread's recently laid-out texts, most recent first.
+// The calling thread's recently laid-out texts, most recent first, each with its key's
+// hash, which is compared first.
 struct LayoutCache {
   struct Entry {
+    std::size_t hash;
     std::string key;
     std::unique_ptr<LaidOut> text;
   };
   std::vector<Entry> entries;
 };
+
+template <class T>
+void append_bytes(std::string& key, const T& value) {
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
 
 const LaidOut& laid_out(bool antialias, std::string_view text, const Font& font, const RectF& layout,
                         const StringFormat* format) {
@@ -420,27 +428,29 @@ const LaidOut& laid_out(bool antialias, std::string_view text, const Font& font,
   shape.height = layout.height > 0 ? std::max(to_pango(layout.height), 1) : 0;
   text = text.substr(0, text.find('\0'));
 
+  // The font's description (with its length), the shape's fields and the tab stops as
+  // their bytes, then the text.
   const StringFormat& f = *shape.format;
+  const std::string& face = font.description_key();
   std::string key;
-  key.reserve(font.description_key().size() + text.size() + 96);
-  key += font.description_key();
-  for (long v : {long(shape.antialias), long(shape.rtl), long(shape.width), long(shape.height), long(f.flags),
-                 long(f.alignment), long(f.line_alignment), long(f.trimming), long(f.hotkey_prefix)}) {
-    key += '\x1F';
-    key += std::to_string(v);
-  }
+  key.reserve(face.size() + text.size() + 64 + f.tab_stops.size() * sizeof(float));
+  append_bytes(key, face.size());
+  key += face;
+  for (int v : {int(shape.antialias), int(shape.rtl), shape.width, shape.height, int(f.flags), int(f.alignment),
+                int(f.line_alignment), int(f.trimming), int(f.hotkey_prefix)})
+    append_bytes(key, v);
+  append_bytes(key, f.tab_stops.size());
   if (!f.tab_stops.empty()) {
-    key += "\x1Ft";
-    key += std::to_string(f.first_tab_offset);
-    for (float s : f.tab_stops) (key += ',') += std::to_string(s);
+    append_bytes(key, f.first_tab_offset);
+    for (float stop : f.tab_stops) append_bytes(key, stop);
   }
-  key += '\x1E';
   key.append(text);
+  const std::size_t hash = std::hash<std::string>{}(key);
 
   thread_local LayoutCache cache;
   auto& entries = cache.entries;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].key == key) {
+    if (entries[i].hash == hash && entries[i].key == key) {
       std::rotate(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(i),
                   entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       return *entries.front().text;
@@ -448,7 +458,7 @@ const LaidOut& laid_out(bool antialias, std::string_view text, const Font& font,
   }
   auto made = lay_out(text, shape, shape.width > 0 ? layout.width : 0.0, shape.height > 0 ? layout.height : 0.0);
   if (entries.size() >= CACHED_LAYOUTS) entries.pop_back();
-  entries.insert(entries.begin(), LayoutCache::Entry{std::move(key), std::move(made)});
+  entries.insert(entries.begin(), LayoutCache::Entry{hash, std::move(key), std::move(made)});
   // Long texts are kept too, but not many: a laid-out text costs about ten bytes per
   // byte of text (the text twice and a position map).
   const auto weight = [&] {
