@@ -109,6 +109,8 @@ class SongList : public ControlBase {
   ~SongList() override;
 
   Lresult handle_message(Msg message, Wparam w, Lparam l) override;
+  // The list's background colour, which every row shows around its icon and texts.
+  std::optional<std::uint32_t> plain_pixel() const override;
 
   // Creates the list (focusable, type TYPE_SONG_LIST) with its hidden bar. The control,
   // or null when refused.

@@ -3,6 +3,7 @@
 #include "ui_controls/song_list.h"
 
 #include "ui_controls/control_operations.h"
+#include "platform/gdip/pixel.h"
 #include "ui_core/image_draw.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/paint.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr gdip::Argb BORDER_COLOUR = 0xFE000000;
 
 }  // namespace
+
+std::optional<std::uint32_t> SongList::plain_pixel() const { return gdip::premultiply(background_colour_); }
 
 void SongList::paint(int row) {
   // The rows' background colour replaces every pixel of a full paint, so the bitmap

@@ -108,7 +108,8 @@ ControlBase* covering_control(ControlBase* first, const RectF& area) {
   while (c && !(c->visible() && rects_intersect(area, c->current_rect()))) c = c->next_sibling();
   if (!c || !c->bitmap() || c->disabled() || in_transition(*c) || control_alpha(*c) != 255) return nullptr;
   const RectF& r = c->current_rect();
-  if (!whole_pixels(r) || int(r.width) != c->bitmap()->width() || int(r.height) != c->bitmap()->height()) return nullptr;
+  if (!whole_pixels(r) || int(r.width) != c->bitmap()->width() || int(r.height) != c->bitmap()->height())
+    return nullptr;
   if (area.x < r.x || area.y < r.y || area.x + area.width > r.x + r.width || area.y + area.height > r.y + r.height)
     return nullptr;
   return c;
@@ -208,6 +209,7 @@ int control_alpha(ControlBase& control) { return control.alpha(); }
 
 void HostWindow::make_buffers(int width, int height) {
   ++buffers_generation_;
+  ++background_version_;
   back_graphics.reset();
   back_buffer_blank_ = false;
   // A size too large for a picture leaves no buffers: nothing is drawn or shown.
@@ -276,9 +278,15 @@ void HostWindow::render_rect(const RectF& area, bool present) {
   // The control the area starts with is composed over the background as it is copied,
   // when the clip is the area itself; otherwise the background is copied first.
   ControlBase* composed = clip_is_area && whole_pixels(area) ? covering_control(first_control, area) : nullptr;
-  if (composed && !compose_over_background(*back_graphics, background_bitmap->surface(), *composed->bitmap(),
-                                           int(composed->current_rect().x), int(composed->current_rect().y), r))
-    composed = nullptr;
+  if (composed) {
+    const gdi::Rect place = float_rect_to_rect(composed->current_rect());
+    const std::optional<std::uint32_t> plain = composed->plain_pixel();
+    const bool underlay =
+        plain && plain_underlay_.prepare(background_bitmap->surface(), background_version_, place, *plain);
+    if (!compose_over_background(*back_graphics, background_bitmap->surface(), *composed->bitmap(), place.left,
+                                 place.top, r, underlay ? &plain_underlay_ : nullptr))
+      composed = nullptr;
+  }
   if (!composed) gdi::bit_blt(*back_dc, r.left, r.top, r.width(), r.height(), *background_dc, r.left, r.top);
   const BuffersGuard guard(this);
   draw_control_tree(*this, first_control, area, *back_graphics, composed);

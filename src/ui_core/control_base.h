@@ -14,6 +14,7 @@
 #include "platform/gdip/gdip.h"
 #include "ui_core/framework.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,11 @@ class ControlBase {
   // Hooks around a paint (begin_paint's end, end_paint's start).
   virtual void before_paint(PaintContext&) {}
   virtual void after_paint(PaintContext&) {}
+  // The pixel (premultiplied ARGB) most of the control's picture shows, if it has one:
+  // the composition then keeps the background with that pixel over it and copies it
+  // where the picture shows that pixel. It only speeds the composition up; the picture
+  // composed is the same whatever it answers.
+  virtual std::optional<std::uint32_t> plain_pixel() const { return std::nullopt; }
 
   // Links the control into the parent's tree, gives it a bitmap and lets the class
   // initialise (WM_CREATE) and paint (WM_PAINT). Returns the control, or null when the

@@ -105,6 +105,7 @@ void HostWindow::render_now(std::optional<std::shared_ptr<gdip::Image>> picture,
   }
   draw_frame(w, h);
   gdi::bit_blt(*background_dc, 0, 0, w, h, *back_dc, 0, 0);
+  ++background_version_;
 
   // Without a frame the interior stays as the last framed render left it.
   if (frame_option_ != FRAME_NONE) {

@@ -400,6 +400,7 @@ void HostWindow::forget_attachment() {
   background_dc.reset();
   back_bitmap.reset();
   background_bitmap.reset();
+  plain_underlay_ = {};
   scratch_graphics.reset();
   scratch_dc.reset();
   scratch_bitmap.reset();

@@ -7,6 +7,7 @@
 
 #include "platform/gdip/gdip.h"
 #include "platform/win/tooltip.h"
+#include "ui_core/background_compose.h"
 #include "ui_core/control_base.h"
 #include "ui_core/redraw_queue.h"
 
@@ -286,6 +287,10 @@ class HostWindow {
 
   std::vector<RectF> dirty_while_busy_;
   std::uint64_t buffers_generation_ = 0;
+  // Changes whenever the background cache is drawn anew (a full render, new buffers).
+  std::uint64_t background_version_ = 0;
+  // The background under the last control composed in one pass with a plain pixel.
+  PlainUnderlay plain_underlay_;
   // The back buffer is as make_buffers made it: transparent black, nothing drawn yet.
   bool back_buffer_blank_ = false;
 };

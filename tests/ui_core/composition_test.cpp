@@ -208,14 +208,23 @@ void fill_with(gdip::Bitmap& bitmap, std::uint32_t (*pixel)(int, int)) {
   cairo_surface_t* s = bitmap.surface();
   cairo_surface_flush(s);
   for (int y = 0; y < bitmap.height(); ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+    unsigned char* bytes = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    auto* row = reinterpret_cast<std::uint32_t*>(bytes);
     for (int x = 0; x < bitmap.width(); ++x) row[x] = pixel(x, y);
   }
   cairo_surface_mark_dirty(s);
 }
 
+// A control whose picture is mostly one pixel, and says so.
+class PlainProbe : public ProbeControl {
+ public:
+  using ProbeControl::ProbeControl;
+  std::optional<std::uint32_t> plain_pixel() const override { return 0x96969696; }
+};
+
 // Composing a control's area gives the picture the full render draws, pixel for pixel,
-// whatever lies under, over or in the control, its alpha, and the background.
+// whatever lies under, over or in the control, its alpha, where it is, and the
+// background, also after the area was composed before the change.
 TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
   struct Case {
     const char* name;
@@ -224,15 +233,17 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
     ui::RectF above;  // one over it
     ui::RectF child;  // one of its own
     bool new_background;
+    int moved;  // pixels the control moves right and down after the first composition
   };
   const Case cases[] = {
-      {"alone", 255, {}, {}, {}, false},
-      {"faded", 128, {}, {}, {}, false},
-      {"over a larger control", 255, {5, 5, 120, 100}, {}, {}, false},
-      {"over part of a control", 255, {40, 40, 30, 30}, {}, {}, false},
-      {"under a control", 255, {}, {30, 30, 20, 70}, {}, false},
-      {"with a child", 255, {}, {}, {20, 30, 9, 9}, false},
-      {"on a new background", 255, {}, {}, {}, true},
+      {"alone", 255, {}, {}, {}, false, 0},
+      {"faded", 128, {}, {}, {}, false, 0},
+      {"over a larger control", 255, {5, 5, 120, 100}, {}, {}, false, 0},
+      {"over part of a control", 255, {40, 40, 30, 30}, {}, {}, false, 0},
+      {"under a control", 255, {}, {30, 30, 20, 70}, {}, false, 0},
+      {"with a child", 255, {}, {}, {20, 30, 9, 9}, false, 0},
+      {"on a new background", 255, {}, {}, {}, true, 0},
+      {"moved", 255, {}, {}, {}, false, 3},
   };
   const ui::RectF place{13, 17, 37, 61};
   for (const Case& c : cases) {
@@ -242,27 +253,31 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
     std::unique_ptr<gdip::Bitmap> picture;
     ASSERT_EQ(gdip::create_bitmap_from_scan0(WIDTH, HEIGHT, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, picture),
               gdip::Status::Ok);
-    fill_with(*picture, [](int x, int y) { return 0xFF000000 | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x40; });
+    fill_with(*picture,
+              [](int x, int y) { return 0xFF000000 | std::uint32_t(x) << 16 | std::uint32_t(y) << 8 | 0x40; });
     other.render_picture(std::move(picture));
     std::vector<std::unique_ptr<ProbeControl>> made;
-    const auto add = [&](ui::ParentRef parent, const ui::RectF& r, gdip::Argb colour) -> ProbeControl& {
-      made.push_back(std::make_unique<ProbeControl>("", colour));
+    const auto add = [&](std::unique_ptr<ProbeControl> control, ui::ParentRef parent,
+                         const ui::RectF& r) -> ProbeControl& {
+      made.push_back(std::move(control));
       EXPECT_EQ(made.back()->create(parent, r, ui::TYPE_PLAIN_BUTTON, true), made.back().get());
       return *made.back();
     };
-    if (c.below.width > 0) add(h, c.below, 0x80306090);
-    ProbeControl& shown = add(h, place, 0);
+    if (c.below.width > 0) add(std::make_unique<ProbeControl>("", 0x80306090), h, c.below);
+    ProbeControl& shown = add(std::make_unique<PlainProbe>("", 0), h, place);
     fill_with(*shown.bitmap(), patterned);
+    other.queue_redraw(place, ui::REDRAW_APPEND);
     shown.alpha(c.alpha, false);
-    if (c.above.width > 0) add(h, c.above, 0xA0C04020);
-    if (c.child.width > 0) add(&shown, c.child, 0x9020C020);
+    if (c.above.width > 0) add(std::make_unique<ProbeControl>("", 0xA0C04020), h, c.above);
+    if (c.child.width > 0) add(std::make_unique<ProbeControl>("", 0x9020C020), &shown, c.child);
     if (c.new_background) other.render({}, 0x203040);
+    if (c.moved) shown.move(int(place.x) + c.moved, int(place.y) + c.moved, {}, {}, false);
     other.render();
     std::vector<std::uint32_t> full;
     for (int y = 0; y < HEIGHT; ++y)
       for (int x = 0; x < WIDTH; ++x) full.push_back(other.back_bitmap->pixel(x, y));
 
-    other.queue_redraw(place, ui::REDRAW_APPEND);
+    other.queue_redraw(shown.current_rect(), ui::REDRAW_APPEND);
 
     int differing = 0;
     for (int y = 0; y < HEIGHT; ++y)
