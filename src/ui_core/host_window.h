@@ -184,6 +184,8 @@ class HostWindow {
   gdi::DcPtr back_dc;
   gdi::BitmapPtr back_bitmap;
   std::unique_ptr<gdip::Graphics> back_graphics;
+  // The background cache. Only the full render draws on it: the underlay kept for a
+  // control's plain pixel is made from it and remade after each full render.
   gdi::DcPtr background_dc;
   gdi::BitmapPtr background_bitmap;
   // The cross-fade's scratch: at least the client area, never shrinking.
