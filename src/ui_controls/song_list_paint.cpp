@@ -2,8 +2,8 @@
 // texts, drawn once and kept while the row stays near the view and keeps its colour).
 #include "ui_controls/song_list.h"
 
-#include "ui_controls/control_operations.h"
 #include "platform/gdip/pixel.h"
+#include "ui_controls/control_operations.h"
 #include "ui_core/image_draw.h"
 #include "ui_core/image_helpers.h"
 #include "ui_core/paint.h"
