@@ -1,6 +1,7 @@
 // Composition of a window's back buffer and its redraw queue.
 #include "ui_core/composition.h"
 
+#include "ui_core/frame.h"
 #include "ui_fixture.h"
 
 namespace zuvo_test {
@@ -188,14 +189,15 @@ TEST_F(Composition, WindowDestroyedWhileComposedEndsTheComposition) {
 
 // A picture of every kind of pixel, premultiplied: transparent, opaque, translucent
 // (one alpha for four pixels, or a new one at each) and the same translucent white
-// throughout a stretch, in runs that start anywhere in a group of four.
+// throughout a stretch, in runs of nine that start anywhere in a group of four, so
+// that some groups of four show only that pixel and some show it in part.
 std::uint32_t patterned(int x, int y) {
   const std::uint32_t a = std::uint32_t(x * 31 + y * 17) % 256;
   const auto grey = [](std::uint32_t alpha, std::uint32_t shade) {
     const std::uint32_t c = shade * alpha / 255;
     return alpha << 24 | c << 16 | (c / 2) << 8 | c / 3;
   };
-  switch ((x / 3 + y) % 5) {
+  switch ((x / 9 + y) % 5) {
     case 0: return 0;
     case 1: return 0xFF000000 | std::uint32_t(x * 5) << 16 | std::uint32_t(y * 3);
     case 2: return grey(std::uint32_t(y * 13) % 256, 200);
@@ -234,6 +236,8 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
     ui::RectF child;  // one of its own
     bool new_background;
     int moved;  // pixels the control moves right and down after the first composition
+    int frame = 7;         // the window's frame
+    bool layered = false;  // a layered window (fully opaque)
   };
   const Case cases[] = {
       {"alone", 255, {}, {}, {}, false, 0},
@@ -244,12 +248,18 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
       {"with a child", 255, {}, {}, {20, 30, 9, 9}, false, 0},
       {"on a new background", 255, {}, {}, {}, true, 0},
       {"moved", 255, {}, {}, {}, false, 3},
+      {"partly off the window", 255, {}, {}, {}, false, -20, ui::FRAME_NONE},
+      {"partly outside the frame's interior", 255, {}, {}, {}, false, -20},
+      {"in a layered window", 255, {}, {}, {20, 30, 9, 9}, true, 0, 7, true},
   };
   const ui::RectF place{13, 17, 37, 61};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ui::HostWindow other;
-    const win::Hwnd h = open_window(other);
+    ui::AttachOptions options = with_caption(0);
+    options.frame_option = c.frame;
+    if (c.layered) options.layered_alpha = 255;
+    const win::Hwnd h = open_window(other, options);
     std::unique_ptr<gdip::Bitmap> picture;
     ASSERT_EQ(gdip::create_bitmap_from_scan0(WIDTH, HEIGHT, 0, gdip::PIXEL_FORMAT_32BPP_ARGB, nullptr, picture),
               gdip::Status::Ok);
@@ -277,7 +287,10 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
     for (int y = 0; y < HEIGHT; ++y)
       for (int x = 0; x < WIDTH; ++x) full.push_back(other.back_bitmap->pixel(x, y));
 
-    other.queue_redraw(shown.current_rect(), ui::REDRAW_APPEND);
+    // What the area held is overwritten, so that only what its composition writes counts.
+    const ui::RectF& at = shown.current_rect();
+    gdi::fill_rect(*other.back_dc, {int(at.x), int(at.y), int(at.x + at.width), int(at.y + at.height)}, 0x123456);
+    other.queue_redraw(at, ui::REDRAW_APPEND);
 
     int differing = 0;
     for (int y = 0; y < HEIGHT; ++y)
