@@ -236,8 +236,8 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
     ui::RectF child;  // one of its own
     bool new_background;
     int moved;  // pixels the control moves right and down after the first composition
-    int frame = 7;         // the window's frame
-    bool layered = false;  // a layered window (fully opaque)
+    int frame = ui::FRAME_ROUNDED;  // the window's frame
+    bool layered = false;           // a layered window (fully opaque)
   };
   const Case cases[] = {
       {"alone", 255, {}, {}, {}, false, 0},
@@ -250,7 +250,7 @@ TEST_F(Composition, AnAreaComposesAsTheFullRenderDraws) {
       {"moved", 255, {}, {}, {}, false, 3},
       {"partly off the window", 255, {}, {}, {}, false, -20, ui::FRAME_NONE},
       {"partly outside the frame's interior", 255, {}, {}, {}, false, -20},
-      {"in a layered window", 255, {}, {}, {20, 30, 9, 9}, true, 0, 7, true},
+      {"in a layered window", 255, {}, {}, {20, 30, 9, 9}, true, 0, ui::FRAME_ROUNDED, true},
   };
   const ui::RectF place{13, 17, 37, 61};
   for (const Case& c : cases) {
