@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -526,6 +527,73 @@ TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
       // Paused: within half a second of the sink's real time it would have moved on.
       EXPECT_FALSE(eventually([&] { return position() > target + SECOND / 10; }, std::chrono::milliseconds(500)));
     }
+  }
+}
+
+// A song whose server stops sending while it plays (its sound has run dry) holds up
+// neither pause, nor stop, nor play: the window answers each at once. Once the server
+// sends again, a held song stays where it stood until play, and then the song plays on
+// from there on the same answer: nothing skipped, nothing asked for again.
+TEST_F(PlaybackTest, PauseAndStopAnswerWhileTheServerKeepsSilent) {
+  struct Case {
+    const char* what;
+    std::function<void()> hold;  // on the UI thread while the sound has run dry
+    int active;                  // the stream's state after hold
+    std::function<void()> play;  // once the server sends again (none: hold played already)
+  };
+  const auto play_stream = [] { ASSERT_TRUE(app::g_player->play(app::g_stream, 0)); };
+  const Case cases[] = {
+      {"pause", click_play_pause, audio::ACTIVE_PAUSED, click_play_pause},
+      {"stop", [] { ASSERT_TRUE(app::g_player->stop(app::g_stream)); }, audio::ACTIVE_STOPPED, play_stream},
+      {"pause, play", [] { click_play_pause(); click_play_pause(); }, audio::ACTIVE_PLAYING, nullptr},
+  };
+  constexpr int WAV_HEADER = 44;
+  constexpr int FILE_BYTES_PER_SECOND = 22050 * 2;
+  const std::string latch = (folder / "silent.hold").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(latch) << "held";  // the server sends the first two seconds, then nothing while it is there
+    fill_list({{20, "&stall_after=" + std::to_string(WAV_HEADER + 2 * FILE_BYTES_PER_SECOND) + "&release=" + latch}});
+    play_row(1);
+    const int asked = received("/file");
+    // The sound has run dry: the position stands still while the stream still plays.
+    std::int64_t last = -1;
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(eventually([&] {
+      const std::int64_t now = position();
+      if (now != last) {
+        last = now;
+        since = std::chrono::steady_clock::now();
+      }
+      return now >= SECOND && std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(300);
+    })) << "at " << position();
+    const std::int64_t held = last;
+
+    test_support::UiWatchdog watchdog(main);
+    c.hold();
+    const int active = app::g_player->is_active(app::g_stream);
+    EXPECT_EQ(active == audio::ACTIVE_STALLED ? audio::ACTIVE_PLAYING : active, c.active) << "stalled plays on";
+    EXPECT_EQ(position(), held);
+    const auto longest = watchdog.stop();
+    EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+
+    std::filesystem::remove(latch);
+    if (c.play) {
+      // Held: within half a second of the sink's real time it would have moved on.
+      EXPECT_FALSE(eventually([&] { return position() != held; }, std::chrono::milliseconds(500)));
+      EXPECT_EQ(app::g_player->is_active(app::g_stream), c.active);
+      c.play();
+    }
+    std::int64_t lowest = held;
+    EXPECT_TRUE(eventually([&] {
+      const std::int64_t now = position();
+      lowest = std::min(lowest, now);
+      return app::g_player->is_active(app::g_stream) == audio::ACTIVE_PLAYING && now > held + SECOND / 2;
+    })) << "at " << position();
+    EXPECT_GE(lowest, held) << "the song went back";
+    EXPECT_TRUE(playing());
+    EXPECT_NEAR(length_seconds(), 20.0, 0.05);
+    EXPECT_EQ(received("/file"), asked) << "the song was asked for again";
   }
 }
 

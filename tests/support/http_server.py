@@ -126,7 +126,10 @@ def serve_file(h, query):
     answer waits until that file is gone (at most 60 s): a source that keeps silent for
     as long as the test wants. With "delay", every answer waits that many seconds first
     (a slow source). With "rate", the body goes out at that many bytes per second (a
-    throttled download).
+    throttled download). With "stall_after" a byte offset and "release" naming a latch
+    file, an answer that would carry the byte at that offset stops just before it and goes
+    silent, the connection held open, until that file is gone (at most 60 s): then the
+    rest follows (a server that stops sending in the middle of a song, then recovers).
     """
     wait_for_latch(query.get("latch", [""])[0])
     time.sleep(float(query.get("delay", ["0"])[0]))
@@ -142,8 +145,12 @@ def serve_file(h, query):
         h.send_head(200, headers, len(data))
         return
     wanted = h.headers.get("Range") or ""
+    stall_after = int(query.get("stall_after", ["0"])[0])
     if not wanted.startswith("bytes="):
-        send_throttled(h, 200, data, headers, rate)
+        if stall_after:
+            send_stalling(h, 200, data, 0, headers, stall_after, query.get("release", [""])[0])
+        else:
+            send_throttled(h, 200, data, headers, rate)
         return
     first, _, last = wanted[len("bytes="):].split(",")[0].strip().partition("-")
     try:
@@ -161,7 +168,26 @@ def serve_file(h, query):
         h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
         return
     headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
-    send_throttled(h, 206, data[start:end + 1], headers, rate)
+    if stall_after:
+        send_stalling(h, 206, data[start:end + 1], start, headers, stall_after, query.get("release", [""])[0])
+    else:
+        send_throttled(h, 206, data[start:end + 1], headers, rate)
+
+
+def send_stalling(h, code, body, start, headers, stall_after, release):
+    """The answer whose body begins at file offset start, stopping before file offset
+    stall_after (when the body holds it) until the latch file release is gone."""
+    cut = min(max(stall_after - start, 0), len(body)) if start < stall_after else 0
+    try:
+        h.send_head(code, headers, len(body))
+        h.wfile.write(body[:cut])
+        h.wfile.flush()
+        if cut < len(body):
+            wait_for_latch(release)
+        h.wfile.write(body[cut:])
+        h.wfile.flush()
+    except (BrokenPipeError, ConnectionResetError):
+        h.close_connection = True
 
 
 def send_throttled(h, code, body, headers, rate):

@@ -412,6 +412,7 @@ std::uint64_t StreamPipeline::begin_seek(std::int64_t target) {
     end_seen_ = false;
     at_start_ = false;
     seek_target_ = target;
+    held_at_.reset();
     number = ++seeks_;
   }
   const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -461,6 +462,7 @@ bool StreamPipeline::play(bool restart) {
   if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) return false;
   std::lock_guard lock(mutex_);
   wanted_ = Wanted::playing;
+  held_at_.reset();
   at_start_ = false;
   return true;
 }
@@ -479,29 +481,32 @@ bool StreamPipeline::stop() {
   return hold(Wanted::stopped);
 }
 
-// A pipeline that still waits for its source (a seek in flight, data that has not come)
-// reaches the paused state once the data comes, whoever waits for it: the caller (the UI
-// thread, for a click) does not.
+// The paused state is set and not waited for: a pipeline reaches it only once its sink
+// holds data, and a source that has stopped sending (a silent server, a seek in flight)
+// may keep it waiting for seconds, while the caller (the UI thread, for a click) must
+// not. The position stays where the stream was held, whenever the pipeline gets there.
 bool StreamPipeline::hold(Wanted wanted) {
-  bool seeking = false;
+  std::int64_t at = 0;
   {
     std::lock_guard lock(mutex_);
-    seeking = seek_in_flight_locked();
+    at = position_locked();
   }
-  const bool waiting = seeking || waiting_for_source();
   if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return false;
-  {
-    std::lock_guard lock(mutex_);
-    wanted_ = wanted;
-  }
-  if (!waiting) settle(STATE_BOUND);
+  std::lock_guard lock(mutex_);
+  wanted_ = wanted;
+  held_at_ = at;
   return true;
 }
 
 std::int64_t StreamPipeline::position() {
   std::lock_guard lock(mutex_);
+  return position_locked();
+}
+
+std::int64_t StreamPipeline::position_locked() {
   if (seek_in_flight_locked()) return *seek_target_;
   if (ended_locked()) return length_;
+  if (held_at_) return *held_at_;
   const std::int64_t at = query_position();
   std::int64_t total = known_length();
   // A length estimated from the bit rate is refined quietly, by less than a second, while

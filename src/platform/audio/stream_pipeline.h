@@ -83,8 +83,11 @@ class StreamPipeline {
   // Needs mutex_. Whether a seek's target still stands for the position; a seek nobody
   // waits for ends here once the pipeline has settled.
   bool seek_in_flight_locked();
-  // Needs change_mutex_. Pauses the pipeline, in the wanted state paused or stopped.
+  // Needs change_mutex_. Pauses the pipeline, in the wanted state paused or stopped,
+  // without waiting for it to get there.
   bool hold(Wanted wanted);
+  // Needs mutex_.
+  std::int64_t position_locked();
   bool settle(std::chrono::milliseconds bound);
   // A state change or a seek is still waiting for data from the source.
   bool waiting_for_source();
@@ -100,8 +103,8 @@ class StreamPipeline {
   // Needs spectrum_mutex_.
   void start_spectrum();
 
-  // play, pause, stop and set_position change the pipeline one at a time. Held while a
-  // pause settles, never while a seek waits for its source.
+  // play, pause, stop and set_position change the pipeline one at a time. Never held
+  // while the pipeline waits for its source.
   std::mutex change_mutex_;
   // The state below; held only for moments (never across a settle), so position, length
   // and is_active answer at once while a change waits for a slow source.
@@ -114,6 +117,9 @@ class StreamPipeline {
   std::optional<std::int64_t> seek_target_;  // a seek in flight: the position reported until it settles
   std::uint64_t seeks_ = 0;                  // seeks begun; seek_target_ is the latest one's
   std::uint64_t unwaited_seek_ = 0;          // a seek of play that nobody waits to settle
+  // Paused or stopped: the position where it was held, reported until the stream plays or
+  // seeks (the pipeline may reach the paused state only later, once its source sends).
+  std::optional<std::int64_t> held_at_;
   bool end_seen_ = false;  // the end was noted: position and length are final
   // Prerolled at the start and neither played nor sought since it was opened: playing
   // it from the start needs no seek (which would ask the source for its data again).
