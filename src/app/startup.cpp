@@ -140,16 +140,23 @@ int program_entry() {
   // reads while it parses.
   g_engine_check = std::async(std::launch::async, audio::check_engine);
   gdip::start_loading_fonts();
-  // GTK's settings and theme are read while the audio engine is checked.
-  win::GtkBackend::load_settings();
-  int exit_code = start_program(std::move(backend));
-  // The first song's plugins load once the main window is up (not meanwhile: loading
-  // libraries on another thread slows the window's own start). The loading ends before
-  // anything is shut down, so no library's exit handlers run under it.
-  std::future<void> playback_warm_up;
-  if (exit_code == 0) playback_warm_up = std::async(std::launch::async, audio::warm_up_playback);
-  if (exit_code == 0) exit_code = run_program();
-  if (playback_warm_up.valid()) playback_warm_up.wait();
+  int exit_code = 0;
+  {
+    // The faces the main window shows first load on a thread of their own, in the font
+    // map this thread's first text takes.
+    const gdip::FontWarmUp fonts_warm_up;
+    // GTK's settings and theme are read while the audio engine is checked.
+    win::GtkBackend::load_settings();
+    exit_code = start_program(std::move(backend));
+    // The first song's plugins load once the main window is up (not meanwhile: loading
+    // libraries on another thread slows the window's own start).
+    std::future<void> playback_warm_up;
+    if (exit_code == 0) playback_warm_up = std::async(std::launch::async, audio::warm_up_playback);
+    if (exit_code == 0) exit_code = run_program();
+    if (playback_warm_up.valid()) playback_warm_up.wait();
+  }
+  // Both warm-ups have ended before anything is shut down, so no library's exit
+  // handlers run under them.
   shut_down();
   return exit_code;
 }

@@ -12,14 +12,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstddef>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -364,6 +369,78 @@ struct MapContexts {
   }
 };
 
+// The faces and sizes the main window's text first asks for, each laid out once by the
+// fonts' warm-up so that their first use on the thread it warms finds them loaded.
+constexpr std::array<std::pair<const char*, double>, 6> WARM_FONTS{{
+    {"宋体", 12}, {"微软雅黑", 12}, {"微软雅黑", 13}, {"微软雅黑", 16}, {"新宋体", 12}, {"宋体", 64}}};
+constexpr const char* WARM_TEXT = "歌词标题下一页清空历史 Ab0:59";
+// How long the warmed thread's first text waits for the map, when it is not ready yet.
+constexpr auto WARM_MAP_WAIT = std::chrono::milliseconds(15);
+
+// What the running FontWarmUp shares between its thread and the thread it warms. The
+// map is made on the warm-up's thread and held by one thread at a time: the warm-up's
+// until it is done, then this state's, then the warmed thread's once it takes it.
+struct WarmUp {
+  std::mutex mutex;
+  std::condition_variable done_changed;
+  bool running = false;              // a FontWarmUp exists
+  std::thread::id owner;              // the thread whose first text may take the map
+  bool done = false;                  // the warm-up's thread has finished its work
+  std::unique_ptr<MapContexts> map;   // made and not taken (yet)
+  std::atomic<bool> stop{false};      // asked to finish early
+};
+
+WarmUp& warm_up() {
+  static WarmUp state;
+  return state;
+}
+
+// The warm-up's thread: a font map on the loaded configuration with the faces above laid
+// out once. Stops early, without a map, when asked to.
+void make_warm_map(WarmUp& w) {
+  pthread_setname_np(pthread_self(), "font warm-up");
+  std::unique_ptr<MapContexts> made;
+  const auto finish = [&] {
+    std::lock_guard lock(w.mutex);
+    w.map = std::move(made);
+    w.done = true;
+    w.done_changed.notify_all();
+  };
+  const std::shared_future<void> loading = config_loading();
+  while (loading.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready)
+    if (w.stop) return finish();
+  if (!g_loaded_config) return finish();
+  made = std::make_unique<MapContexts>();
+  PangoLayout* layout = pango_layout_new(made->context(g_loaded_config, true, false));
+  pango_layout_set_text(layout, WARM_TEXT, -1);
+  for (const auto& [family, size] : WARM_FONTS) {
+    if (w.stop) break;
+    PangoFontDescription* d = new_description(family, FontStyle::Regular, size);
+    pango_layout_set_font_description(layout, d);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    pango_font_description_free(d);
+  }
+  g_object_unref(layout);
+  if (w.stop) made.reset();
+  finish();
+}
+
+// At the first text of the thread that started the warm-up: takes the warmed map as that
+// thread's own if it is ready now or within WARM_MAP_WAIT. One try only: otherwise the
+// warm-up is asked to stop and the thread makes its own map as every other thread does.
+void take_warm_map(MapContexts& installed) {
+  WarmUp& w = warm_up();
+  std::unique_lock lock(w.mutex);
+  if (w.owner != std::this_thread::get_id()) return;
+  w.owner = {};
+  if (!w.done_changed.wait_for(lock, WARM_MAP_WAIT, [&] { return w.done; })) {
+    w.stop = true;
+    return;
+  }
+  if (w.map) installed = std::move(*std::exchange(w.map, nullptr));
+}
+
 // Per thread: a font map on the program's configuration and its contexts, and the
 // same for the private collections used last. Font maps are not shared between threads.
 struct ThreadText {
@@ -372,7 +449,10 @@ struct ThreadText {
   std::vector<MapContexts> sources;  // most recent first
 
   PangoContext* context(bool antialias, bool rtl, const std::shared_ptr<const FontSource>& source) {
-    if (!source) return installed.context(font_config(), antialias, rtl);
+    if (!source) {
+      if (!installed.map) take_warm_map(installed);
+      return installed.context(font_config(), antialias, rtl);
+    }
     auto it = std::find_if(sources.begin(), sources.end(),
                            [&](const MapContexts& m) { return m.source->id() == source->id(); });
     if (it == sources.end()) {
@@ -438,6 +518,34 @@ const std::vector<CollectionFamily>& families_in(const FontCollection& collectio
 }  // namespace
 
 void start_loading_fonts() { config_loading(); }
+
+FontWarmUp::FontWarmUp() {
+  WarmUp& w = warm_up();
+  {
+    std::lock_guard lock(w.mutex);
+    if (w.running) return;  // one warm-up at a time: this one does nothing
+    w.running = true;
+    w.owner = std::this_thread::get_id();
+    w.done = false;
+    w.map.reset();
+    w.stop = false;
+  }
+  thread_ = std::thread(make_warm_map, std::ref(w));
+}
+
+FontWarmUp::~FontWarmUp() {
+  if (!thread_.joinable()) return;
+  WarmUp& w = warm_up();
+  w.stop = true;
+  thread_.join();
+  std::unique_ptr<MapContexts> untaken;
+  {
+    std::lock_guard lock(w.mutex);
+    w.owner = {};
+    w.running = false;
+    untaken = std::move(w.map);
+  }
+}
 
 PangoContext* text_context(bool antialias, bool right_to_left, const std::shared_ptr<const FontSource>& source) {
   font_config();

@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace gdi {
@@ -158,6 +159,25 @@ class Font {
 // ready, or nearly, when the first font is looked up. Optional: the first look-up waits
 // for it, or starts it.
 void start_loading_fonts();
+
+// pango's font maps are per thread, so the faces one thread has loaded do not help
+// another: a thread's first texts pay for loading theirs. While it lives, a FontWarmUp
+// makes, on a thread of its own, the font map the thread that constructed it would make,
+// with the faces and sizes the main window first asks for laid out once. That thread's
+// first text takes the map as its own if it is ready then or within 15 ms; otherwise the
+// warm-up stops and the thread makes its own map. The destructor asks the warm-up to
+// stop after the face it is laying out, joins its thread and frees a map nobody took, so
+// no exit handler can run under it. One at a time: while one lives, another does nothing.
+class FontWarmUp {
+ public:
+  FontWarmUp();
+  ~FontWarmUp();
+  FontWarmUp(const FontWarmUp&) = delete;
+  FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+ private:
+  std::thread thread_;
+};
 
 // Families. collection null or the installed collection: the installed fonts; a private
 // collection: only the families of its files (their names compared ignoring case). An

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -351,6 +354,71 @@ TEST(TextLayout, EveryThreadLaysTextOutAlike) {
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(same, std::vector<int>(4, 10));
+}
+
+// The ids of this process's threads.
+std::set<int> thread_ids() {
+  std::set<int> ids;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error))
+    ids.insert(std::stoi(it->path().filename().string()));
+  return ids;
+}
+
+// Whether the thread is listed and not ending. A joined thread may still be listed for a
+// moment while the kernel finishes its exit, flagged PF_EXITING from before the moment
+// pthread_join can return.
+bool thread_runs(int id) {
+  constexpr unsigned long PF_EXITING = 0x4;
+  std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
+  std::string stat;
+  if (!std::getline(in, stat) || stat.rfind(')') == std::string::npos) return false;
+  // After the name: state ppid pgrp session tty_nr tpgid flags ...
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string skipped;
+  unsigned long flags = 0;
+  for (int i = 0; i < 6; ++i) fields >> skipped;
+  return fields >> flags && !(flags & PF_EXITING);
+}
+
+TEST(FontWarmUp, ItsThreadIsGoneOnceItEndsAndTheWarmedThreadDrawsAlike) {
+  // The warm-up's thread lays text out with harfbuzz, whose exit handlers free what it
+  // uses: once the warm-up has ended, its thread must have ended too, whatever it was
+  // doing. (pango's own pool threads, which the thread's layouts may start, are pango's.)
+  // Each case warms a new thread (font maps are per thread), which draws the main
+  // window's kind of text some times before ending the warm-up.
+  const std::string text = "歌词标题下一页 Ab0:59";
+  auto f = font("微软雅黑", 13);
+  const Ink expected = ink_of(text, *f, {3, 3, 0, 0});
+  struct Case {
+    const char* name;
+    int texts;
+  };
+  const Case cases[] = {{"ended at once", 0}, {"ended after the first text", 1}, {"ended after several texts", 5}};
+  for (const Case& c : cases) {
+    int warm_up_thread = 0, same = 0;
+    bool runs_while_alive = false, runs_after = true;
+    std::thread warmed([&] {
+      const std::set<int> before = thread_ids();
+      {
+        const FontWarmUp warm_up;
+        // The first thread made since is the warm-up's (any it starts come later).
+        for (int id : thread_ids())
+          if (!before.count(id)) {
+            warm_up_thread = id;
+            break;
+          }
+        runs_while_alive = warm_up_thread != 0;
+        for (int n = 0; n < c.texts; ++n) same += ink_of(text, *f, {3, 3, 0, 0}) == expected;
+      }
+      runs_after = thread_runs(warm_up_thread);
+    });
+    warmed.join();
+    EXPECT_TRUE(runs_while_alive) << c.name;
+    EXPECT_FALSE(runs_after) << c.name << ": thread " << warm_up_thread;
+    EXPECT_EQ(same, c.texts) << c.name;
+  }
 }
 
 TEST(TextLayout, EllipsisTrimmingShortensALongCaption) {
