@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -530,7 +531,14 @@ FontWarmUp::FontWarmUp() {
     w.map.reset();
     w.stop = false;
   }
-  thread_ = std::thread(make_warm_map, std::ref(w));
+  try {
+    thread_ = std::thread(make_warm_map, std::ref(w));
+  } catch (const std::system_error&) {
+    // No thread to spare: every thread makes its own map, as without a warm-up.
+    std::lock_guard lock(w.mutex);
+    w.owner = {};
+    w.running = false;
+  }
 }
 
 FontWarmUp::~FontWarmUp() {
