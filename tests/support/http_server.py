@@ -133,7 +133,6 @@ def serve_file(h, query):
     """
     wait_for_latch(query.get("latch", [""])[0])
     time.sleep(float(query.get("delay", ["0"])[0]))
-    rate = int(query.get("rate", ["0"])[0])
     try:
         with open(query.get("path", [""])[0], "rb") as f:
             data = f.read()
@@ -145,12 +144,8 @@ def serve_file(h, query):
         h.send_head(200, headers, len(data))
         return
     wanted = h.headers.get("Range") or ""
-    stall_after = int(query.get("stall_after", ["0"])[0])
     if not wanted.startswith("bytes="):
-        if stall_after:
-            send_stalling(h, 200, data, 0, headers, stall_after, query.get("release", [""])[0])
-        else:
-            send_throttled(h, 200, data, headers, rate)
+        send_file_body(h, 200, data, 0, headers, query)
         return
     first, _, last = wanted[len("bytes="):].split(",")[0].strip().partition("-")
     try:
@@ -168,22 +163,27 @@ def serve_file(h, query):
         h.respond(416, b"", headers + [("Content-Range", f"bytes */{len(data)}")])
         return
     headers.append(("Content-Range", f"bytes {start}-{end}/{len(data)}"))
-    if stall_after:
-        send_stalling(h, 206, data[start:end + 1], start, headers, stall_after, query.get("release", [""])[0])
+    send_file_body(h, 206, data[start:end + 1], start, headers, query)
+
+
+def send_file_body(h, code, body, start, headers, query):
+    """The answer whose body begins at file offset start: stalling where the query's
+    "stall_after" offset lies in it, otherwise at the query's "rate"."""
+    cut = int(query.get("stall_after", ["-1"])[0]) - start
+    if 0 <= cut < len(body):
+        send_stalling(h, code, body, cut, headers, query.get("release", [""])[0])
     else:
-        send_throttled(h, 206, data[start:end + 1], headers, rate)
+        send_throttled(h, code, body, headers, int(query.get("rate", ["0"])[0]))
 
 
-def send_stalling(h, code, body, start, headers, stall_after, release):
-    """The answer whose body begins at file offset start, stopping before file offset
-    stall_after (when the body holds it) until the latch file release is gone."""
-    cut = min(max(stall_after - start, 0), len(body)) if start < stall_after else 0
+def send_stalling(h, code, body, cut, headers, release):
+    """The answer sending its body up to offset cut, then nothing until the latch file
+    release is gone, then the rest."""
     try:
         h.send_head(code, headers, len(body))
         h.wfile.write(body[:cut])
         h.wfile.flush()
-        if cut < len(body):
-            wait_for_latch(release)
+        wait_for_latch(release)
         h.wfile.write(body[cut:])
         h.wfile.flush()
     except (BrokenPipeError, ConnectionResetError):
