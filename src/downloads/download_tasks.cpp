@@ -107,7 +107,7 @@ void show_running(int row, DownloadTask& task) {
 // Every byte is in the ".tmp" file: it takes its final name, never over another file.
 void finish_task(int row, DownloadTask& task) {
   task.transfer_complete = true;
-  const auto moved = move_to_free_name(temporary_path(task), task.folder, task.file_name);
+  const auto moved = move_to_free_name(temporary_path(task), task.file_name);
   if (!moved) {
     show_failed(row, task, MOVE_FAILED_TEXT);
     return;
@@ -349,6 +349,7 @@ std::string_view failure_text(int error_code) {
     case ERROR_AUTH: return "用户名或密码错误";
     case ERROR_UNSAFE_FILE: return "临时文件不安全";
     case ERROR_REDIRECT_REFUSED: return "不支持跳转到的地址";
+    case ERROR_INCOMPLETE_FILE: return "下载的文件不完整";
     default: return TRANSFER_FAILED_TEXT;
   }
 }

@@ -1,14 +1,7 @@
 #include "downloads/file_names.h"
 
 #include "platform/text/utf8.h"
-#include "platform/transfer/partial_files.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
+#include "platform/transfer/transfer.h"
 
 namespace downloads {
 namespace {
@@ -23,26 +16,6 @@ bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 std::size_t extension_start(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos || dot == 0 ? std::string_view::npos : dot;
-}
-
-// Renames without ever replacing an existing file: false with errno EEXIST when to is
-// taken.
-bool rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // The file system cannot rename exclusively: a hard link is made exclusively too.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
-    return true;
-  }
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return false;
-  // Neither (a file system without links): look first, the best left.
-  std::error_code error;
-  if (std::filesystem::exists(to, error) || error) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -84,16 +57,11 @@ std::string numbered_name(const std::string& name, int number) {
   return name.substr(0, dot) + " (" + std::to_string(number) + ")" + extension;
 }
 
-std::optional<std::filesystem::path> move_to_free_name(const std::filesystem::path& from,
-                                                       const std::filesystem::path& folder, const std::string& name) {
-  // A link planted under from would give the final name to whatever it points at.
-  if (!transfer::own_regular_file(from.string())) return std::nullopt;
-  for (int number = 0; number <= MAX_NAME_NUMBER; ++number) {
-    const std::filesystem::path to = folder / numbered_name(name, number);
-    if (rename_no_replace(from, to)) return to;
-    if (errno != EEXIST) return std::nullopt;
-  }
-  return std::nullopt;
+std::optional<std::filesystem::path> move_to_free_name(const std::string& local_file, const std::string& name) {
+  const std::optional<std::string> moved = transfer::move_finished_file(
+      local_file, [&name](int number) { return numbered_name(name, number); }, MAX_NAME_NUMBER);
+  if (!moved) return std::nullopt;
+  return *moved;
 }
 
 }  // namespace downloads

@@ -31,11 +31,11 @@ std::string sanitize_file_name(std::string_view name);
 // extension; a leading dot does not start one).
 std::string numbered_name(const std::string& name, int number);
 
-// Moves from to folder / name, or when that is taken to "name (1).ext", "name (2).ext"
-// ... never replacing an existing file. Only a regular file of this user is moved, never
-// a link. The path it went to; nothing when it could not be moved (from is left as it
-// was).
-std::optional<std::filesystem::path> move_to_free_name(const std::filesystem::path& from,
-                                                       const std::filesystem::path& folder, const std::string& name);
+// Gives the finished download local_file (its ".tmp" name in its folder) the name in the
+// same folder, or when that is taken "name (1).ext", "name (2).ext" ... never replacing
+// an existing file, from wherever the engine kept it (transfer::move_finished_file). Only
+// a regular file of this user is moved, never a link. The path it went to; nothing when
+// it could not be moved (the file is left as it was).
+std::optional<std::filesystem::path> move_to_free_name(const std::string& local_file, const std::string& name);
 
 }  // namespace downloads

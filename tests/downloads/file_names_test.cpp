@@ -110,7 +110,7 @@ TEST_F(MoveToFreeName, NeverReplacesAFileAndNumbersBeforeTheExtension) {
   for (const auto& c : cases) {
     for (const auto& taken : c.taken) write(taken, "theirs " + taken);
     const fs::path from = write(c.name + ".tmp", "ours");
-    const auto moved = move_to_free_name(from, folder_, c.name);
+    const auto moved = move_to_free_name(from, c.name);
     ASSERT_TRUE(moved) << c.name;
     EXPECT_EQ(*moved, folder_ / c.expected) << c.name;
     EXPECT_EQ(read(c.expected), "ours") << c.name;
@@ -131,7 +131,7 @@ TEST_F(MoveToFreeName, TheLongestNameTakesTwoDigitNumbersAndItsControlFileFits) 
   write(name, "taken");
   for (int n = 1; n <= 9; ++n) write(stem + " (" + std::to_string(n) + ").mp3", "taken");
   const fs::path from = write(name + ".tmp", "ours");
-  const auto moved = move_to_free_name(from, folder_, name);
+  const auto moved = move_to_free_name(from, name);
   ASSERT_TRUE(moved);
   EXPECT_EQ(*moved, folder_ / (stem + " (10).mp3"));
   EXPECT_EQ(read(stem + " (10).mp3"), "ours");
@@ -139,10 +139,12 @@ TEST_F(MoveToFreeName, TheLongestNameTakesTwoDigitNumbersAndItsControlFileFits) 
 
 TEST_F(MoveToFreeName, AFailedMoveLeavesTheSourceAndAnswersNothing) {
   const fs::path from = write("song.mp3.tmp", "ours");
-  EXPECT_FALSE(move_to_free_name(from, folder_ / "no such folder", "song.mp3"));
+  // A name no folder can hold.
+  EXPECT_FALSE(move_to_free_name(from, repeat("x", 300) + ".mp3"));
   EXPECT_EQ(read("song.mp3.tmp"), "ours");
-  EXPECT_FALSE(move_to_free_name(folder_ / "gone.tmp", folder_, "gone"));
+  EXPECT_FALSE(move_to_free_name(folder_ / "gone.tmp", "gone"));
   EXPECT_FALSE(fs::exists(folder_ / "gone"));
+  EXPECT_FALSE(move_to_free_name(folder_ / "no such folder" / "song.mp3.tmp", "song.mp3"));
 }
 
 // A link planted as the finished download's ".tmp" file would hand the final name to the
@@ -151,7 +153,7 @@ TEST_F(MoveToFreeName, ALinkIsNeverMovedToTheFinalName) {
   const fs::path victim = write("victim", "not a download");
   const fs::path from = folder_ / "song.mp3.tmp";
   fs::create_symlink(victim, from);
-  EXPECT_FALSE(move_to_free_name(from, folder_, "song.mp3"));
+  EXPECT_FALSE(move_to_free_name(from, "song.mp3"));
   EXPECT_TRUE(fs::is_symlink(from));
   EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "song.mp3")));
   EXPECT_EQ(read("victim"), "not a download");

@@ -3,22 +3,25 @@
 #include "platform/transfer/options.h"
 #include "platform/transfer/partial_files.h"
 #include "platform/transfer/probe.h"
+#include "platform/transfer/work_folder.h"
 #include "platform/win/win.h"
 
 #include <aria2/aria2.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stop_token>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,7 +30,6 @@ namespace transfer::engine {
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // A transfer that has not moved for this many of its stall time-outs has a dead
@@ -64,7 +66,9 @@ struct Transfer {
   std::int64_t progress_mark = -1;  // total + completed at the last progress
   Clock::time_point progress_at = Clock::now();
   std::chrono::milliseconds stall_limit{0};
-  std::string path;  // local_file made absolute
+  // Where its files are, held open until it has left the session: aria2 reaches them
+  // through this descriptor only.
+  std::shared_ptr<WorkFolder> work;
   // Why its source did not answer when asked before it began (0: it did): a failure
   // aria2 cannot name is this one.
   int unanswered = 0;
@@ -149,6 +153,7 @@ class Engine {
   void observe();
   bool observe(Transfer& t);  // true when the transfer is over
   void end_session();
+  void publish_held();
 
   std::mutex mutex_;
   std::condition_variable_any wake_;
@@ -207,6 +212,7 @@ void Engine::loop(std::stop_token stop) {
     // (a resume right after its pause, a deletion right after its cancel) happens now,
     // before the loop could go to sleep with it still waiting.
     start_waiting();
+    publish_held();
   }
   end_session();
 }
@@ -350,22 +356,23 @@ void Engine::begin(Command& command) {
     return;
   }
   const Params& p = command.params;
-  std::error_code ec;
   // A relative name is taken from the working folder, which may be gone.
-  const fs::path file = fs::absolute(p.local_file, ec);
-  if (ec) {
-    refuse(command, ERROR_UNKNOWN);
+  int error = 0;
+  std::shared_ptr<WorkFolder> work = WorkFolder::open(p.local_file, true, error);
+  if (!work) {
+    refuse(command, error);
     return;
   }
+  forget_finished(p.local_file);
   const auto copy = control_copies_.find(p.local_file);
   const PartialStart start = prepare_partial_files(
-      file.string(), command.probe->validators,
+      work->work(), work->name(), command.probe->validators,
       copy == control_copies_.end() ? std::nullopt : std::optional<std::string>(copy->second));
   if (!start.resume) control_copies_.erase(p.local_file);
   if (start.written_afresh) post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
 
   const std::optional<aria2::KeyVals> options =
-      transfer_options(p, file, start.validators ? if_range_value(*start.validators) : std::string());
+      transfer_options(p, work->library_path(), start.validators ? if_range_value(*start.validators) : std::string());
   aria2::A2Gid gid = 0;
   if (!options || aria2::addUri(session_, &gid, {engine_url(p)}, *options) != 0) {
     refuse(command, ERROR_UNKNOWN);
@@ -381,7 +388,7 @@ void Engine::begin(Command& command) {
   t.handle = command.handle;
   t.gid = gid;
   t.local_file = p.local_file;
-  t.path = file.string();
+  t.work = std::move(work);
   t.unanswered = command.probe->error;
   t.state = command.state;
   // Bytes found on disk are not received: counting starts once aria2 has read the
@@ -458,8 +465,16 @@ bool Engine::observe(Transfer& t) {
       claims_.erase(claim);
     }
     control_copies_.erase(t.local_file);
-    std::error_code ec;
-    fs::remove(t.path + std::string(VALIDATORS_SUFFIX), ec);
+    ::unlinkat(t.work->work(), (t.work->name() + std::string(VALIDATORS_SUFFIX)).c_str(), 0);
+    // Pieces counted done that never reached the file (its control file was ahead of
+    // it) leave it short of its size: that is no finished file.
+    struct stat file {};
+    const std::int64_t size = total > 0 ? total : completed;
+    if (::fstatat(t.work->work(), t.work->name().c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || file.st_size != size) {
+      fail(t, completed, ERROR_INCOMPLETE_FILE);
+      return true;
+    }
+    keep_finished(t.local_file, t.work);
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
     return true;
   }
@@ -486,15 +501,14 @@ bool Engine::file_still_ours(Transfer& t, bool at_end) {
   // Once aria2 has opened it, it writes through its descriptor: the name is looked at
   // again only at the end, before the file is handed over.
   if (t.identity && !at_end) return true;
-  const std::optional<FileIdentity> now = own_regular_file(t.path);
+  const std::optional<FileIdentity> now = own_regular_file(t.work->work(), t.work->name());
   if (t.identity) return now == t.identity;
   if (now) {
     t.identity = now;
     return true;
   }
   // aria2 makes the file with its first bytes; until then nothing may be there.
-  std::error_code ec;
-  return !at_end && !fs::exists(fs::symlink_status(t.path, ec));
+  return !at_end && !entry_exists(t.work->work(), t.work->name());
 }
 
 void Engine::fail(Transfer& t, std::int64_t completed, int error) {
@@ -511,8 +525,9 @@ void Engine::fail(Transfer& t, std::int64_t completed, int error) {
 void Engine::keep_control_copy(Transfer& t, Clock::time_point now) {
   if (now - t.control_copied_at < CONTROL_COPY_INTERVAL) return;
   t.control_copied_at = now;
-  std::optional<std::string> bytes = read_own_file(t.path + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
-  if (bytes && control_file_total(*bytes)) control_copies_[t.local_file] = std::move(*bytes);
+  std::optional<std::string> bytes =
+      read_own_file(t.work->work(), t.work->name() + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
+  if (bytes && read_control_record(*bytes)) control_copies_[t.local_file] = std::move(*bytes);
 }
 
 void Engine::end_session() {
@@ -558,9 +573,20 @@ void Engine::end_session() {
   aria2::sessionFinal(session_);
   session_ = nullptr;
   transfers_.clear();
+  publish_held();
   waiting_.clear();
   claims_.clear();
   for (const std::string& file : removals) remove_partial_files_now(file);
+}
+
+std::mutex g_held_mutex;
+// The local files of the transfers in the session, as of the end of its last step.
+std::multiset<std::string> g_held;
+
+void Engine::publish_held() {
+  std::lock_guard lock(g_held_mutex);
+  g_held.clear();
+  for (const Transfer& t : transfers_) g_held.insert(t.local_file);
 }
 
 std::mutex g_engine_mutex;
@@ -589,6 +615,11 @@ void remove_files(const std::string& local_file) {
   Command command{Command::Kind::RemoveFiles, -1, {}, {}, false, {}};
   command.params.local_file = local_file;
   g_engine->submit(std::move(command));
+}
+
+bool holds(const std::string& local_file) {
+  std::lock_guard lock(g_held_mutex);
+  return g_held.contains(local_file);
 }
 
 void shut_down() {

@@ -20,6 +20,8 @@ void stop(int handle, bool release, std::weak_ptr<Job::State> state);
 // Removes local_file and its control file once no transfer of the session holds it,
 // after every command queued before this one; at once when no engine runs.
 void remove_files(const std::string& local_file);
+// Whether a transfer in the session holds local_file (as of the end of its last step).
+bool holds(const std::string& local_file);
 // Stops every transfer (their files stay), ends the session and joins the thread.
 void shut_down();
 

@@ -6,22 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace transfer {
 
 namespace {
 
-// aria2 saves its control file as this name first, then renames it.
-constexpr std::string_view CONTROL_SCRATCH_SUFFIX = "__temp";
+// aria2 writes a piece in flight in blocks of this many bytes, one bit each.
+constexpr std::uint64_t BLOCK_BYTES = 16 * 1024;
 
-bool entry_exists(const std::string& path) {
-  struct stat s {};
-  return ::lstat(path.c_str(), &s) == 0;
-}
-
-// Removes what is at path, a link as a link.
-void remove_entry(const std::string& path) { ::unlink(path.c_str()); }
+// Removes what is at name, a link as a link.
+void remove_entry(int dir, const std::string& name) { ::unlinkat(dir, name.c_str(), 0); }
 
 std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t count) {
   std::uint64_t value = 0;
@@ -29,29 +25,48 @@ std::uint64_t big_endian(std::string_view bytes, std::size_t at, std::size_t cou
   return value;
 }
 
-// Whether the control file is whole and records `size` (when known), made whole again
-// from good_control when it is not.
-bool control_file_usable(const std::string& control, std::int64_t size, const std::optional<std::string>& good_control) {
-  const std::optional<std::string> bytes = read_own_file(control, MAX_CONTROL_BYTES);
-  std::optional<std::int64_t> total = bytes ? control_file_total(*bytes) : std::nullopt;
-  if (!total && good_control && control_file_total(*good_control) && replace_file(control, *good_control)) {
-    total = control_file_total(*good_control);
+// The highest set bit of a bitfield (the first bit is the high bit of its first byte);
+// nothing when no bit is set.
+std::optional<std::uint64_t> last_set_bit(std::string_view bits) {
+  for (std::size_t i = bits.size(); i-- > 0;) {
+    const auto byte = static_cast<unsigned char>(bits[i]);
+    for (std::uint64_t bit = 8; bit-- > 0;) {
+      if (byte & (0x80u >> bit)) return i * 8 + bit;
+    }
   }
-  return total && (size < 0 || *total == size);
+  return std::nullopt;
+}
+
+// The control record to go on from: the control file's, or good_control's when the file
+// was cut (and good_control is written back over it); nothing when neither is whole.
+std::optional<ControlRecord> usable_control(int dir, const std::string& control,
+                                            const std::optional<std::string>& good_control) {
+  const std::optional<std::string> bytes = read_own_file(dir, control, MAX_CONTROL_BYTES);
+  if (std::optional<ControlRecord> record = bytes ? read_control_record(*bytes) : std::nullopt) return record;
+  if (!good_control) return std::nullopt;
+  const std::optional<ControlRecord> good = read_control_record(*good_control);
+  if (!good || !replace_file(dir, control, *good_control)) return std::nullopt;
+  return good;
 }
 
 }  // namespace
 
-std::optional<FileIdentity> own_regular_file(const std::string& path) {
+std::optional<FileIdentity> own_regular_file(int dir, const std::string& name) {
   struct stat s {};
-  if (::lstat(path.c_str(), &s) != 0 || !S_ISREG(s.st_mode) || s.st_uid != ::geteuid() || s.st_nlink != 1) {
+  if (::fstatat(dir, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(s.st_mode) || s.st_uid != ::geteuid() ||
+      s.st_nlink != 1) {
     return std::nullopt;
   }
   return FileIdentity{static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)};
 }
 
-std::optional<std::string> read_own_file(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+bool entry_exists(int dir, const std::string& name) {
+  struct stat s {};
+  return ::fstatat(dir, name.c_str(), &s, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<std::string> read_own_file(int dir, const std::string& name, std::size_t limit) {
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat s {};
   std::optional<std::string> bytes;
@@ -72,26 +87,27 @@ std::optional<std::string> read_own_file(const std::string& path, std::size_t li
   return bytes;
 }
 
-bool replace_file(const std::string& path, std::string_view bytes) {
-  const std::string scratch = path + "~";
-  remove_entry(scratch);
-  // Created afresh: an entry planted under the scratch name meanwhile makes this fail.
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+bool replace_file(int dir, const std::string& name, std::string_view bytes) {
+  const std::string scratch = name + "~";
+  remove_entry(dir, scratch);
+  // Created afresh: an entry put under the scratch name meanwhile makes this fail.
+  const int fd = ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const bool written = shell::write_all(fd, bytes);
   const bool closed = ::close(fd) == 0;
-  // rename replaces a link at path by the file; it never writes through it.
-  if (!written || !closed || ::rename(scratch.c_str(), path.c_str()) != 0) {
-    remove_entry(scratch);
+  // rename replaces a link at name by the file; it never writes through it.
+  if (!written || !closed || ::renameat(dir, scratch.c_str(), dir, name.c_str()) != 0) {
+    remove_entry(dir, scratch);
     return false;
   }
   return true;
 }
 
-std::optional<std::int64_t> control_file_total(std::string_view b) {
+std::optional<ControlRecord> read_control_record(std::string_view b) {
   // version 2, extension 4, info hash length 4 (0: no info hash), piece length 4, total
   // length 8, upload length 8, bitfield length 4, the bitfield, the count of pieces in
-  // flight 4, then per piece: index 4, length 4, bitfield length 4, its bitfield.
+  // flight 4, then per piece: index 4, length 4, bitfield length 4, its bitfield (a bit
+  // a block).
   constexpr std::size_t HEAD = 2 + 4 + 4 + 4 + 8 + 8 + 4;
   if (b.size() < HEAD || big_endian(b, 0, 2) != 1 || big_endian(b, 6, 4) != 0) return std::nullopt;
   const std::uint64_t piece = big_endian(b, 10, 4);
@@ -100,6 +116,11 @@ std::optional<std::int64_t> control_file_total(std::string_view b) {
   if (piece == 0 || total == 0 || total > (std::uint64_t{1} << 62)) return std::nullopt;
   const std::uint64_t pieces = (total + piece - 1) / piece;
   if (bitfield != (pieces + 7) / 8 || b.size() - HEAD < bitfield + 4) return std::nullopt;
+  std::uint64_t done_end = 0;
+  if (const auto last = last_set_bit(b.substr(HEAD, bitfield))) {
+    if (*last >= pieces) return std::nullopt;
+    done_end = std::min(total, (*last + 1) * piece);
+  }
   std::size_t at = HEAD + bitfield;
   std::uint64_t in_flight = big_endian(b, at, 4);
   at += 4;
@@ -110,32 +131,41 @@ std::optional<std::int64_t> control_file_total(std::string_view b) {
     const std::uint64_t piece_bitfield = big_endian(b, at + 8, 4);
     at += 12;
     if (index >= pieces || length > piece || b.size() - at < piece_bitfield) return std::nullopt;
+    if (const auto last = last_set_bit(b.substr(at, piece_bitfield))) {
+      if (*last * BLOCK_BYTES >= length) return std::nullopt;
+      done_end = std::max(done_end, std::min(total, index * piece + std::min(length, (*last + 1) * BLOCK_BYTES)));
+    }
     at += piece_bitfield;
   }
   if (at != b.size()) return std::nullopt;
-  return static_cast<std::int64_t>(total);
+  return ControlRecord{static_cast<std::int64_t>(total), static_cast<std::int64_t>(done_end)};
 }
 
-PartialStart prepare_partial_files(const std::string& local_file, const std::optional<Validators>& now,
+PartialStart prepare_partial_files(int dir, const std::string& name, const std::optional<Validators>& now,
                                    const std::optional<std::string>& good_control) {
-  const std::string control = local_file + std::string(CONTROL_SUFFIX);
-  remove_entry(control + std::string(CONTROL_SCRATCH_SUFFIX));
-  const bool had_file = entry_exists(local_file);
+  const std::string control = name + std::string(CONTROL_SUFFIX);
+  remove_entry(dir, name + std::string(CONTROL_SCRATCH_SUFFIX));
+  const bool had_file = entry_exists(dir, name);
   // Anything but a regular file of this user is not a part of our download: a link
-  // another user planted would have the engine write the server's bytes through it.
+  // would have the engine write the server's bytes through it.
   bool planted = false;
-  for (const std::string& name : {local_file, control, local_file + std::string(VALIDATORS_SUFFIX)}) {
-    if (entry_exists(name) && !own_regular_file(name)) {
-      remove_entry(name);
+  for (const std::string& entry : {name, control, name + std::string(VALIDATORS_SUFFIX)}) {
+    if (entry_exists(dir, entry) && !own_regular_file(dir, entry)) {
+      remove_entry(dir, entry);
       planted = true;
     }
   }
   PartialStart start;
-  const bool has_file = entry_exists(local_file);
-  if (has_file && entry_exists(control) && !planted) {
-    const std::optional<Validators> kept = read_validators(local_file);
-    if (kept && kept->identify() && (!now || same_version(*kept, *now)) &&
-        control_file_usable(control, kept->size, good_control)) {
+  struct stat file {};
+  if (!planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && entry_exists(dir, control)) {
+    const std::optional<Validators> kept = read_validators(dir, name);
+    const std::optional<ControlRecord> record =
+        kept && kept->identify() && (!now || same_version(*kept, *now)) ? usable_control(dir, control, good_control)
+                                                                        : std::nullopt;
+    // A control file saved ahead of its data (the file cut, as by a power loss) would
+    // have aria2 take bytes that are not there for done.
+    if (record && (kept->size < 0 || record->total == kept->size) && file.st_size >= record->done_end &&
+        file.st_size <= record->total) {
       start.resume = true;
       start.validators = kept;
       return start;
@@ -143,15 +173,15 @@ PartialStart prepare_partial_files(const std::string& local_file, const std::opt
   }
   // What is there is no part of the version fetched now: it is written afresh.
   start.written_afresh = had_file;
-  remove_partial_files_now(local_file);
-  if (now && now->identify() && write_validators(local_file, *now)) start.validators = now;
+  remove_partial_files_at(dir, name);
+  if (now && now->identify() && write_validators(dir, name, *now)) start.validators = now;
   return start;
 }
 
-void remove_partial_files_now(const std::string& local_file) {
-  remove_entry(local_file);
-  remove_entry(local_file + std::string(CONTROL_SUFFIX));
-  remove_entry(local_file + std::string(VALIDATORS_SUFFIX));
+void remove_partial_files_at(int dir, const std::string& name) {
+  for (const std::string_view suffix : {std::string_view(), CONTROL_SUFFIX, CONTROL_SCRATCH_SUFFIX, VALIDATORS_SUFFIX}) {
+    remove_entry(dir, name + std::string(suffix));
+  }
 }
 
 }  // namespace transfer

@@ -1,8 +1,10 @@
-// A transfer's files beside its local file: the partial file itself, aria2's control file
-// (local_file + ".aria2", which records what of the file has arrived) and the validators
-// of the version being fetched (validators.h). They live in a folder the user chose,
-// which other users may be able to write: every one of them is looked at without
-// following a link, and only a regular file of this user is ever gone on from.
+// A transfer's files in its work folder (work_folder.h): the partial file itself, aria2's
+// control file (name + ".aria2", which records what of the file has arrived), the name
+// aria2 saves that control file through (+ "__temp") and the validators of the version
+// being fetched (validators.h). Every function here reaches them through the work
+// folder's descriptor and never follows a link: the work folder is either a folder only
+// this user can write or a private folder of this user's, so nobody else can put an
+// entry there, and only a regular file of this user is ever gone on from.
 #pragma once
 
 #include "platform/transfer/validators.h"
@@ -16,6 +18,8 @@
 namespace transfer {
 
 inline constexpr std::string_view CONTROL_SUFFIX = ".aria2";
+// aria2 saves its control file under this name first, then renames it.
+inline constexpr std::string_view CONTROL_SCRATCH_SUFFIX = ".aria2__temp";
 // Far above any control file (a bit a MiB piece: 16 MiB for a 128 TiB file).
 inline constexpr std::size_t MAX_CONTROL_BYTES = 16u * 1024 * 1024;
 
@@ -26,24 +30,34 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The identity of what is at path when it is a regular file of this user with no other
-// name (not a link, not somebody else's file, not a hard link to one); nothing otherwise,
-// and nothing when there is nothing at path.
-std::optional<FileIdentity> own_regular_file(const std::string& path);
+// The identity of the entry `name` of the folder `dir` when it is a regular file of this
+// user with no other name (not a link, not somebody else's file, not a hard link to
+// one); nothing otherwise, and nothing when there is no such entry.
+std::optional<FileIdentity> own_regular_file(int dir, const std::string& name);
 
-// The whole of a regular file of this user at path, opened without following a link;
-// nothing when that fails or it is longer than limit bytes.
-std::optional<std::string> read_own_file(const std::string& path, std::size_t limit);
+// Whether the folder dir has an entry called name (of any kind).
+bool entry_exists(int dir, const std::string& name);
 
-// Writes bytes to a new file beside path, never through a link, and renames it over
-// path. False when it could not be written (nothing is left of the attempt).
-bool replace_file(const std::string& path, std::string_view bytes);
+// The whole of a regular file of this user, opened without following a link; nothing
+// when that fails or it is longer than limit bytes.
+std::optional<std::string> read_own_file(int dir, const std::string& name, std::size_t limit);
 
-// The total length a control file of aria2 records when its bytes are whole and
-// consistent (version 1, one plain download); nothing for a cut, empty or foreign file.
-std::optional<std::int64_t> control_file_total(std::string_view bytes);
+// Writes bytes to a new file beside name, never through a link, and renames it over
+// name. False when it could not be written (nothing is left of the attempt).
+bool replace_file(int dir, const std::string& name, std::string_view bytes);
 
-// What a transfer of local_file starts from.
+// What a control file of aria2 records, when its bytes are whole and consistent
+// (version 1, one plain download).
+struct ControlRecord {
+  std::int64_t total = 0;  // the file's length
+  // The end of the last byte it counts as done (a whole piece, or a 16 KiB block of a
+  // piece in flight); 0 when nothing is.
+  std::int64_t done_end = 0;
+};
+// Nothing for a cut, empty or foreign file.
+std::optional<ControlRecord> read_control_record(std::string_view bytes);
+
+// What a transfer of its file starts from.
 struct PartialStart {
   bool resume = false;          // it goes on from the partial file and its control file
   bool written_afresh = false;  // a file that was there is written afresh from its first byte
@@ -52,19 +66,20 @@ struct PartialStart {
   std::optional<Validators> validators;
 };
 
-// Prepares the files of a transfer of local_file before the engine opens them. It goes on
-// from what is there only when: the partial file, its control file and its validators are
-// regular files of this user; the control file is whole (or is made whole again from
-// good_control, the last whole copy of it, when it was cut, as by a full disk) and
-// records the size kept; the validators identify the version; and now (the server's
-// answer, when it gave one) shows that same version. Otherwise every one of them is
-// removed (a link only as a link: what it points to is not touched) and the file is
-// fetched afresh, with now kept as its validators. aria2's scratch name for its control
-// file is always cleared, since a link there would be written through.
-PartialStart prepare_partial_files(const std::string& local_file, const std::optional<Validators>& now,
+// Prepares the files of the transfer of `name` in the work folder `dir` before aria2
+// opens them. It goes on from what is there only when: the partial file, its control
+// file and its validators are regular files of this user; the control file is whole (or
+// is made whole again from good_control, the last whole copy of it, when it was cut, as
+// by a full disk) and records the size kept; the partial file holds every byte the
+// control file counts as done and nothing past the total; the validators identify the
+// version; and now (the server's answer, when it gave one) shows that same version.
+// Otherwise every one of them is removed (a link only as a link) and the file is fetched
+// afresh, with now kept as its validators. The control file's scratch name is cleared.
+PartialStart prepare_partial_files(int dir, const std::string& name, const std::optional<Validators>& now,
                                    const std::optional<std::string>& good_control);
 
-// Removes local_file, its control file and its validators (links as links).
-void remove_partial_files_now(const std::string& local_file);
+// Removes the file `name` of dir, its control file, the control file's scratch name and
+// its validators (links as links).
+void remove_partial_files_at(int dir, const std::string& name);
 
 }  // namespace transfer

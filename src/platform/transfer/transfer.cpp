@@ -120,6 +120,8 @@ void remove_partial_files(const std::string& local_file) {
   if (!local_file.empty()) engine::remove_files(local_file);
 }
 
+bool partial_files_in_use(const std::string& local_file) { return engine::holds(local_file); }
+
 void shut_down() { engine::shut_down(); }
 
 }  // namespace transfer

@@ -11,28 +11,38 @@
 // Before a transfer begins, the engine asks its source for the file's head (HEAD, or
 // SIZE and MDTM over FTP) on a thread of its own, following redirects itself: a redirect
 // to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED).
-// The answer's validators (entity tag, modification time, size) are kept beside the file
-// (local_file + ".zuvo").
+// The answer's validators (entity tag, modification time, size) are kept with the file
+// (as its name + ".zuvo").
 //
-// A transfer writes Params::local_file (the caller's ".tmp" name) with aria2's control
-// file beside it (local_file + ".aria2"); all three stay when the transfer is paused,
-// cancelled, fails or the process ends (until remove_partial_files), and a new
-// transfer of the same address into the same local file continues from them, but only
-// when the server shows the same version of the file again (and every HTTP range asks
-// for that version with If-Range): a changed file is fetched afresh from its first byte,
-// never spliced. A control file a full disk has cut is made whole again from the last
-// whole copy the engine saw of it (in this process), else the file is fetched afresh.
-// Only regular files of this user are written or gone on from: an entry of another kind
-// (a planted link) is removed, never written through; a file aria2 was made to write
-// elsewhere fails the transfer (ERROR_UNSAFE_FILE). The
-// engine never renames the file: the caller gives it its final name once EVENT_ENDED
-// reports success. A local file belongs to one job at a time: to the job whose transfer
-// of it began last, for as long as that job may come back to it (also while it is paused
-// or after its transfer failed), until the transfer completes, the job cancels or is
-// destroyed, or the file is removed (remove_partial_files). A start of a file another
-// job holds fails at once (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a
-// start of a file nobody holds waits for an earlier transfer of it that is still
-// stopping to let go. The engine's hold on files ends with shut_down(). Sizes are 64-bit.
+// A transfer writes the file Params::local_file names (the caller's ".tmp" name) with
+// aria2's control file beside it (+ ".aria2"), in its work folder (work_folder.h): the
+// folder local_file names when only this user can write it, else a private folder of
+// this user's inside it (".zuvo-partial-" + the user's id, mode 0700). The folder is
+// opened once per transfer and aria2 reaches the work folder only through that
+// descriptor, so nothing outside the folder is ever written: not through a link another
+// user plants in a shared folder under any name aria2 opens, nor through a folder
+// swapped on the way to it. A private folder's name taken by anything else (a link, a
+// folder of another user's or one others may enter) fails the transfer
+// (ERROR_UNSAFE_FILE); it is never followed or used. The files stay when the transfer is
+// paused, cancelled, fails or the process ends (until remove_partial_files), and a new
+// transfer of the same address into the same local file, in this or a later run,
+// continues from them, but only when the server shows the same version of the file
+// again (and every HTTP range asks for that version with If-Range): a changed file is
+// fetched afresh from its first byte, never spliced. It continues only from a partial
+// file that holds every byte the control file counts as done (a control file saved
+// ahead of its data, as by a power loss, is fetched afresh), and a transfer completes
+// only with a file of exactly the total size (else ERROR_INCOMPLETE_FILE). A control
+// file a full disk has cut is made whole again from the last whole copy the engine saw
+// of it (in this process), else the file is fetched afresh. Only regular files of this
+// user are written or gone on from. The engine never renames the file itself: the caller
+// gives it its final name with move_finished_file once EVENT_ENDED reports success. A
+// local file belongs to one job at a time: to the job whose transfer of it began last,
+// for as long as that job may come back to it (also while it is paused or after its
+// transfer failed), until the transfer completes, the job cancels or is destroyed, or
+// the file is removed (remove_partial_files). A start of a file another job holds fails
+// at once (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file
+// nobody holds waits for an earlier transfer of it that is still stopping to let go.
+// The engine's hold on files ends with shut_down(). Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may
@@ -53,7 +63,7 @@ enum Event : int {
   // value = the size in bytes, now known.
   EVENT_SIZE_KNOWN = 3,
   // The transfer ended. value = bytes done; second_value = 1 when it completed (every
-  // byte is in local_file, value is its size), 0 when it failed (EVENT_WORKER_FAILED
+  // byte is in the file, value is its size), 0 when it failed (EVENT_WORKER_FAILED
   // follows). Never sent for a pause or a cancel.
   EVENT_ENDED = 4,
   // A connection went on to another unfinished segment (the transfer is running).
@@ -81,10 +91,12 @@ inline constexpr int ERROR_NAME_RESOLVE = 19;
 inline constexpr int ERROR_TOO_MANY_REDIRECTS = 23;
 inline constexpr int ERROR_AUTH = 24;
 // ... and the engine's: the local file (or what was written to it) is not a regular
-// file of this user (a link was planted there); the address redirects to a scheme other
-// than http, https and ftp.
+// file of this user, or the name of the private folder is taken; the address redirects
+// to a scheme other than http, https and ftp; the finished file is not of the size the
+// transfer was to have (something outside cut or grew it).
 inline constexpr int ERROR_UNSAFE_FILE = 100;
 inline constexpr int ERROR_REDIRECT_REFUSED = 101;
+inline constexpr int ERROR_INCOMPLETE_FILE = 102;
 
 // (event, pointer, value, second value, task handle) -> answer. The answer is ignored
 // (events are delivered after the fact, on the UI thread).
@@ -96,7 +108,7 @@ using EventCallback =
 struct Params {
   int flags = 1;                                 // 1
   std::string url;                               // 2
-  std::string local_file;                        // 3 the file written while running
+  std::string local_file;                        // 3 the file written while running (see above)
   std::string user = "anonymous";                // 4 FTP/HTTP user
   std::string password = "zuvo@localhost";       // 5 the anonymous login's password
   int connections = 1;                           // 6 connections (segments at once)
@@ -165,11 +177,21 @@ class Job {
   std::shared_ptr<State> state_;
 };
 
-// Removes a transfer's file, its control file (local_file + ".aria2") and its validators
-// (local_file + ".zuvo"), for a download the user deletes; the file then belongs to no job. A stopped transfer lets
-// go of its file only some time after pause() or cancel() return: aria2 then writes the
-// control file once more (and what it still had of the file), so removing them at once
-// would leave them behind.
+// Gives the finished file of the transfer of local_file (once EVENT_ENDED reported
+// success) its final name in local_file's folder: the first of name_for(0), name_for(1),
+// ... name_for(last_number) that is free there, never replacing an existing file and
+// never moving a link, from wherever the engine kept it. The path it now has; nothing
+// when it could not be moved (it stays, and a later call may try again).
+std::optional<std::string> move_finished_file(const std::string& local_file,
+                                              const std::function<std::string(int number)>& name_for,
+                                              int last_number);
+
+// Removes a transfer's file, its control file and its validators, for a download the
+// user deletes, wherever they are (in the folder itself or its private folder, also
+// where an older run kept them); the file then belongs to no job. A stopped transfer
+// lets go of its file only some time after pause() or cancel() return: aria2 then
+// writes the control file once more (and what it still had of the file), so removing
+// them at once would leave them behind.
 // This call returns at once; the engine removes both once no transfer of local_file
 // remains in its session, after everything asked of it before (a start of the same file
 // asked for later begins afresh after the removal). With no engine running they are
@@ -177,6 +199,11 @@ class Job {
 // Cancel the job's transfer first: a running transfer that is not stopped holds its
 // file until it ends.
 void remove_partial_files(const std::string& local_file);
+
+// Whether a transfer of the engine still holds local_file's files: a stopped transfer
+// lets go of them some time after pause() or cancel() return, writing its control file
+// once more. Any thread.
+bool partial_files_in_use(const std::string& local_file);
 
 // Stops every transfer (files and control files stay) and ends the engine thread;
 // waits for it. The wait is bounded by the engine, not by the servers: a source that

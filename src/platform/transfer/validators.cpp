@@ -38,9 +38,8 @@ bool same_version(const Validators& kept, const Validators& now) {
 
 std::string if_range_value(const Validators& v) { return v.etag.empty() ? v.last_modified : v.etag; }
 
-std::optional<Validators> read_validators(const std::string& local_file) {
-  const std::optional<std::string> text =
-      read_own_file(local_file + std::string(VALIDATORS_SUFFIX), MAX_VALIDATORS_BYTES);
+std::optional<Validators> read_validators(int dir, const std::string& name) {
+  const std::optional<std::string> text = read_own_file(dir, name + std::string(VALIDATORS_SUFFIX), MAX_VALIDATORS_BYTES);
   if (!text || !text->starts_with(HEADER)) return std::nullopt;
   Validators v;
   v.etag = field(*text, "etag").value_or("");
@@ -51,13 +50,13 @@ std::optional<Validators> read_validators(const std::string& local_file) {
   return v;
 }
 
-bool write_validators(const std::string& local_file, const Validators& v) {
+bool write_validators(int dir, const std::string& name, const Validators& v) {
   if (!one_line(v.etag) || !one_line(v.last_modified)) return false;
   std::string text(HEADER);
   if (!v.etag.empty()) text += "etag " + v.etag + "\n";
   if (!v.last_modified.empty()) text += "modified " + v.last_modified + "\n";
   text += "size " + std::to_string(v.size) + "\n";
-  return text.size() <= MAX_VALIDATORS_BYTES && replace_file(local_file + std::string(VALIDATORS_SUFFIX), text);
+  return text.size() <= MAX_VALIDATORS_BYTES && replace_file(dir, name + std::string(VALIDATORS_SUFFIX), text);
 }
 
 }  // namespace transfer

@@ -1,7 +1,8 @@
 // What tells one version of a server's file from another, and where a transfer keeps it:
 // the entity tag, the modification time and the size of the first answer, in a small
-// file beside the transfer's file (local_file + VALIDATORS_SUFFIX). A transfer goes on
-// from its partial file only when the server shows the same version again.
+// file beside the transfer's file in its work folder (name + VALIDATORS_SUFFIX). A
+// transfer goes on from its partial file only when the server shows the same version
+// again.
 #pragma once
 
 #include <cstdint>
@@ -32,11 +33,11 @@ bool same_version(const Validators& kept, const Validators& now);
 // tag, else its date); empty when there is none.
 std::string if_range_value(const Validators& v);
 
-// The validators kept for the transfer's file local_file, nothing when there are none
-// (or the file beside it is not a regular file of this user).
-std::optional<Validators> read_validators(const std::string& local_file);
-// Keeps v beside local_file (written whole under another name, then renamed over the
-// old one). False when it could not be written.
-bool write_validators(const std::string& local_file, const Validators& v);
+// The validators kept for the transfer's file `name` in the work folder dir, nothing when
+// there are none (or the file beside it is not a regular file of this user).
+std::optional<Validators> read_validators(int dir, const std::string& name);
+// Keeps v beside that file (written whole under another name, then renamed over the old
+// one). False when it could not be written.
+bool write_validators(int dir, const std::string& name, const Validators& v);
 
 }  // namespace transfer

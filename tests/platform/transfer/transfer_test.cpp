@@ -921,10 +921,11 @@ TEST_F(TransferTest, AFullDiskFailsAndTheNextStartGoesOnFromWhatArrived) {
 }
 
 TEST_F(TransferTest, AFullFilesystemFailsAsSuchAndResumesOnceThereIsRoom) {
-  // A real full disk: a small filesystem (tmpfs), which needs the right to mount.
+  // A real full disk: a small filesystem (tmpfs), which needs the right to mount; only
+  // this user may write its root, so the files lie in it.
   const fs::path small = dir / "small";
   fs::create_directory(small);
-  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m") != 0) {
+  if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=2m,mode=0700") != 0) {
     GTEST_SKIP() << "no filesystem can be mounted here: " << std::strerror(errno);
   }
   const std::unique_ptr<const fs::path, void (*)(const fs::path*)> unmount(
