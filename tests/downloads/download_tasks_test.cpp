@@ -420,6 +420,7 @@ TEST_F(DownloadTasksTest, AFailureReasonIsReadableInItsTooltip) {
       {transfer::ERROR_FILE_EXISTS + 4, "无法写入文件"},
       {transfer::ERROR_UNSAFE_FILE, "临时文件不安全"},
       {transfer::ERROR_REDIRECT_REFUSED, "不支持跳转到的地址"},
+      {transfer::ERROR_INCOMPLETE_FILE, "下载的文件不完整"},
       {12345, TRANSFER_FAILED_TEXT},
   };
   constexpr std::int64_t SIZE = 300000, STALL = 6 * 16384;

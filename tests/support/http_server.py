@@ -483,7 +483,8 @@ def last_query(h, query):
 # that offset breaks off there (the connection closes); "stall" = the answer to a request
 # that starts below that offset stops there and the server goes silent, holding the
 # connection open (a dead source) until the client closes it; "rate" = bytes per
-# second. The Range header of each request (or "-") is logged under "key", and so is
+# second; "hold" = a latch file: a GET is answered only once that file is gone (at most
+# 60 s later). The Range header of each request (or "-") is logged under "key", and so is
 # every connection the client closed before the answer was over (/transfer/closed).
 # Each file has an ETag and a Last-Modified of its own (of its size and seed), and a
 # Range with an If-Range that names neither is answered whole (200), as RFC 9110 says.
@@ -542,6 +543,7 @@ def transfer_data(h, query):
     wanted = h.headers.get("Range") or ""
     with TRANSFER_LOCK:
         TRANSFER_RANGES.setdefault(query.get("key", [""])[0], []).append(wanted or "-")
+    wait_for_latch(query.get("hold", [""])[0])
     if_range = h.headers.get("If-Range")
     if if_range is not None and if_range not in (etag, modified):
         wanted = ""

@@ -1,0 +1,165 @@
+// What the transfer engine's tests share: a folder of the test's own, the loopback HTTP
+// server (tests/support/http_server.py) with its generated files, and the events a job
+// delivers.
+#pragma once
+
+#include "platform/transfer/transfer.h"
+
+#include "platform/win/headless.h"
+#include "platform/win/win.h"
+#include "support/eventually.h"
+#include "support/http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace transfer {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::eventually;
+
+inline constexpr std::int64_t MIB = 1024 * 1024;
+
+struct Received {
+  int event;
+  std::int64_t value;
+  std::int64_t second_value;
+  int handle;
+  bool on_ui_thread;
+};
+
+// Collects the events of the jobs it is given to.
+struct Events {
+  std::vector<Received> list;
+
+  EventCallback callback() {
+    return [this](int event, std::intptr_t, std::int64_t value, std::int64_t second, int handle) {
+      list.push_back({event, value, second, handle, win::is_ui_thread()});
+      return 0;
+    };
+  }
+  // The transfer ended for good: completed, or failed.
+  bool over() const {
+    for (const Received& r : list) {
+      if ((r.event == EVENT_ENDED && r.second_value == 1) || r.event == EVENT_WORKER_FAILED) return true;
+    }
+    return false;
+  }
+  int count(int event) const {
+    int n = 0;
+    for (const Received& r : list) n += r.event == event;
+    return n;
+  }
+  const Received* first(int event) const {
+    for (const Received& r : list) {
+      if (r.event == event) return &r;
+    }
+    return nullptr;
+  }
+};
+
+inline std::string sha256_of(const fs::path& file) {
+  const std::string command = "sha256sum '" + file.string() + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[256] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  return read ? std::string(line).substr(0, 64) : std::string();
+}
+
+inline void write_file(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+inline std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The start offset of a Range header line ("bytes=N-..."), -1 for none.
+inline long long range_start(const std::string& line) {
+  if (line.rfind("bytes=", 0) != 0) return -1;
+  return std::atoll(line.c_str() + 6);
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  return lines;
+}
+
+
+class TransferTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::headless::start();
+    const fs::path base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string pattern = (base / "transfer_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    shut_down();
+    win::shutdown();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  Params params_for(const std::string& url, const std::string& name, Events& events) {
+    Params p;
+    p.url = url;
+    p.local_file = (dir / name).string();
+    p.callback = events.callback();
+    return p;
+  }
+  std::string data_url(std::int64_t size, int seed, const std::string& key, const std::string& more = "") {
+    return server.url("/transfer/data?size=" + std::to_string(size) + "&seed=" + std::to_string(seed) +
+                      "&key=" + key + more);
+  }
+  std::string digest(std::int64_t size, int seed) {
+    return fetch("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
+  }
+  std::vector<std::string> ranges(const std::string& key) { return lines_of(fetch("/transfer/ranges?key=" + key)); }
+  // The engine has closed every connection it made under key before its answer was over
+  // (every answer under key goes silent before its end).
+  bool all_closed(const std::string& key) {
+    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(ranges(key).size());
+  }
+  // A small request to the test server through the engine itself would be circular:
+  // curl's command line is at hand on every machine the tests run on.
+  std::string fetch(const std::string& path) {
+    FILE* pipe = popen(("curl -s '" + server.url(path) + "'").c_str(), "r");
+    std::string out;
+    char block[4096];
+    for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, n);
+    if (pipe) pclose(pipe);
+    return out;
+  }
+  static void expect_completed(const Events& events, std::int64_t size) {
+    ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 0);
+    ASSERT_NE(events.first(EVENT_SIZE_KNOWN), nullptr);
+    EXPECT_EQ(events.first(EVENT_SIZE_KNOWN)->value, size);
+    const Received& last = events.list.back();
+    EXPECT_EQ(last.event, EVENT_ENDED);
+    EXPECT_EQ(last.value, size);
+    EXPECT_EQ(last.second_value, 1);
+    for (const Received& r : events.list) EXPECT_TRUE(r.on_ui_thread) << "event " << r.event;
+  }
+
+  zuvo_test::HttpServer server;
+  fs::path dir;
+};
+
+}  // namespace transfer

@@ -1,0 +1,353 @@
+// Where the engine keeps a transfer's files: in a folder other users may write, links
+// planted under any name aria2 opens are never written through, a transfer goes on
+// across runs, and a control file saved ahead of its data is never taken for the data.
+#include "platform/transfer/transfer.h"
+
+#include "transfer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace transfer {
+namespace {
+
+constexpr std::string_view OURS = "a file of ours, outside the download folder";
+
+class TransferFolderTest : public TransferTest {
+ protected:
+  // A folder of the test's, dir / name, with mode (0777, or the sticky 01777 of a
+  // shared temporary folder): other users may put entries there.
+  fs::path folder_with_mode(const std::string& name, mode_t mode) {
+    const fs::path folder = dir / name;
+    fs::create_directory(folder);
+    chmod(folder.c_str(), mode);
+    return folder;
+  }
+  static fs::path private_folder(const fs::path& folder) {
+    return folder / (".zuvo-partial-" + std::to_string(geteuid()));
+  }
+  // Puts a link to target at `at`, in place of whatever is there, in one step (as a
+  // user who may write the folder can).
+  static void plant_link(const fs::path& target, const fs::path& at) {
+    const fs::path scratch = at.string() + ".planting";
+    fs::create_symlink(target, scratch);
+    fs::rename(scratch, at);
+  }
+  // A file outside every download folder, for links to point at.
+  fs::path victim(const std::string& name) {
+    const fs::path file = dir / name;
+    write_file(file, std::string(OURS));
+    return file;
+  }
+  // The finished file of the transfer p, given its name in its folder: its path, or
+  // empty when it could not be moved.
+  static std::string finish(const Params& p, const std::string& name) {
+    return move_finished_file(p.local_file, [&](int n) { return n == 0 ? name : std::to_string(n) + " " + name; }, 9)
+        .value_or("");
+  }
+  // A latch file the server's held answers wait for ("&hold="): they go out once it is
+  // removed.
+  fs::path latch(const std::string& name) {
+    const fs::path file = dir / ("latch-" + name);
+    write_file(file, "held");
+    return file;
+  }
+};
+
+// A link planted in a folder others may write, after the engine prepared the transfer's
+// files and while the server holds its answer (so before aria2 opens anything), under
+// the name of the partial file, of the control file or of the control file's scratch
+// name (which aria2 saves through every second while the download runs). The victim
+// outside the folder stays as it was, and the download completes with the server's
+// bytes, its file then taking its name in the folder.
+TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
+  const struct {
+    const char* planted;  // the name after "song.mp3"
+    mode_t mode;
+  } cases[] = {
+      {".tmp", 0777},
+      {".tmp.aria2__temp", 01777},
+      {".tmp.aria2", 0777},
+  };
+  const std::int64_t size = 2 * MIB + 4321;
+  int seed = 200;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planted);
+    ++seed;
+    const std::string key = "planted" + std::to_string(seed);
+    const fs::path folder = folder_with_mode(key, c.mode);
+    const fs::path target = victim("victim" + std::to_string(seed));
+    const fs::path held = latch(key);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&rate=1048576&hold=" + held.string()), "", events);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    // The engine's own request has come: the transfer's files are prepared.
+    ASSERT_TRUE(eventually([&] { return !ranges(key).empty(); }, 60s));
+    const fs::path at = folder / (std::string("song.mp3") + c.planted);
+    plant_link(target, at);
+    fs::remove(held);
+
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    EXPECT_EQ(read_file(target), OURS);
+    expect_completed(events, size);
+    EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
+    const std::string finished = finish(p, "song.mp3");
+    EXPECT_EQ(finished, (folder / "song.mp3").string());
+    EXPECT_EQ(sha256_of(finished), digest(size, seed));
+    EXPECT_EQ(read_file(target), OURS);
+  }
+}
+
+// The same as a race: a link planted 0 to 3 ms after the transfer's first file (its
+// validators) appears, in the folder itself or its private folder, at the partial
+// file's name and at the control file's scratch name, try after try against a fast
+// server. Not one try may write through a link.
+TEST_F(TransferFolderTest, ALinkPlantedAsTheFilesAppearIsNeverWrittenThrough) {
+  constexpr int TRIES = 200;
+  const std::int64_t size = 256 * 1024;
+  const fs::path folder = folder_with_mode("race", 0777);
+  const fs::path target = victim("race victim");
+  std::mt19937 random(12345);
+  int written_through = 0;
+  int completed = 0;
+  for (int i = 0; i < TRIES; ++i) {
+    const std::string name = "song" + std::to_string(i) + ".mp3";
+    Events events;
+    Params p = params_for(data_url(size, 300, "race"), "", events);
+    p.local_file = (folder / (name + ".tmp")).string();
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+    std::atomic<bool> stop{false};
+    std::thread attacker([&] {
+      const std::string validators = name + ".tmp.zuvo";
+      while (!stop && !fs::exists(folder / validators) && !fs::exists(private_folder(folder) / validators)) {
+        std::this_thread::yield();
+      }
+      if (stop) return;
+      // The delay spreads the links over the moments around aria2's first open.
+      std::this_thread::sleep_for(delay);
+      plant_link(target, folder / (name + ".tmp"));
+      plant_link(target, folder / (name + ".tmp.aria2__temp"));
+    });
+    Job job;
+    const bool started = job.start(p);
+    const bool over = started && eventually([&] { return events.over(); }, 60s);
+    stop = true;
+    attacker.join();
+    ASSERT_TRUE(over) << "try " << i;
+    completed += events.count(EVENT_WORKER_FAILED) == 0;
+    if (read_file(target) != OURS) {
+      ++written_through;
+      write_file(target, std::string(OURS));
+    }
+  }
+  EXPECT_EQ(written_through, 0) << "of " << TRIES << " tries";
+  EXPECT_EQ(completed, TRIES);
+}
+
+// A transfer into a folder others may write, stopped as the program ends, goes on in
+// the next run from what arrived: the new engine finds its private folder again. Nothing
+// of the transfer lies in the shared folder itself, where a link could take its place.
+TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
+  const std::int64_t size = 3 * MIB;
+  int seed = 400;
+  for (const mode_t mode : {mode_t{0777}, mode_t{01777}}) {
+    SCOPED_TRACE(mode);
+    ++seed;
+    const std::string key = "next-run" + std::to_string(seed);
+    const fs::path folder = folder_with_mode(key, mode);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&rate=1048576"), "", events);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    auto job = std::make_unique<Job>();
+    ASSERT_TRUE(job->start(p));
+    ASSERT_TRUE(eventually([&] { return job->bytes_done() > MIB; }, 60s));
+    shut_down();
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{private_folder(folder).filename().string()});
+    struct stat own {};
+    ASSERT_EQ(lstat(private_folder(folder).c_str(), &own), 0);
+    EXPECT_TRUE(S_ISDIR(own.st_mode));
+    EXPECT_EQ(own.st_mode & 07777, 0700u);
+    EXPECT_EQ(own.st_uid, geteuid());
+
+    job = std::make_unique<Job>();
+    p.url = data_url(size, seed, key);
+    ASSERT_TRUE(job->start(p));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0);
+    EXPECT_EQ(events.list.back().event, EVENT_ENDED);
+    EXPECT_EQ(events.list.back().second_value, 1);
+    EXPECT_GE(range_start(ranges(key).back()), MIB) << "it went on from the bytes that had arrived";
+    EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed));
+  }
+}
+
+// The private folder's name in a shared folder, taken by something else before the
+// transfer: never followed, never used; the transfer fails as unsafe, and what is there
+// stays as it was.
+TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer) {
+  enum class Taken { LinkToAFolder, FolderOfAnotherUser, FolderOthersMayEnter, File };
+  const struct {
+    const char* what;
+    Taken taken;
+  } cases[] = {
+      {"a link to a folder", Taken::LinkToAFolder},
+      {"a folder of another user", Taken::FolderOfAnotherUser},
+      {"a folder of ours that others may enter", Taken::FolderOthersMayEnter},
+      {"a file", Taken::File},
+  };
+  int seed = 500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    const fs::path folder = folder_with_mode("taken" + std::to_string(seed), 01777);
+    const fs::path elsewhere = dir / ("elsewhere" + std::to_string(seed));
+    fs::create_directory(elsewhere);
+    const fs::path name = private_folder(folder);
+    switch (c.taken) {
+      case Taken::LinkToAFolder:
+        fs::create_directory_symlink(elsewhere, name);
+        break;
+      case Taken::FolderOfAnotherUser:
+        fs::create_directory(name);
+        chmod(name.c_str(), 0700);
+        ASSERT_EQ(chown(name.c_str(), geteuid() + 1, getegid()), 0) << "needs the right to give a file away";
+        break;
+      case Taken::FolderOthersMayEnter:
+        fs::create_directory(name);
+        chmod(name.c_str(), 0755);
+        break;
+      case Taken::File:
+        write_file(name, "a file");
+        break;
+    }
+    struct stat before {};
+    ASSERT_EQ(lstat(name.c_str(), &before), 0);
+
+    Events events;
+    Params p = params_for(data_url(100000, seed, "taken"), "", events);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+    EXPECT_EQ(events.list.back().value, ERROR_UNSAFE_FILE);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    struct stat after {};
+    ASSERT_EQ(lstat(name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    if (S_ISDIR(after.st_mode)) {
+      EXPECT_TRUE(fs::is_empty(name));
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "song.mp3.tmp")));
+  }
+}
+
+// aria2's control file (version 1): a header of 34 bytes holding the piece length (at
+// 10), the total (at 14) and the bitfield's length (at 30), the bitfield, then the
+// pieces in flight. The same file saying every piece is done, none in flight.
+std::string saying_every_piece_is_done(const std::string& control) {
+  const auto number = [&](std::size_t at, std::size_t count) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(control[at + i]);
+    return value;
+  };
+  const std::uint64_t pieces = (number(14, 8) + number(10, 4) - 1) / number(10, 4);
+  const std::size_t bitfield = number(30, 4);
+  std::string out = control.substr(0, 34) + std::string(bitfield, '\xff') + std::string(4, '\0');
+  if (pieces % 8 != 0) out[34 + bitfield - 1] = static_cast<char>(0xff << (8 - pieces % 8));
+  return out;
+}
+
+// A control file ahead of its data, as a power loss or something outside leaves it: it
+// counts bytes done that the partial file does not hold. Going on would make a file of
+// the wrong size, or with zeros where the server's bytes belong, and call it complete.
+// The transfer is fetched afresh instead and ends with the server's bytes exactly.
+TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
+  enum class Damage { EveryPieceDoneWithAShortFile, FileCutToOneMib };
+  const struct {
+    const char* what;
+    Damage damage;
+  } cases[] = {
+      {"every piece done, the file short", Damage::EveryPieceDoneWithAShortFile},
+      {"the file cut to 1 MiB", Damage::FileCutToOneMib},
+  };
+  const std::int64_t size = 4 * MIB + 999;
+  int seed = 600;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    const std::string key = "ahead" + std::to_string(seed);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&rate=2097152"), key + ".mp3.tmp", events);
+    const std::string control = p.local_file + ".aria2";
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return job.bytes_done() > 2 * MIB; }, 60s));
+    std::string resume_data;
+    ASSERT_TRUE(job.pause(resume_data));
+    ASSERT_TRUE(eventually([&] { return !partial_files_in_use(p.local_file); }, 60s));
+    ASSERT_LT(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
+    if (c.damage == Damage::EveryPieceDoneWithAShortFile) {
+      write_file(control, saying_every_piece_is_done(read_file(control)));
+    } else {
+      fs::resize_file(p.local_file, MIB);
+    }
+    const std::size_t asked_before = ranges(key).size();
+
+    p.url = data_url(size, seed, key);
+    ASSERT_TRUE(job.resume(p, resume_data));
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, size);
+    EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 1);
+    EXPECT_EQ(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
+    EXPECT_EQ(sha256_of(p.local_file), digest(size, seed));
+    const std::vector<std::string> asked = ranges(key);
+    ASSERT_GT(asked.size(), asked_before);
+    for (std::size_t i = asked_before; i < asked.size(); ++i) EXPECT_LE(range_start(asked[i]), 0) << asked[i];
+  }
+}
+
+// Something outside grows the partial file while aria2 writes it: what aria2 then calls
+// complete is not the server's file. The transfer fails with its reason, and the next
+// start fetches the file afresh.
+TEST_F(TransferFolderTest, AFinishedFileOfAnotherSizeFailsAndTheNextStartFetchesAfresh) {
+  const std::int64_t size = 3 * MIB;
+  const std::string key = "grown";
+  Events events;
+  Params p = params_for(data_url(size, 700, key, "&rate=2097152"), "grown.tmp", events);
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  // aria2 has opened the file (it sets its length then) and writes it.
+  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+  fs::resize_file(p.local_file, size + MIB);
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 1);
+  EXPECT_EQ(events.list.back().value, ERROR_INCOMPLETE_FILE);
+  for (const Received& r : events.list) EXPECT_FALSE(r.event == EVENT_ENDED && r.second_value == 1);
+
+  Events again;
+  p.url = data_url(size, 700, key);
+  p.callback = again.callback();
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return again.over(); }, 60s));
+  expect_completed(again, size);
+  EXPECT_EQ(sha256_of(p.local_file), digest(size, 700));
+}
+
+}  // namespace
+}  // namespace transfer
