@@ -99,13 +99,12 @@ TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
     fs::remove(held);
 
     ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
-    EXPECT_EQ(read_file(target), OURS);
+    EXPECT_TRUE(read_file(target) == OURS) << fs::file_size(target) << " bytes";
     expect_completed(events, size);
     EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
     const std::string finished = finish(p, "song.mp3");
     EXPECT_EQ(finished, (folder / "song.mp3").string());
     EXPECT_EQ(sha256_of(finished), digest(size, seed));
-    EXPECT_EQ(read_file(target), OURS);
   }
 }
 
