@@ -466,8 +466,8 @@ bool Engine::observe(Transfer& t) {
     }
     control_copies_.erase(t.local_file);
     ::unlinkat(t.work->work(), (t.work->name() + std::string(VALIDATORS_SUFFIX)).c_str(), 0);
-    // Pieces counted done that never reached the file (its control file was ahead of
-    // it) leave it short of its size: that is no finished file.
+    // A file something outside cut or grew while aria2 wrote it, or one short of pieces
+    // counted done that never reached it, is no finished file.
     struct stat file {};
     const std::int64_t size = total > 0 ? total : completed;
     if (::fstatat(t.work->work(), t.work->name().c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || file.st_size != size) {
