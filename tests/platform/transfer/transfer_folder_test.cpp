@@ -273,17 +273,22 @@ std::string saying_every_piece_is_done(const std::string& control) {
 }
 
 // A control file ahead of its data, as a power loss or something outside leaves it: it
-// counts bytes done that the partial file does not hold. Going on would make a file of
-// the wrong size, or with zeros where the server's bytes belong, and call it complete.
-// The transfer is fetched afresh instead and ends with the server's bytes exactly.
+// counts bytes done that the partial file does not hold (whole pieces, or 16 KiB blocks
+// of the piece in flight). Going on would make a file of the wrong size, or with zeros
+// where the server's bytes belong, and call it complete. The transfer is fetched afresh
+// instead and ends with the server's bytes exactly.
 TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
-  enum class Damage { EveryPieceDoneWithAShortFile, FileCutToOneMib };
+  // The first transfer stops here: two whole pieces (aria2's are 1 MiB) and five blocks of
+  // the third, in flight.
+  const std::int64_t stall = 2 * MIB + 5 * 16384;
+  enum class Damage { EveryPieceDoneWithAShortFile, FileCutToOneMib, FileCutInsideThePieceInFlight };
   const struct {
     const char* what;
     Damage damage;
   } cases[] = {
       {"every piece done, the file short", Damage::EveryPieceDoneWithAShortFile},
       {"the file cut to 1 MiB", Damage::FileCutToOneMib},
+      {"the file cut inside the piece in flight", Damage::FileCutInsideThePieceInFlight},
   };
   const std::int64_t size = 4 * MIB + 999;
   int seed = 600;
@@ -292,19 +297,25 @@ TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
     ++seed;
     const std::string key = "ahead" + std::to_string(seed);
     Events events;
-    Params p = params_for(data_url(size, seed, key, "&rate=2097152"), key + ".mp3.tmp", events);
+    Params p = params_for(data_url(size, seed, key, "&stall=" + std::to_string(stall)), key + ".mp3.tmp", events);
     const std::string control = p.local_file + ".aria2";
     Job job;
     ASSERT_TRUE(job.start(p));
-    ASSERT_TRUE(eventually([&] { return job.bytes_done() > 2 * MIB; }, 60s));
+    ASSERT_TRUE(eventually([&] { return job.bytes_done() == stall; }, 60s));
     std::string resume_data;
     ASSERT_TRUE(job.pause(resume_data));
     ASSERT_TRUE(eventually([&] { return !partial_files_in_use(p.local_file); }, 60s));
-    ASSERT_LT(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
-    if (c.damage == Damage::EveryPieceDoneWithAShortFile) {
-      write_file(control, saying_every_piece_is_done(read_file(control)));
-    } else {
-      fs::resize_file(p.local_file, MIB);
+    ASSERT_EQ(fs::file_size(p.local_file), static_cast<std::uintmax_t>(stall));
+    switch (c.damage) {
+      case Damage::EveryPieceDoneWithAShortFile:
+        write_file(control, saying_every_piece_is_done(read_file(control)));
+        break;
+      case Damage::FileCutToOneMib:
+        fs::resize_file(p.local_file, MIB);
+        break;
+      case Damage::FileCutInsideThePieceInFlight:
+        fs::resize_file(p.local_file, stall - 1);
+        break;
     }
     const std::size_t asked_before = ranges(key).size();
 
