@@ -37,9 +37,9 @@ constexpr int COLUMN_DATE = 6;
 
 // A load reads the file this much at a time and builds the list's rows on its worker,
 // whole; the UI thread only moves finished rows into the list, at most this many in a
-// step, with one step waiting for it at a time. A step is then a few microseconds of the
-// UI thread's time, whatever the file's size, the records' lengths or the rows the list
-// already has, and the queue never holds more than one: input and painting come first.
+// step, with one step waiting for it at a time. A step then takes the UI thread well
+// under a millisecond, whatever the file's size, the records' lengths or the rows the
+// list already has, and input waits behind one step at most.
 constexpr std::size_t LOAD_BLOCK_BYTES = 128 * 1024;
 constexpr std::size_t LOAD_ROWS_PER_STEP = 512;
 constexpr int LOAD_STEPS_IN_FLIGHT = 1;
