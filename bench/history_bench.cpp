@@ -4,7 +4,11 @@
 //    list has its new row; next to its floor, one record's bytes appended to a file
 //    and flushed to the disk;
 //  - the start-up: the list filled from the file, until it shows every record; next to
-//    its floor, the file read whole and decoded from GB18030.
+//    its floor, the file read whole and decoded from GB18030;
+//  - the window's reactions while the list is filled: the longest a message posted to
+//    the UI thread (queued behind what waits there, as the user's input is) and one sent
+//    to it (answered between two of its steps) waited, next to the same probes on the
+//    idle UI thread just before.
 // Counters: the longest a message sent to the window waited for the UI thread
 // (stall_ms, what the user sees as a frozen window) and, for the start-up, what the
 // process grew by (rss_mb; run one size alone for a figure not hidden by the heap the
@@ -24,6 +28,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +106,58 @@ struct HistoryScene : bench::HostedWindow {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// A thread playing the user: every millisecond it alternately sends the window a
+// message and posts the UI thread a task, and notes the longest wait for each.
+class ReactionProbe {
+ public:
+  explicit ReactionProbe(win::Hwnd window) : state_(std::make_shared<State>()) {
+    thread_ = std::thread([state = state_, window] {
+      while (!state->stop) {
+        auto sent = Clock::now();
+        win::send_message(window, win::WM_NULL, 0, 0);
+        state->answered = std::max(state->answered, Clock::now() - sent);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sent = Clock::now();
+        std::unique_lock lock(state->mutex);
+        state->ran = false;
+        win::post_task([state] {
+          std::lock_guard inner(state->mutex);
+          state->ran = true;
+          state->woken.notify_all();
+        });
+        state->woken.wait(lock, [&] { return state->ran; });
+        state->reacted = std::max(state->reacted, Clock::now() - sent);
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      state->ended = true;
+    });
+  }
+  ~ReactionProbe() { stop(); }
+  // UI thread: ends the probe, serving its last messages.
+  void stop() {
+    state_->stop = true;
+    if (!thread_.joinable()) return;
+    win::wait_pumping([this] { return state_->ended.load(); }, std::chrono::minutes(2));
+    thread_.join();
+  }
+  double reacted_ms() const { return ms(state_->reacted); }   // the posted task's worst wait
+  double answered_ms() const { return ms(state_->answered); } // the sent message's worst wait
+
+ private:
+  struct State {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool ran = false;
+    Clock::duration reacted{};
+    Clock::duration answered{};
+  };
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+};
+
 // A play of a search result: its record appended, the list showing it.
 void BM_HistoryAppend(benchmark::State& state) {
   bench_folder();
@@ -164,6 +223,42 @@ void BM_HistoryStartup(benchmark::State& state) {
   state.counters["rss_mb"] = grown / (1 << 20);
 }
 BENCHMARK(BM_HistoryStartup)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The window's worst reactions while the list is filled from a file of `count` records,
+// and, as their floor, the same probes on the UI thread serving an idle queue for a
+// second just before.
+void BM_HistoryLoadReaction(benchmark::State& state) {
+  bench_folder();
+  const int count = static_cast<int>(state.range(0));
+  write_history(count);
+  double reacted = 0, answered = 0, idle_reacted = 0, idle_answered = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto scene = std::make_unique<HistoryScene>();
+    {
+      ReactionProbe idle(scene->window);
+      win::wait_pumping([] { return false; }, std::chrono::seconds(1));
+      idle.stop();
+      idle_reacted = std::max(idle_reacted, idle.reacted_ms());
+      idle_answered = std::max(idle_answered, idle.answered_ms());
+    }
+    ReactionProbe probe(scene->window);
+    state.ResumeTiming();
+    app::load_history_list();
+    if (!scene->serve_until(count)) state.SkipWithError("the list was not filled");
+    state.PauseTiming();
+    probe.stop();
+    reacted = std::max(reacted, probe.reacted_ms());
+    answered = std::max(answered, probe.answered_ms());
+    scene.reset();
+    state.ResumeTiming();
+  }
+  state.counters["reaction_ms"] = reacted;
+  state.counters["answer_ms"] = answered;
+  state.counters["idle_reaction_ms"] = idle_reacted;
+  state.counters["idle_answer_ms"] = idle_answered;
+}
+BENCHMARK(BM_HistoryLoadReaction)->Arg(30)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor of the start-up: the file read whole and decoded.
 void BM_HistoryStartupFloor(benchmark::State& state) {

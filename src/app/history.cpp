@@ -9,10 +9,12 @@
 #include "ui_controls/message_box.h"
 #include "ui_core/framework.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -33,11 +35,14 @@ constexpr int COLUMN_MEDIA_URL = 4;
 constexpr int COLUMN_COVER_URL = 5;
 constexpr int COLUMN_DATE = 6;
 
-// A load hands the list this much of the file at a time, and has at most this many
-// blocks on their way to the UI thread: what a load holds besides the list stays small
-// whatever the file's size, and the UI thread is never busy for long.
+// A load reads the file this much at a time and builds the list's rows on its worker,
+// whole; the UI thread only moves finished rows into the list, at most this many in a
+// step, with one step waiting for it at a time. A step then takes the UI thread well
+// under a millisecond, whatever the file's size, the records' lengths or the rows the
+// list already has, and input waits behind one step at most.
 constexpr std::size_t LOAD_BLOCK_BYTES = 128 * 1024;
-constexpr int LOAD_BLOCKS_IN_FLIGHT = 2;
+constexpr std::size_t LOAD_ROWS_PER_STEP = 512;
+constexpr int LOAD_STEPS_IN_FLIGHT = 1;
 
 // Every change of the file, and the moment a load takes the file's size, hold this.
 // What the list is to show is handed to the UI thread (posted, in one queue) while it
@@ -57,22 +62,42 @@ struct ListFeed {
 };
 ListFeed g_feed;
 
-// The blocks of one load on their way to the UI thread.
+// The steps of one load on their way to the UI thread.
 struct LoadFlow {
   std::mutex mutex;
   std::condition_variable_any delivered;
   int in_flight = 0;
 };
 
+// Any thread: the record as the list's row numbered `number` (the "ID" column), its
+// fields moved into the cells.
+ui::ListViewRow history_row(int number, HistoryRecord record) {
+  static_assert(COLUMN_DATE == 6);
+  ui::ListViewRow row;
+  row.texts.reserve(COLUMN_DATE);
+  row.texts.push_back(std::to_string(number));
+  row.texts.push_back(std::move(record.title));
+  row.texts.push_back(std::move(record.artist));
+  row.texts.push_back(std::move(record.media_url));
+  row.texts.push_back(std::move(record.cover_url));
+  row.texts.push_back(std::move(record.date));
+  row.icons.assign(COLUMN_DATE, -1);
+  return row;
+}
+
 // UI thread: the record as the list's next row, numbered after the rows it has.
 void add_row(ui::ListView& list, const HistoryRecord& record) {
-  const int row = list.insert_row({}, std::to_string(list.row_count() + 1));  // the "ID" column
-  if (row == 0) return;
-  list.set_cell_text(row, COLUMN_TITLE, record.title, false);
-  list.set_cell_text(row, COLUMN_ARTIST, record.artist, false);
-  list.set_cell_text(row, COLUMN_MEDIA_URL, record.media_url, false);
-  list.set_cell_text(row, COLUMN_COVER_URL, record.cover_url, false);
-  list.set_cell_text(row, COLUMN_DATE, record.date, false);
+  std::vector<ui::ListViewRow> rows;
+  rows.push_back(history_row(list.row_count() + 1, record));
+  list.append_rows(std::move(rows));
+}
+
+// UI thread: empties the list; its rows are freed on a worker, as there may be a
+// million of them.
+void drop_rows(ui::ListView& list) {
+  auto rows = std::make_shared<std::deque<ui::ListViewRow>>(list.take_rows());
+  if (rows->empty()) return;
+  start_worker("history rows freed", [rows = std::move(rows)](std::stop_token) mutable { rows.reset(); });
 }
 
 ui::ListView* shown_list() {
@@ -97,17 +122,17 @@ void post_load_start(std::uint64_t load) {
     // A later load or a clearing was asked for meanwhile: it has the last word.
     if (load != g_list_generation) return;
     g_feed = ListFeed{load, true, {}};
-    if (ui::ListView* list = shown_list()) list->clear_rows();
+    if (ui::ListView* list = shown_list()) drop_rows(*list);
   });
 }
 
-// Posts what the UI thread is to do with a block of a load, and counts it on its way.
+// Posts a step of a load for the UI thread, and counts it on its way.
 // False when the load was stopped or overtaken while waiting for room.
 bool post_load_step(std::uint64_t load, const std::shared_ptr<LoadFlow>& flow, std::stop_token stop,
                     std::function<void()> step) {
   {
     std::unique_lock lock(flow->mutex);
-    if (!flow->delivered.wait(lock, stop, [&] { return flow->in_flight < LOAD_BLOCKS_IN_FLIGHT; })) return false;
+    if (!flow->delivered.wait(lock, stop, [&] { return flow->in_flight < LOAD_STEPS_IN_FLIGHT; })) return false;
     if (load != g_list_generation) return false;
     ++flow->in_flight;
   }
@@ -120,10 +145,9 @@ bool post_load_step(std::uint64_t load, const std::shared_ptr<LoadFlow>& flow, s
   return true;
 }
 
-void place_block(std::uint64_t load, const std::vector<HistoryRecord>& records) {
+void place_rows(std::uint64_t load, std::vector<ui::ListViewRow> rows) {
   if (load != g_feed.load || !g_feed.loading) return;
-  if (ui::ListView* list = shown_list())
-    for (const HistoryRecord& record : records) add_row(*list, record);
+  if (ui::ListView* list = shown_list()) list->append_rows(std::move(rows));
 }
 
 void end_load(std::uint64_t load) {
@@ -137,12 +161,12 @@ void end_load(std::uint64_t load) {
 void post_cleared() {
   win::post_task([] {
     g_feed = ListFeed{};
-    if (ui::ListView* list = shown_list()) list->clear_rows();
+    if (ui::ListView* list = shown_list()) drop_rows(*list);
   });
 }
 
-// The load numbered `load`, on its worker: the file's records go to the list a block
-// at a time, the next block read while the one before is placed.
+// The load numbered `load`, on its worker: the file's records go to the list as rows
+// built here, a step at a time, the next step built while the one before is placed.
 void run_load(std::uint64_t load, std::stop_token stop) {
   const std::string path = history_file_path();
   if (path.empty()) return;
@@ -155,10 +179,18 @@ void run_load(std::uint64_t load, std::stop_token stop) {
     post_load_start(load);
   }
   const auto flow = std::make_shared<LoadFlow>();
-  for (;;) {
-    auto records = std::make_shared<std::vector<HistoryRecord>>();
-    if (!reader->next(*records, LOAD_BLOCK_BYTES)) break;
-    if (!post_load_step(load, flow, stop, [load, records] { place_block(load, *records); })) return;
+  std::vector<HistoryRecord> records;
+  int number = 0;  // the list is emptied when the load starts
+  while (reader->next(records, LOAD_BLOCK_BYTES)) {
+    for (std::size_t at = 0; at < records.size(); at += LOAD_ROWS_PER_STEP) {
+      const std::size_t end = std::min(records.size(), at + LOAD_ROWS_PER_STEP);
+      std::vector<ui::ListViewRow> rows;
+      rows.reserve(end - at);
+      for (std::size_t i = at; i < end; ++i) rows.push_back(history_row(++number, std::move(records[i])));
+      auto place = [load, rows = std::move(rows)]() mutable { place_rows(load, std::move(rows)); };
+      if (!post_load_step(load, flow, stop, std::move(place))) return;
+    }
+    records.clear();
   }
   if (!post_load_step(load, flow, stop, [load] { end_load(load); })) return;
   // The load ends when the list shows what it read.

@@ -316,13 +316,35 @@ bool ListView::delete_row(int row) {
   });
 }
 
-void ListView::clear_rows() {
-  on_ui_thread([&] {
-    rows_.clear();
+void ListView::clear_rows() { take_rows(); }
+
+std::deque<ListViewRow> ListView::take_rows() {
+  return on_ui_thread([&] {
+    std::deque<ListViewRow> taken;
+    taken.swap(rows_);
     selection_.clear();
     first_visible_ = last_visible_ = hot_row_ = current_row_ = 0;
     origin_y_ = origin_x_ = content_height_ = 0;
     send_message(LISTVIEW_ROWS_CLEARED, 0, 0);
+    return taken;
+  });
+}
+
+int ListView::append_rows(std::vector<ListViewRow> rows) {
+  return on_ui_thread([&] {
+    if (columns_.empty() || rows.empty()) return 0;
+    const std::size_t columns = columns_.size();
+    const int first = static_cast<int>(rows_.size()) + 1;
+    for (ListViewRow& row : rows) {
+      if (row.texts.size() != columns) row.texts.resize(columns);
+      if (row.icons.size() != columns) row.icons.resize(columns, -1);
+      row.text_colour = text_colour_;
+      rows_.push_back(std::move(row));
+    }
+    update_content_height();
+    if (first <= last_visible_) rows_stale_ = true;
+    post_vscroll_update();
+    return static_cast<int>(rows.size());
   });
 }
 

@@ -170,6 +170,15 @@ class ListView : public ControlBase {
   // them (the current and hot row become none).
   bool delete_row(int row);
   void clear_rows();
+  // Appends rows the caller made, moved in whole (no cell text is copied), so they can
+  // be built on another thread and handed over cheaply. Each takes the list's text
+  // colour and one cell per column (missing cells empty, extra ones dropped); they show
+  // as rows inserted without a redraw do. The number of rows appended; none (0) in a
+  // list without columns.
+  int append_rows(std::vector<ListViewRow> rows);
+  // Empties the list as clear_rows does and hands its rows to the caller, who can free
+  // them on another thread.
+  std::deque<ListViewRow> take_rows();
 
   void set_cell_text(int row, std::optional<int> column, std::string_view text, std::optional<bool> redraw = {});
   std::string cell_text(int row, std::optional<int> column = {});

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ui {
@@ -224,6 +228,59 @@ TEST_F(ListViewModelTest, BadRowsAnswerNothingAndClearResetsTheRows) {
   EXPECT_EQ(list.column_count(), 3);
   EXPECT_FALSE(list.vertical_bar()->visible());
   EXPECT_EQ(list.insert_row({}, "again"), 1);
+}
+
+// Rows built on another thread go in whole, one cell per column, below the rows there;
+// the rows taken back are the list's own, in order, and the list is left empty.
+TEST_F(ListViewModelTest, RowsMadeElsewhereAreAppendedWholeAndTakenBack) {
+  ListView list;
+  ASSERT_TRUE(make(list, 3, 2));
+  list.selected_row(2);
+  const std::uint64_t shown_before = checksum(rows_on_window(list));
+  std::atomic<int> appended{-1};
+  std::thread worker([&] {
+    std::vector<ListViewRow> rows(3);
+    rows[0].texts = {"a1"};                            // fewer cells than columns
+    rows[1].texts = {"b1", "b2", "b3", "b4", "b5"};    // more
+    rows[2].texts = {"c1", "c2", "c3"};
+    rows[2].icons = {2, -1, 4};
+    appended = list.append_rows(std::move(rows));
+  });
+  const bool answered = win::wait_pumping([&] { return appended != -1; }, std::chrono::seconds(20));
+  worker.join();
+  ASSERT_TRUE(answered);
+  win::pump_messages();
+  EXPECT_EQ(appended.load(), 3);
+  ASSERT_EQ(list.row_count(), 5);
+  EXPECT_TRUE(cells_in_step(list));
+  const struct {
+    int row, column;
+    std::string text;
+    int icon;
+  } cells[] = {{3, 1, "a1", -1}, {3, 2, "", -1}, {4, 3, "b3", -1}, {4, 4, "", 0},
+               {5, 1, "c1", 2},  {5, 3, "c3", 4}, {2, 1, "r2c1", -1}};
+  for (const auto& c : cells) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+    EXPECT_EQ(list.cell_text(c.row, c.column), c.text);
+    EXPECT_EQ(list.cell_icon(c.row, c.column), c.icon);
+  }
+  EXPECT_EQ(list.current_row(), 2) << "rows below leave the selection where it was";
+  EXPECT_EQ(list.content_height(), 5 * list.row_height());
+  EXPECT_NE(checksum(rows_on_window(list)), shown_before) << "the new rows are drawn";
+  EXPECT_EQ(list.append_rows({}), 0);
+
+  std::deque<ListViewRow> taken = list.take_rows();
+  ASSERT_EQ(taken.size(), 5u);
+  EXPECT_EQ(taken[0].texts[0], "r1c1");
+  EXPECT_EQ(taken[4].texts[2], "c3");
+  EXPECT_EQ(list.row_count(), 0);
+  EXPECT_EQ(list.current_row(), 0);
+  EXPECT_EQ(list.content_height(), 0);
+
+  ListView without_columns;
+  ASSERT_TRUE(without_columns.create(window, LEFT, TOP, LIST_WIDTH, LIST_HEIGHT));
+  EXPECT_EQ(without_columns.append_rows(std::vector<ListViewRow>(2)), 0);
+  EXPECT_EQ(without_columns.row_count(), 0);
 }
 
 TEST_F(ListViewModelTest, SelectionOperationsFollowTheMode) {
