@@ -1,10 +1,10 @@
 // The real program under X while another program holds the lock on the play history's
 // file: a song double-clicked meanwhile has its lyrics searched, and closing the window
 // ends the program while the lock is still held, the file left as it was.
+#include "app/player_input.h"
 #include "app/player_process.h"
 #include "support/request_log.h"
 #include "support/scratch_folder.h"
-#include "support/x11_display.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 std::string bytes_of(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void click(Spot s, int times = 1) {
-  ServerGrab grab;
-  grab.click(MAIN_LEFT + s.x, MAIN_TOP + s.y, 1, times);
 }
 
 // The other program: holds the lock on `path` until it is ended, and says when it has it.
@@ -64,27 +59,20 @@ TEST(AppHistoryLock, ASongPlayedWhileAnotherProgramHoldsTheLockHoldsUpNeitherIts
   std::vector<std::string> environment = demo.player_environment();
   environment.push_back("TMPDIR=" + temp.string());
   ChildProcess player({ZUVO_BINARY}, environment, false);
-  std::optional<Found> main;
-  ASSERT_TRUE(wait_until([&] { return (main = main_window_of(player.pid())) || !player.running(); }, START_PATIENCE));
-  ASSERT_TRUE(main) << "the program ended before its window showed";
+  const std::optional<Found> main = wait_for_main_window(player);
+  ASSERT_TRUE(main) << "no main window showed";
   ASSERT_TRUE(settled_picture(player)) << "the main window was never painted";
   const Pixbuf idle_list = shot_of(SONG_LIST_AREA);
 
   ChildProcess other({"python3", "-c", HOLD_LOCK_SCRIPT, history.string()}, {}, true);
   ASSERT_EQ(other.read_line(std::chrono::seconds(60)), "locked");
 
-  click(SEARCH_BOX);
-  {
-    ServerGrab grab;
-    grab.press(XK_a, XK_Control_L);
-    grab.type("Summer");
-  }
-  click(SEARCH_BUTTON);
+  search_songs("Summer");
   ASSERT_TRUE(wait_until([&] { return log.answered("/web/search-songs?key=Summer&"); }))
       << "the search never reached the catalogue; requests:\n" << log.text();
   ASSERT_TRUE(wait_until([&] { return changed_pixels(shot_of(SONG_LIST_AREA), idle_list) > 30; }))
       << "the song list shows no rows";
-  click(FIRST_SONG_ROW, 2);
+  click_main(FIRST_SONG_ROW, 2);
   ASSERT_TRUE(wait_until([&] { return log.answered("/media/09.mp3"); }))
       << "the song was never played; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return log.answered("/search.php?keyword="); }))
