@@ -135,6 +135,12 @@ class HistoryLockTest : public ProgramTest {
     return titles;
   }
 
+  // Keeps how long something took in the test's report (for reading, not checked).
+  static void record_ms(const char* name, std::chrono::steady_clock::time_point since) {
+    RecordProperty(name, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - since).count()));
+  }
+
   void clear_with_yes() {
     test_support::MessageBoxAnswerer answerer(ui::MSGBOX_RESULT_YES);
     click(*app::g_clear_history_button);
@@ -155,7 +161,9 @@ TEST_F(HistoryLockTest, TheClearAnswersAtOnceWhileTheLockIsHeld) {
   ASSERT_TRUE(other.holding());
   play("waiting");
 
+  const auto asked = std::chrono::steady_clock::now();
   clear_with_yes();
+  record_ms("clear_ms", asked);
   EXPECT_TRUE(other.held_now()) << "the clear waited for the other program's lock";
   EXPECT_TRUE(list_titles().empty());
   other.release();
@@ -213,7 +221,9 @@ TEST_F(HistoryLockTest, ShutDownEndsWithoutTheLockAndNamesWhatItCouldNotWrite) {
   play("unwritten");
 
   ::testing::internal::CaptureStderr();
+  const auto asked = std::chrono::steady_clock::now();
   app::shut_down();
+  record_ms("shut_down_ms", asked);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(other.held_now()) << "shut-down waited for the other program's lock";
   const HistoryRecord lost = played("unwritten");
