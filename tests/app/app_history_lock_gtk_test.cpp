@@ -56,9 +56,7 @@ TEST(AppHistoryLock, ASongPlayedWhileAnotherProgramHoldsTheLockHoldsUpNeitherIts
 
   DemoService demo({"--log", log.path().string()});
   ASSERT_TRUE(demo.started());
-  std::vector<std::string> environment = demo.player_environment();
-  environment.push_back("TMPDIR=" + temp.string());
-  ChildProcess player({ZUVO_BINARY}, environment, false);
+  ChildProcess player({ZUVO_BINARY}, demo.player_environment(temp.string()), false);
   const std::optional<Found> main = wait_for_main_window(player);
   ASSERT_TRUE(main) << "no main window showed";
   ASSERT_TRUE(settled_picture(player)) << "the main window was never painted";
