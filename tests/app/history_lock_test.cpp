@@ -211,14 +211,18 @@ TEST_F(HistoryLockTest, TheLyricsSearchStartsWhileTheRecordWaits) {
   EXPECT_EQ(list_titles(), std::vector<std::string>{"song"});
 }
 
-// Shut-down does not wait for the lock: it ends while the other program still holds it,
-// says on stderr which record it could not write, and the file keeps what it had.
+// Shut-down does not wait for the lock, neither for a record nor for a load of the list:
+// it ends while the other program still holds the lock, says on stderr which record it
+// could not write, and the file keeps what it had.
 TEST_F(HistoryLockTest, ShutDownEndsWithoutTheLockAndNamesWhatItCouldNotWrite) {
   ASSERT_TRUE(app::append_history_record(record("earlier")));
   const std::string before = file_bytes(path());
   LockHolder other(path());
   ASSERT_TRUE(other.holding());
   play("unwritten");
+  // A load of the list waits for the lock too (it reads what the other program wrote
+  // whole).
+  app::load_history_list();
 
   ::testing::internal::CaptureStderr();
   const auto asked = std::chrono::steady_clock::now();
