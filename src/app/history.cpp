@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/history_file.h"
+#include "app/history_writer.h"
 #include "app/playback.h"
 #include "app/workers.h"
 #include "platform/shell/shell.h"
@@ -13,8 +14,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <deque>
+#include <future>
 #include <functional>
 #include <filesystem>
 #include <memory>
@@ -61,6 +64,9 @@ struct ListFeed {
   std::vector<HistoryRecord> held;
 };
 ListFeed g_feed;
+// The number of the latest clearing (history_writer), on the UI thread: records asked
+// for before it never show in the list, even when written before the clearing is made.
+std::uint64_t g_list_cleared_at = 0;
 
 // The steps of one load on their way to the UI thread.
 struct LoadFlow {
@@ -105,10 +111,12 @@ ui::ListView* shown_list() {
   return list && list->handle() ? list : nullptr;
 }
 
-// The steps of the list's life, each posted while g_file_mutex is held.
-void post_appended(HistoryRecord record) {
+// The steps of the list's life, each posted while g_file_mutex is held. `number` is the
+// append's in the writer's queue.
+void post_appended(HistoryRecord record, std::uint64_t number) {
   if (!win::is_initialised()) return;  // no window system: no list to show it
-  win::post_task([record = std::move(record)] {
+  win::post_task([record = std::move(record), number] {
+    if (number < g_list_cleared_at) return;
     if (g_feed.loading) {
       g_feed.held.push_back(record);
     } else if (ui::ListView* list = shown_list()) {
@@ -158,11 +166,51 @@ void end_load(std::uint64_t load) {
   g_feed.held.clear();
 }
 
-void post_cleared() {
-  win::post_task([] {
-    g_feed = ListFeed{};
-    if (ui::ListView* list = shown_list()) drop_rows(*list);
-  });
+// UI thread: the list as a clearing leaves it, at once.
+void show_cleared(std::uint64_t clearing) {
+  g_list_cleared_at = clearing;
+  // What was read before the file goes must not come back into the list.
+  ++g_list_generation;
+  g_feed = ListFeed{};
+  if (ui::ListView* list = shown_list()) drop_rows(*list);
+}
+
+// A change of the file the writer tries: under g_file_mutex, taken without waiting (a
+// load may hold it while it waits for another program's lock).
+template <class Fn>
+history_file::TryResult under_file_mutex(Fn change) {
+  std::unique_lock lock(g_file_mutex, std::try_to_lock);
+  if (!lock) return history_file::TryResult::BUSY;
+  return change();
+}
+
+// Queues the record's append; `written` is told whether it was written.
+void queue_append(const HistoryRecord& record, std::function<void(bool written)> written, bool wait_if_alone) {
+  const std::string path = history_file_path();
+  if (path.empty()) {
+    written(false);
+    return;
+  }
+  HistoryRecord stored = history_file::stored_record(record);
+  std::string encoded = history_file::encode_record(stored);
+  const auto made = std::make_shared<bool>(false);
+  history_writer::Change change;
+  change.attempt = [path, stored, encoded, made](std::uint64_t number) {
+    return under_file_mutex([&] {
+      const history_file::TryResult result = history_file::append_record(path, encoded, *made);
+      if (*made) post_appended(stored, number);
+      return result;
+    });
+  };
+  change.finished = [made, line = stored.title + "|" + stored.artist + "|" + stored.media_url + "|" +
+                                  stored.cover_url + "|" + stored.date,
+                     written = std::move(written)](history_writer::Outcome outcome) {
+    if (outcome == history_writer::Outcome::ABANDONED)
+      std::fprintf(stderr, "zuvo: the play history's file stayed locked by another program; not recorded: %s\n",
+                   line.c_str());
+    written(outcome == history_writer::Outcome::MADE && *made);
+  };
+  history_writer::queue_append(std::move(change), wait_if_alone);
 }
 
 // The load numbered `load`, on its worker: the file's records go to the list as rows
@@ -175,7 +223,7 @@ void run_load(std::uint64_t load, std::stop_token stop) {
   std::unique_ptr<history_file::Reader> reader;
   {
     std::lock_guard lock(g_file_mutex);
-    reader = std::make_unique<history_file::Reader>(path);
+    reader = std::make_unique<history_file::Reader>(path, stop);
     post_load_start(load);
   }
   const auto flow = std::make_shared<LoadFlow>();
@@ -215,14 +263,14 @@ std::string history_date_today() {
 }
 
 bool append_history_record(const HistoryRecord& record) {
-  const std::string path = history_file_path();
-  if (path.empty()) return false;
-  HistoryRecord stored = history_file::stored_record(record);
-  const std::string encoded = history_file::encode_record(stored);
-  std::lock_guard lock(g_file_mutex);
-  if (!history_file::append_record(path, encoded)) return false;
-  post_appended(std::move(stored));
-  return true;
+  std::promise<bool> written;
+  std::future<bool> result = written.get_future();
+  queue_append(record, [&written](bool w) { written.set_value(w); }, true);
+  return result.get();
+}
+
+void queue_history_record(const HistoryRecord& record) {
+  queue_append(record, [](bool) {}, false);
 }
 
 std::vector<HistoryRecord> read_history_records() {
@@ -284,14 +332,17 @@ void clear_history() {
   options.icon = ui::MSGBOX_ICON_EXCLAMATION;
   if (ui::show_message_box(g_main_hwnd, CLEAR_HISTORY_QUESTION, options) != ui::MSGBOX_RESULT_YES) return;
   const std::string path = history_file_path();
-  {
-    std::lock_guard lock(g_file_mutex);
-    std::error_code error;
-    if (!path.empty()) fs::remove(path, error);
-    // What was read before the file went must not come back into the list.
-    ++g_list_generation;
-    post_cleared();
-  }
+  history_writer::Change change;
+  change.attempt = [path](std::uint64_t) {
+    if (path.empty()) return history_file::TryResult::DONE;
+    return under_file_mutex([&] { return history_file::remove_file(path); });
+  };
+  change.finished = [](history_writer::Outcome outcome) {
+    if (outcome == history_writer::Outcome::ABANDONED)
+      std::fprintf(stderr, "zuvo: the play history's file stayed locked by another program; it was not cleared\n");
+  };
+  const std::uint64_t clearing = history_writer::queue_clear(std::move(change));
+  win::run_on_ui_thread([clearing] { show_cleared(clearing); });
 }
 
 }  // namespace app

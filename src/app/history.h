@@ -35,12 +35,19 @@ std::string history_file_path();
 // Today's local date as the file writes it: year.month.day without leading zeros.
 std::string history_date_today();
 
-// Any thread. Appends one record to the file (under a lock, written at its end and
-// flushed to the disk) and, when it was written, adds its row to the history list. False,
-// with the file left as it was, when it could not be written: also when the file
-// exists but cannot be read.
+// Any thread. Has the history writer (history_writer.h) append the record to the file
+// (under the file's lock, written at its end and flushed to the disk) and returns at
+// once; the record's row is added to the history list once it is written, unless the
+// history was cleared after it was asked for. Records are written in the order they
+// are asked for, clearings in between; one that cannot be written by the end of
+// shut-down (another program holds the file's lock) is named on stderr.
+void queue_history_record(const HistoryRecord& record);
+// Not on the UI thread. The same, and waits until the record is written: false, with
+// the file left as it was, when it could not be (also when the file exists but cannot
+// be read, or a clearing came first).
 bool append_history_record(const HistoryRecord& record);
-// Any thread. The records of the file, oldest first; a missing or unreadable file gives
+// Not on the UI thread (it waits while another program holds the file's lock). The
+// records of the file, oldest first; a missing or unreadable file gives
 // none. The whole file is read: zero bytes are left out, and a record with missing
 // fields reads them as empty texts.
 std::vector<HistoryRecord> read_history_records();
@@ -53,7 +60,9 @@ void load_history_list();
 // The history list's row click: plays the selected entry on a worker when it was
 // recorded today, else shows the expiry message.
 void start_history_play_thread();
-// The clear button: asks, then deletes the file and empties the list.
+// The clear button: asks, then empties the list at once and has the history writer
+// delete the file after the appends asked for before (which it drops when they are not
+// written yet). The UI thread never waits for the file.
 void clear_history();
 
 }  // namespace app

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 
 namespace app::history_file {
@@ -49,12 +51,37 @@ class Fd {
   int fd_;
 };
 
-// flock, resumed when a signal interrupts the wait.
+// flock, resumed when a signal interrupts it.
 int lock_file(int fd, int operation) {
   int result;
   do result = flock(fd, operation);
   while (result != 0 && errno == EINTR);
   return result;
+}
+
+enum class Lock {
+  HELD,
+  BUSY,  // another open file (of this process or another) holds it
+  NONE,  // the file system has no locks: the change goes on without one, as it would
+         // with a single program running
+};
+
+Lock try_lock(int fd, int operation) {
+  if (lock_file(fd, operation | LOCK_NB) == 0) return Lock::HELD;
+  return errno == EWOULDBLOCK ? Lock::BUSY : Lock::NONE;
+}
+
+// Waits for the lock, trying again at the writer's pace, until stop is requested
+// (BUSY then).
+Lock wait_for_lock(int fd, int operation, std::stop_token stop) {
+  std::mutex mutex;
+  std::condition_variable_any woken;
+  for (int tries = 0;; ++tries) {
+    const Lock got = try_lock(fd, operation);
+    if (got != Lock::BUSY || stop.stop_requested()) return got;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, lock_retry_period(tries), [] { return false; });
+  }
 }
 
 bool read_at(int fd, char* into, std::size_t count, off_t offset) {
@@ -98,7 +125,27 @@ void add_records(std::string_view bytes, std::vector<HistoryRecord>& records) {
   }
 }
 
+// The last two bytes of the file's first `size` bytes that are not zero bytes (fewer
+// when it has fewer), as the reader, which leaves zero bytes out, sees its end.
+bool read_tail(int fd, off_t size, std::string& tail) {
+  constexpr off_t BLOCK = 4096;
+  char block[BLOCK];
+  tail.clear();
+  for (off_t end = size; end > 0 && tail.size() < 2;) {
+    const off_t from = std::max<off_t>(end - BLOCK, 0);
+    if (!read_at(fd, block, static_cast<std::size_t>(end - from), from)) return false;
+    for (off_t i = end - from; i > 0 && tail.size() < 2; --i)
+      if (block[i - 1] != '\0') tail.insert(tail.begin(), block[i - 1]);
+    end = from;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::chrono::milliseconds lock_retry_period(int tries) {
+  return std::min(LOCK_RETRY_FIRST * (1 << std::min(tries, 10)), LOCK_RETRY_LONGEST);
+}
 
 HistoryRecord stored_record(const HistoryRecord& record) {
   return {file_field(record.title), file_field(record.artist), file_field(record.media_url),
@@ -111,33 +158,43 @@ std::string encode_record(const HistoryRecord& stored) {
   return text::from_utf8(line, text::Encoding::GB18030);
 }
 
-bool append_record(const std::string& path, std::string_view encoded) {
-  // Read and write: a file this program may not read is not written either.
-  const Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd.get() < 0) return false;
-  // Where the file system has no locks the append goes on without one, as it would
-  // with a single program running.
-  lock_file(fd.get(), LOCK_EX);
-  struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  const off_t size = info.st_size;
-  // The separator goes before the record unless the file already ends with one (or
-  // with its CR, which the LF completes).
-  std::string bytes;
-  if (size > 0) {
-    char tail[2] = {};
-    const off_t count = std::min<off_t>(size, 2);
-    if (!read_at(fd.get(), tail, static_cast<std::size_t>(count), size - count)) return false;
-    const std::string_view end(tail, static_cast<std::size_t>(count));
-    if (!end.ends_with(RECORD_SEPARATOR)) bytes = end.ends_with('\r') ? "\n" : RECORD_SEPARATOR;
+TryResult append_record(const std::string& path, std::string_view encoded, bool& written) {
+  written = false;
+  for (;;) {
+    // Read and write: a file this program may not read is not written either.
+    const Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd.get() < 0) return TryResult::DONE;
+    if (try_lock(fd.get(), LOCK_EX) == Lock::BUSY) return TryResult::BUSY;
+    struct stat info {};
+    if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return TryResult::DONE;
+    // Removed (another program cleared the history) since it was opened: the record goes
+    // into the file the path names now.
+    if (info.st_nlink == 0) continue;
+    const off_t size = info.st_size;
+    // The separator goes before the record unless the file already ends with one (or
+    // with its CR, which the LF completes).
+    std::string tail;
+    if (!read_tail(fd.get(), size, tail)) return TryResult::DONE;
+    std::string bytes;
+    if (!tail.empty() && !tail.ends_with(RECORD_SEPARATOR)) bytes = tail.ends_with('\r') ? "\n" : RECORD_SEPARATOR;
+    bytes += encoded;
+    if (lseek(fd.get(), size, SEEK_SET) != size || !shell::write_all(fd.get(), bytes) || fdatasync(fd.get()) != 0) {
+      // What was written of it goes again: the file stays as it was.
+      if (ftruncate(fd.get(), size) == 0) fdatasync(fd.get());
+      return TryResult::DONE;
+    }
+    written = true;
+    return TryResult::DONE;
   }
-  bytes += encoded;
-  if (lseek(fd.get(), size, SEEK_SET) != size || !shell::write_all(fd.get(), bytes) || fdatasync(fd.get()) != 0) {
-    // What was written of it goes again: the file stays as it was.
-    if (ftruncate(fd.get(), size) == 0) fdatasync(fd.get());
-    return false;
-  }
-  return true;
+}
+
+TryResult remove_file(const std::string& path) {
+  const Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (fd.get() < 0 && errno == ENOENT) return TryResult::DONE;
+  if (fd.get() >= 0 && try_lock(fd.get(), LOCK_EX) == Lock::BUSY) return TryResult::BUSY;
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return TryResult::DONE;
 }
 
 void remove_leftovers(const fs::path& folder) {
@@ -155,14 +212,14 @@ void remove_leftovers(const fs::path& folder) {
   }
 }
 
-Reader::Reader(const std::string& path) {
+Reader::Reader(const std::string& path, std::stop_token stop) {
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd_ < 0) return;
   struct stat info {};
-  // Another process's append is waited for, so the size read ends at a record's end.
-  const bool locked = lock_file(fd_, LOCK_SH) == 0;
+  const Lock got = wait_for_lock(fd_, LOCK_SH, stop);
+  if (got == Lock::BUSY) return;  // stopped while another process held it
   const bool ok = fstat(fd_, &info) == 0 && S_ISREG(info.st_mode);
-  if (locked) lock_file(fd_, LOCK_UN);
+  if (got == Lock::HELD) lock_file(fd_, LOCK_UN);
   if (ok) end_ = info.st_size;
 }
 

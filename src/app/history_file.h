@@ -11,8 +11,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +27,31 @@ HistoryRecord stored_record(const HistoryRecord& record);
 // A stored record's bytes in the file: its five fields joined by "|", in GB18030.
 std::string encode_record(const HistoryRecord& stored);
 
+// The pace at which a lock another program holds is tried again: soon at first, then
+// ever less often, up to the longest pause.
+inline constexpr std::chrono::milliseconds LOCK_RETRY_FIRST{2};
+inline constexpr std::chrono::milliseconds LOCK_RETRY_LONGEST{50};
+// The pause before the next try after `tries` tries.
+std::chrono::milliseconds lock_retry_period(int tries);
+
+// What one try at a change of the file came to.
+enum class TryResult {
+  DONE,    // made (or, for an append, refused for good: see append_record)
+  BUSY,    // another program holds the file's lock: nothing was changed, try again later
+};
+
 // Appends the encoded record to the file at path (made when missing), after a CR LF
-// unless the file is empty or already ends with one. Other processes are kept out with
-// a lock on the file; the caller keeps this process's threads out. False, with the file
-// unchanged, when the file cannot be opened for reading and writing, its end cannot be
-// read, or the record cannot be written whole and flushed.
-bool append_record(const std::string& path, std::string_view encoded);
+// unless the file is empty or already ends with one (zero bytes at its end left aside,
+// as the reader leaves them out). Other processes are kept out with a lock on the file,
+// which is never waited for: BUSY when another holds it. The caller keeps this
+// process's threads out. `written` is false, with the file unchanged, when the file
+// cannot be opened for reading and writing, its end cannot be read, or the record
+// cannot be written whole and flushed.
+TryResult append_record(const std::string& path, std::string_view encoded, bool& written);
+
+// Removes the file at path, under its lock (BUSY, with the file left, when another
+// program holds it). A missing file is DONE.
+TryResult remove_file(const std::string& path);
 
 // Removes what an interrupted append of an earlier version of the program left in the
 // folder: files named "dizhi.txt." followed by six letters or digits. Nothing else.
@@ -41,8 +62,10 @@ void remove_leftovers(const std::filesystem::path& folder);
 // the reading; its zero bytes are left out and its bad bytes read as U+FFFD.
 class Reader {
  public:
-  // Opens the file; a missing or unreadable file reads as no records.
-  explicit Reader(const std::string& path);
+  // Opens the file; a missing or unreadable file reads as no records. Another process's
+  // append is waited for, so that what is read ends at a record's end; a stop request
+  // ends that wait, and the file then reads as no records.
+  explicit Reader(const std::string& path, std::stop_token stop = {});
   ~Reader();
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;

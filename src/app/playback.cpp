@@ -204,7 +204,7 @@ void record_song(const SongToPlay& song, std::uint64_t generation) {
   std::lock_guard lock(g_record_mutex);
   if (generation <= g_recorded_generation) return;
   g_recorded_generation = generation;
-  append_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
+  queue_history_record({song.title, song.artist, song.media_url, song.cover_url, history_date_today()});
 }
 
 // The play thread of the request numbered generation; superseded is asked to stop when
@@ -275,7 +275,8 @@ void play_request(SongToPlay song, std::uint64_t generation, std::stop_token sup
     raise_cover_now();
   });
   // Recorded once its sound has started (or its stream could not be opened) and the
-  // window has been told: writing the record delays neither.
+  // window has been told: writing the record delays neither, nor the lyrics search (the
+  // history writer writes it).
   if (song.record_history) record_song(song, generation);
   if (shown && !stop.stop_requested() && song.lyrics_search) song.lyrics_search(song.lyrics_title);
 }

@@ -3,6 +3,7 @@
 // search button, a double click on the first song, window lyrics chosen in the panel
 // button's menu, the first lyrics candidate clicked. The demo service's request log tells
 // what the program fetched; the screen tells what it shows.
+#include "app/player_input.h"
 #include "app/player_process.h"
 #include "support/request_log.h"
 #include "support/scratch_folder.h"
@@ -90,13 +91,10 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
 
   DemoService demo({"--log", log.path().string()});
   ASSERT_TRUE(demo.started());
-  std::vector<std::string> environment = demo.player_environment();
-  environment.push_back("TMPDIR=" + temp.string());
-  ChildProcess player({ZUVO_BINARY}, environment, false);
+  ChildProcess player({ZUVO_BINARY}, demo.player_environment(temp.string()), false);
 
-  std::optional<Found> main;
-  ASSERT_TRUE(wait_until([&] { return (main = main_window_of(player.pid())) || !player.running(); }, START_PATIENCE));
-  ASSERT_TRUE(main) << "the program ended before its window showed";
+  std::optional<Found> main = wait_for_main_window(player);
+  ASSERT_TRUE(main) << "no main window showed";
   const Pixbuf idle = settled_picture(player);
   ASSERT_TRUE(idle) << "the main window was never painted";
   keep_shot(idle, "app_road_1_idle.png");
@@ -104,13 +102,7 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
   const Pixbuf idle_list = shot_of(SONG_LIST_AREA);
 
   // The keyword, typed over the sample keyword the box starts with, then the search.
-  click(SEARCH_BOX);
-  {
-    ServerGrab grab;
-    grab.press(XK_a, XK_Control_L);
-    grab.type("Summer");
-  }
-  click(SEARCH_BUTTON);
+  search_songs("Summer");
   ASSERT_TRUE(wait_until([&] { return log.answered("/web/search-songs?key=Summer&"); }))
       << "the typed keyword never reached the catalogue; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return area_changed(shot_of(SONG_LIST_AREA), idle_list); }))

@@ -105,6 +105,9 @@ TEST_F(HistoryFileTest, AnAppendKeepsWhatTheFileHoldsByteForByte) {
   };
   const std::string a = line_of(record("a")), b = line_of(record("b")), c = line_of(record("c"));
   const std::string damage(300, '\0');
+  // Zero bytes at the end of the file (a crash, a damaged disk), longer than one block
+  // of the look at its end.
+  const std::string tail_damage(5000, '\0');
   const Case cases[] = {
       {"a damaged stretch before a record", a + "\r\n" + damage + "\r\n" + b, "\r\n" + c,
        {record("a"), {}, record("b"), record("c")}},
@@ -112,6 +115,10 @@ TEST_F(HistoryFileTest, AnAppendKeepsWhatTheFileHoldsByteForByte) {
        {record("a"), {"b", "x", "", "", ""}, record("c")}},
       {"a line break after the last record", a + "\r\n", c, {record("a"), record("c")}},
       {"a carriage return after the last record", a + "\r", "\n" + c, {record("a"), record("c")}},
+      {"zero bytes after the last line break", a + "\r\n" + tail_damage, c, {record("a"), record("c")}},
+      {"zero bytes after a carriage return", a + "\r" + tail_damage, "\n" + c, {record("a"), record("c")}},
+      {"zero bytes after the last record", a + tail_damage, "\r\n" + c, {record("a"), record("c")}},
+      {"nothing but zero bytes", tail_damage, c, {record("c")}},
       {"a record cut short", a + "\r\n" + b.substr(0, b.find("media") + 2), "\r\n" + c,
        {record("a"), {"b", "歌手b", "http://me", "", ""}, record("c")}},
   };

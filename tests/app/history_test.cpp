@@ -326,7 +326,10 @@ TEST_F(HistoryTest, ClearingAsksFirstAndOnYesEmptiesFileAndList) {
     EXPECT_EQ(box.icon, ui::MSGBOX_ICON_EXCLAMATION);
     EXPECT_EQ(std::set<int>(box.answers.begin(), box.answers.end()),
               (std::set<int>{ui::MSGBOX_RESULT_YES, ui::MSGBOX_RESULT_NO}));
-    settle(100);
+    if (c.cleared) {
+      EXPECT_EQ(app::g_history_list->row_count(), 0) << "the list is emptied at once";
+    }
+    ASSERT_TRUE(workers_ended_but_lyrics_sync());
     if (c.cleared) {
       EXPECT_FALSE(fs::exists(path()));
       EXPECT_EQ(app::g_history_list->row_count(), 0);

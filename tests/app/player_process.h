@@ -234,10 +234,13 @@ class DemoService {
     return ::testing::AssertionFailure() << "the demo service did not report its ports: " << failure_;
   }
 
-  // The player's environment for this service, with the sink that plays nothing.
-  std::vector<std::string> player_environment() const {
-    return {"ZUVO_CATALOGUE_URL=" + catalogue_url_, "ZUVO_LYRICS_HOST=" + lyrics_host_,
-            "ZUVO_AUDIO_SINK=fakesink sync=true", "NO_AT_BRIDGE=1"};
+  // The player's environment for this service, with the sink that plays nothing (and
+  // `temp` as its temporary folder, when given).
+  std::vector<std::string> player_environment(const std::string& temp = {}) const {
+    std::vector<std::string> environment{"ZUVO_CATALOGUE_URL=" + catalogue_url_, "ZUVO_LYRICS_HOST=" + lyrics_host_,
+                                         "ZUVO_AUDIO_SINK=fakesink sync=true", "NO_AT_BRIDGE=1"};
+    if (!temp.empty()) environment.push_back("TMPDIR=" + temp);
+    return environment;
   }
 
  private:

@@ -58,20 +58,27 @@ class ProgramTest : public ::testing::Test {
     win::pump_messages();
   }
 
-  // Serves the UI thread until every worker has ended; false when some still run
-  // after a generous bound (a fault, not a slow machine).
+  // Serves the UI thread until every worker has ended, and then what they posted last;
+  // false when some still run after a generous bound (a fault, not a slow machine).
   static bool workers_ended() {
-    return win::wait_pumping([] { return app::running_workers().empty(); }, std::chrono::seconds(20));
+    return served(win::wait_pumping([] { return app::running_workers().empty(); }, std::chrono::seconds(20)));
   }
 
   // The same, leaving at most one lyrics synchronisation loop running.
   static bool workers_ended_but_lyrics_sync() {
-    return win::wait_pumping(
+    return served(win::wait_pumping(
         [] {
           const auto names = app::running_workers();
           return names.empty() || (names.size() == 1 && names[0] == "lyrics sync");
         },
-        std::chrono::seconds(20));
+        std::chrono::seconds(20)));
+  }
+
+  // Serves what ended workers posted (a task posted just before a worker ended may still
+  // wait in the queue when the wait above sees it ended).
+  static bool served(bool ended) {
+    if (ended) win::pump_messages();
+    return ended;
   }
 
   static forms::Form& main_form() {

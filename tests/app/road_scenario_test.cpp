@@ -385,6 +385,8 @@ TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysRepla
   click(*g_clear_history_button);
   EXPECT_TRUE(run_until([] { return g_history_list->row_count() == 0; }));
   EXPECT_TRUE(box_shown_with_title(CLEAR_HISTORY_TITLE)) << boxes->describe();
+  // The file goes once the history writer gets to it.
+  ASSERT_TRUE(workers_ended_but_lyrics_sync());
   EXPECT_TRUE(read_history_records().empty());
 }
 
