@@ -4,6 +4,7 @@
 // clicks while a search waits for its answer.
 #include "app/globals.h"
 #include "app/search.h"
+#include "online/music_search.h"
 #include "platform/net/http.h"
 #include "program_fixture.h"
 #include "support/http_server.h"
@@ -193,21 +194,30 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
 }
 
 // A page just under the body cap (its 200 songs followed by some 280,000 more entries,
-// 30 MiB) is read off the UI thread: the window answers all the while, and the page's
-// first 200 songs fill the list.
+// 30 MiB) is read off the UI thread: the window answers all the while, never going
+// without answering for more than a small share of what reading that page into rows
+// takes here, and the page's first 200 songs fill the list.
 TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
   setup_service(server, "catalogue=bulky");
+  const std::string page = net::read_url(server.url(std::string(SEARCH_PATH) + "?key=x&limit=200&page=1"));
+  ASSERT_GT(page.size(), 30'000'000u);
+  const std::chrono::milliseconds reading = test_support::time_taken([&] {
+    const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
+    ASSERT_TRUE(songs);
+    EXPECT_EQ(app::song_rows(*songs).size(), 200u);
+  });
   UiWatchdog watchdog(main);
   search("x");
   const std::chrono::milliseconds longest = watchdog.stop();
-  std::printf("[ measure  ] longest UI-thread stall while a 30 MiB page was read: %lld ms\n",
-              static_cast<long long>(longest.count()));
+  std::printf("[ measure  ] 30 MiB page: longest UI-thread stall while it was read %lld ms, read into rows here %lld ms\n",
+              static_cast<long long>(longest.count()), static_cast<long long>(reading.count()));
   ASSERT_EQ(app::g_search_list->count(), 200);
   EXPECT_EQ(app::g_search_list->item_title(1), "歌手1 - 歌1");
   EXPECT_EQ(app::g_search_list->item_title(200), "歌手200 - 歌200");
   EXPECT_TRUE(app::g_search_list->item(200)->icon.shares_buffer_with(app::song_row_icon()));
-  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the page was read";
+  EXPECT_LT(longest, reading / test_support::STALL_SHARE_OF_WORK)
+      << "the UI thread stopped answering while the page was read";
   EXPECT_TRUE(boxes.seen().empty());
 }
 

@@ -18,6 +18,21 @@ namespace test_support {
 // thread (seconds).
 inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
 
+// Work moved off the UI thread leaves it answering in a small share of the time the work
+// takes: the longest stall stays under the work's time divided by this, the same work
+// timed in the same run (time_taken), so a faster machine shortens the bound with the
+// work and never lets that work back onto the UI thread unseen.
+inline constexpr int STALL_SHARE_OF_WORK = 4;
+
+// The wall time the work takes done here, at once: how long the UI thread would go
+// without answering were that work done on it.
+template <typename Work>
+std::chrono::milliseconds time_taken(Work&& work) {
+  const auto started = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+}
+
 class UiWatchdog {
  public:
   // interval: the pause between an answer and the next message.
