@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -200,16 +201,21 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
 TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
   setup_service(server, "catalogue=bulky");
-  const std::string page = net::read_url(server.url(std::string(SEARCH_PATH) + "?key=x&limit=200&page=1"));
-  ASSERT_GT(page.size(), 30'000'000u);
-  const std::chrono::milliseconds reading = test_support::time_taken([&] {
-    const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
-    ASSERT_TRUE(songs);
-    EXPECT_EQ(app::song_rows(*songs).size(), 200u);
-  });
   UiWatchdog watchdog(main);
   search("x");
   const std::chrono::milliseconds longest = watchdog.stop();
+  // The same page read into rows here, at once: timed after the search, so that what a
+  // first read warms up speeds this one and never the search's; the shorter of two.
+  const std::string page = net::read_url(server.url(std::string(SEARCH_PATH) + "?key=x&limit=200&page=1"));
+  ASSERT_GT(page.size(), 30'000'000u);
+  std::chrono::milliseconds reading = std::chrono::milliseconds::max();
+  for (int i = 0; i < 2; ++i) {
+    reading = std::min(reading, test_support::time_taken([&] {
+      const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
+      ASSERT_TRUE(songs);
+      EXPECT_EQ(app::song_rows(*songs).size(), 200u);
+    }));
+  }
   std::printf("[ measure  ] 30 MiB page: longest UI-thread stall while it was read %lld ms, read into rows here %lld ms\n",
               static_cast<long long>(longest.count()), static_cast<long long>(reading.count()));
   ASSERT_EQ(app::g_search_list->count(), 200);
