@@ -12,10 +12,12 @@
 
 namespace test_support {
 
-// The longest the UI thread may go without answering while the program reads or draws
-// something large off it: far above what answering takes, even with sanitizers on a
-// loaded machine (a few hundred ms at worst), and far below doing that work on the UI
-// thread (seconds).
+// The longest the UI thread may go without answering while the test itself holds
+// something the program must not wait for (a lock, a latched answer) for far longer:
+// far above what answering takes, even with sanitizers on a loaded machine (a few
+// hundred ms at worst). Work the program does off the UI thread is bounded by its own
+// time instead (STALL_SHARE_OF_WORK): a fixed bound lets work shorter than it back onto
+// the UI thread unseen, and a faster machine makes all work shorter.
 inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
 
 // Work moved off the UI thread leaves it answering in a small share of the time the work
