@@ -271,7 +271,7 @@ TEST_F(LyricsPanelTest, ADragSeeksWithoutHoldingUpTheWindow) {
 
   std::printf("[ measure  ] longest stall %lld ms, a held seek waits %lld ms\n", static_cast<long long>(longest.count()),
               static_cast<long long>(held_wait.count()));
-  EXPECT_LT(longest, held_wait / test_support::STALL_SHARE_OF_WORK)
+  EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
       << "the window stopped answering for " << longest.count() << " ms";
   const double now = app::g_player->bytes_to_seconds(stream_, app::g_player->position_bytes(stream_));
   EXPECT_NEAR(now, chosen - 1, 0.05);  // line k starts at k - 1 s

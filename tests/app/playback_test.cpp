@@ -521,7 +521,7 @@ TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
 
     std::printf("[ measure  ] %s: longest stall %lld ms, a held seek waits %lld ms\n", c.clicks,
                 static_cast<long long>(longest.count()), static_cast<long long>(held_wait.count()));
-    EXPECT_LT(longest, held_wait / test_support::STALL_SHARE_OF_WORK)
+    EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
         << "the window stopped answering for " << longest.count() << " ms";
     EXPECT_EQ(playing(), c.playing_after);
     if (c.playing_after) {
@@ -586,7 +586,7 @@ TEST_F(PlaybackTest, PauseAndStopAnswerWhileTheServerKeepsSilent) {
     const auto longest = watchdog.stop();
     std::printf("[ measure  ] %s: longest stall %lld ms, a held seek waits %lld ms\n", c.what,
                 static_cast<long long>(longest.count()), static_cast<long long>(held_wait.count()));
-    EXPECT_LT(longest, held_wait / test_support::STALL_SHARE_OF_WORK)
+    EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
         << "the window stopped answering for " << longest.count() << " ms";
 
     std::filesystem::remove(latch);

@@ -390,7 +390,7 @@ TEST_F(DesktopLyricsTest, ALongFileLoadsWhileTheWindowKeepsAnswering) {
   EXPECT_EQ(lyrics.pictures_rendered(), 2 * MAX_PICTURED_SEGMENTS);
   ASSERT_EQ(lyrics.image_cache().size(), MAX_PICTURED_SEGMENTS + 1);
   for (int k = 2; k <= MAX_PICTURED_SEGMENTS + 1; ++k) ASSERT_GT(line(k).width(), 50) << "line " << k;
-  EXPECT_LT(longest, drawing / test_support::STALL_SHARE_OF_WORK)
+  EXPECT_LT(longest, test_support::stall_bound_for(drawing))
       << "the UI thread stopped answering while the pictures were drawn";
 
   // The frames show the new pictures: line 3 wholly sung in the bottom row.
