@@ -11,15 +11,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
 
 namespace {
+
+std::function<void()> g_page_read_hook;
 
 // True while a search's request is under way: the wait keeps dispatching messages, so a
 // second click could otherwise start another search over the first one's rows.
@@ -57,6 +61,7 @@ PageResult read_page(std::string url, std::stop_token stop, std::vector<ui::Song
                                  nullptr, true, &result, stop);
   if (result.outcome == net::Outcome::cancelled || stop.stop_requested()) return PageResult::abandoned;
   if (!result.ok()) return PageResult::failed;
+  if (g_page_read_hook) g_page_read_hook();
   // A page that says it is UTF-8 is read as UTF-8 even where a byte is broken.
   if (declares_utf8(headers)) body = text::sanitize_utf8(body);
   std::optional<std::vector<FoundSong>> found = parse_song_page(body);
@@ -150,6 +155,8 @@ void search_music_next_page() {
   // A page that did not arrive is asked for again by the next click.
   if (!load_page(page)) g_search_page = page - 1;
 }
+
+void set_page_read_hook(std::function<void()> hook) { g_page_read_hook = std::move(hook); }
 
 const ui::SongIcon& song_row_icon() {
   static const ui::SongIcon icon = [] {

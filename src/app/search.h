@@ -11,6 +11,7 @@
 #include "online/music_search.h"
 #include "ui_controls/song_list.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -37,5 +38,9 @@ const ui::SongIcon& song_row_icon();
 std::vector<ui::SongListItem> song_rows(const std::vector<FoundSong>& songs);
 // Appends rows to a song list and repaints it once. UI thread.
 void append_rows(ui::SongList& list, const std::vector<ui::SongListItem>& rows);
+
+// For tests: runs on the thread that reads a page, once the page has arrived and before
+// it is read into rows (none by default). Set it on the UI thread while no search runs.
+void set_page_read_hook(std::function<void()> hook);
 
 }  // namespace app

@@ -13,6 +13,7 @@
 #include "app/lyrics_sync.h"
 #include "app/playback.h"
 #include "app/workers.h"
+#include "held_media.h"
 #include "lyrics/lrc_timeline.h"
 #include "platform/audio/audio.h"
 #include "platform/net/http.h"
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,10 +45,6 @@ using namespace std::chrono_literals;
 constexpr int NARROW = 363;
 constexpr int WIDE = 663;
 constexpr double SONG_SECONDS = 40;
-// How long the UI thread may keep a message from another thread waiting around a drag's
-// seek: far above what painting the drag takes on a loaded machine, far below the seconds
-// a held seek takes to settle.
-constexpr std::chrono::milliseconds SEEK_STALL_BOUND{2000};
 
 // One line a second: "[00:00.00]第0行" up to 第39行; line k (1-based) starts at k - 1 s.
 std::string one_line_a_second() {
@@ -239,11 +237,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LyricsDragTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A drag that ends while the media server is slow to answer the seek: the window keeps
-// answering meanwhile (the seek waits on a worker, as the progress slider's does), and
-// the player gets to the picked line once the server answers.
+// answering meanwhile (the seek waits on a worker, as the progress slider's does), never
+// kept for more than a small share of the time a held seek keeps its caller (timed in
+// the same run), and the player gets to the picked line once the server answers.
 TEST_F(LyricsPanelTest, ADragSeeksWithoutHoldingUpTheWindow) {
   zuvo_test::HttpServer server;
   const std::filesystem::path folder = std::getenv("TMPDIR");
+  const std::chrono::milliseconds held_wait = app_test::held_seek_wait(server, folder);
   const std::string song = (folder / "song.wav").string(), latch = (folder / "seek.hold").string();
   const std::vector<std::uint8_t> wav = app_test::wav_bytes(SONG_SECONDS);
   std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
@@ -269,7 +269,10 @@ TEST_F(LyricsPanelTest, ADragSeeksWithoutHoldingUpTheWindow) {
   std::remove(latch.c_str());
   ASSERT_TRUE(workers_ended());
 
-  EXPECT_LT(longest, SEEK_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+  std::printf("[ measure  ] longest stall %lld ms, a held seek waits %lld ms\n", static_cast<long long>(longest.count()),
+              static_cast<long long>(held_wait.count()));
+  EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
+      << "the window stopped answering for " << longest.count() << " ms";
   const double now = app::g_player->bytes_to_seconds(stream_, app::g_player->position_bytes(stream_));
   EXPECT_NEAR(now, chosen - 1, 0.05);  // line k starts at k - 1 s
 }

@@ -12,6 +12,7 @@
 #include "app/main_window_hook.h"
 #include "app/playback.h"
 #include "app/workers.h"
+#include "held_media.h"
 #include "platform/audio/audio_inspect.h"
 #include "platform/net/http.h"
 #include "program_fixture.h"
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -467,8 +469,9 @@ TEST_F(PlaybackTest, SliderSeeksToWholePercents) {
 }
 
 // A seek the media server holds back (a slow server) holds up neither the pause nor the
-// play button: the window answers each click at once, and once the server answers, the
-// song does what was clicked last, at the sought place. The seek is the slider's, or
+// play button: the window answers each click in a small share of the time a held seek
+// keeps its caller (timed in the same run), and once the server answers, the song does
+// what was clicked last, at the sought place. The seek is the slider's, or
 // the jump back to the start when play is clicked on a song that has ended.
 TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
   struct Case {
@@ -482,6 +485,7 @@ TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
                         {"play the ended song", true, 1, true},
                         {"play the ended song, pause", true, 2, false}};
   const std::string latch = (folder / "seek.hold").string();
+  const std::chrono::milliseconds held_wait = app_test::held_seek_wait(server, folder);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clicks);
     const std::int64_t target = c.ended ? 0 : 12 * SECOND;
@@ -515,7 +519,10 @@ TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
     std::filesystem::remove(latch);
     ASSERT_TRUE(workers_ended_but_lyrics_sync());
 
-    EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+    std::printf("[ measure  ] %s: longest stall %lld ms, a held seek waits %lld ms\n", c.clicks,
+                static_cast<long long>(longest.count()), static_cast<long long>(held_wait.count()));
+    EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
+        << "the window stopped answering for " << longest.count() << " ms";
     EXPECT_EQ(playing(), c.playing_after);
     if (c.playing_after) {
       EXPECT_TRUE(eventually([&] {
@@ -531,7 +538,8 @@ TEST_F(PlaybackTest, PlayAndPauseAnswerWhileASeekWaitsForTheServer) {
 }
 
 // A song whose server stops sending while it plays (its sound has run dry) holds up
-// neither pause, nor stop, nor play: the window answers each at once. Once the server
+// neither pause, nor stop, nor play: the window answers each in a small share of the
+// time a stream waiting for a held server keeps its caller (timed in the same run). Once the server
 // sends again, a held song stays where it stood until play, and then the song plays on
 // from there on the same answer: nothing skipped, nothing asked for again.
 TEST_F(PlaybackTest, PauseAndStopAnswerWhileTheServerKeepsSilent) {
@@ -550,6 +558,7 @@ TEST_F(PlaybackTest, PauseAndStopAnswerWhileTheServerKeepsSilent) {
   constexpr int WAV_HEADER = 44;
   constexpr int FILE_BYTES_PER_SECOND = 22050 * 2;
   const std::string latch = (folder / "silent.hold").string();
+  const std::chrono::milliseconds held_wait = app_test::held_seek_wait(server, folder);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(latch) << "held";  // the server sends the first two seconds, then nothing while it is there
@@ -575,7 +584,10 @@ TEST_F(PlaybackTest, PauseAndStopAnswerWhileTheServerKeepsSilent) {
     EXPECT_EQ(active == audio::ACTIVE_STALLED ? audio::ACTIVE_PLAYING : active, c.active) << "stalled plays on";
     EXPECT_EQ(position(), held);
     const auto longest = watchdog.stop();
-    EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the window stopped answering for " << longest.count() << " ms";
+    std::printf("[ measure  ] %s: longest stall %lld ms, a held seek waits %lld ms\n", c.what,
+                static_cast<long long>(longest.count()), static_cast<long long>(held_wait.count()));
+    EXPECT_LT(longest, test_support::stall_bound_for(held_wait))
+        << "the window stopped answering for " << longest.count() << " ms";
 
     std::filesystem::remove(latch);
     if (c.play) {

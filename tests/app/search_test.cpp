@@ -4,8 +4,10 @@
 // clicks while a search waits for its answer.
 #include "app/globals.h"
 #include "app/search.h"
+#include "online/music_search.h"
 #include "platform/net/http.h"
 #include "program_fixture.h"
+#include "support/eventually.h"
 #include "support/http_server.h"
 #include "support/message_box_answer.h"
 #include "support/ui_watchdog.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -193,21 +196,48 @@ TEST_F(SearchTest, PageCharsetFollowsTheContentTypeThenTheBytes) {
 }
 
 // A page just under the body cap (its 200 songs followed by some 280,000 more entries,
-// 30 MiB) is read off the UI thread: the window answers all the while, and the page's
-// first 200 songs fill the list.
+// 30 MiB) is read off the UI thread: held on the thread that reads it, the UI thread
+// serves its queue; the window never goes without answering for more than a small share
+// of what reading that page into rows takes here; the page's first 200 songs fill the
+// list.
 TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   MessageBoxAnswerer boxes(ui::MSGBOX_RESULT_OK);
   setup_service(server, "catalogue=bulky");
+  std::atomic<bool> read_on_ui_thread = false, served_while_held = false;
+  app::set_page_read_hook([&] {
+    if (win::is_ui_thread()) {
+      read_on_ui_thread = true;
+      return;
+    }
+    win::post_task([&] { served_while_held = true; });
+    EXPECT_TRUE(test_support::eventually([&] { return served_while_held.load(); }));
+  });
   UiWatchdog watchdog(main);
   search("x");
   const std::chrono::milliseconds longest = watchdog.stop();
-  std::printf("[ measure  ] longest UI-thread stall while a 30 MiB page was read: %lld ms\n",
-              static_cast<long long>(longest.count()));
+  app::set_page_read_hook({});
+  EXPECT_FALSE(read_on_ui_thread) << "the page was read on the UI thread";
+  EXPECT_TRUE(served_while_held);
+  // The same page read into rows here, at once: timed after the search, so that what a
+  // first read warms up speeds this one and never the search's; the shorter of two.
+  const std::string page = net::read_url(server.url(std::string(SEARCH_PATH) + "?key=x&limit=200&page=1"));
+  ASSERT_GT(page.size(), 30'000'000u);
+  std::chrono::milliseconds reading = std::chrono::milliseconds::max();
+  for (int i = 0; i < 2; ++i) {
+    reading = std::min(reading, test_support::time_taken([&] {
+      const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
+      ASSERT_TRUE(songs);
+      EXPECT_EQ(app::song_rows(*songs).size(), 200u);
+    }));
+  }
+  std::printf("[ measure  ] 30 MiB page: longest UI-thread stall while it was read %lld ms, read into rows here %lld ms\n",
+              static_cast<long long>(longest.count()), static_cast<long long>(reading.count()));
   ASSERT_EQ(app::g_search_list->count(), 200);
   EXPECT_EQ(app::g_search_list->item_title(1), "歌手1 - 歌1");
   EXPECT_EQ(app::g_search_list->item_title(200), "歌手200 - 歌200");
   EXPECT_TRUE(app::g_search_list->item(200)->icon.shares_buffer_with(app::song_row_icon()));
-  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the page was read";
+  EXPECT_LT(longest, test_support::stall_bound_for(reading))
+      << "the UI thread stopped answering while the page was read";
   EXPECT_TRUE(boxes.seen().empty());
 }
 

@@ -3,6 +3,8 @@
 // the line pictures they are composed of.
 #include "lyrics/desktop_lyrics.h"
 
+#include "lyrics/line_image_cache.h"
+#include "lyrics/lrc_timeline.h"
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
 #include "support/loaded_image_pixels.h"
@@ -351,28 +353,45 @@ std::string long_lrc(int lines) {
 }
 
 // A file of as many lines as get pictures loads while the window keeps answering: the
-// pictures are drawn off the UI thread and taken in as they come, while frames go on
-// being drawn.
+// call returns before any of the file is read or drawn, the pictures are drawn off the
+// UI thread and taken in as they come while frames go on being drawn, and the UI thread
+// never goes without answering for more than a small share of what drawing them all at
+// once takes here.
 TEST_F(DesktopLyricsTest, ALongFileLoadsWhileTheWindowKeepsAnswering) {
   const std::string lrc = long_lrc(MAX_PICTURED_SEGMENTS);
   lyrics.set_style(TWO_ROW_STYLE_KEY);
+  // The same file read and drawn at once, on a thread of its own as the loader's is (the
+  // UI thread's fonts and glyphs stay as cold as they were).
+  std::chrono::milliseconds drawing{0};
+  std::thread([&] {
+    LineImageCache drawn;
+    drawing = test_support::time_taken(
+        [&] { build_line_images(parse_lrc(lrc), drawn, LineImageStyle{"微软雅黑", 30, {HIGHLIGHT}, {NORMAL}}); });
+    EXPECT_EQ(drawn.size(), MAX_PICTURED_SEGMENTS + 1);
+  }).join();
+
   test_support::UiWatchdog watchdog(window);
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(lyrics.load(lrc, 30, "微软雅黑", HIGHLIGHT, NORMAL));
+  EXPECT_TRUE(lyrics.loading());
+  EXPECT_EQ(lyrics.timeline().size(), LrcTimeline().size()) << "the file was read before the call returned";
+  EXPECT_EQ(lyrics.pictures_rendered(), 0) << "pictures were drawn before the call returned";
+  EXPECT_EQ(lyrics.image_cache().size(), LineImageCache().size());
   std::int64_t position = 0;
   while (lyrics.loading() && std::chrono::steady_clock::now() - started < 300s) {
     win::wait_pumping([this] { return !lyrics.loading(); }, 200ms);
     lyrics.update(position += 200);
   }
   const std::chrono::milliseconds longest = watchdog.stop();
-  std::printf("[ measure  ] longest UI-thread stall while a %d-line file loaded: %lld ms\n", MAX_PICTURED_SEGMENTS,
-              static_cast<long long>(longest.count()));
+  std::printf("[ measure  ] %d-line file: longest UI-thread stall while it loaded %lld ms, its pictures drawn at once %lld ms\n",
+              MAX_PICTURED_SEGMENTS, static_cast<long long>(longest.count()), static_cast<long long>(drawing.count()));
   ASSERT_FALSE(lyrics.loading());
   ASSERT_EQ(lyrics.timeline().size(), MAX_PICTURED_SEGMENTS + 1);
   EXPECT_EQ(lyrics.pictures_rendered(), 2 * MAX_PICTURED_SEGMENTS);
   ASSERT_EQ(lyrics.image_cache().size(), MAX_PICTURED_SEGMENTS + 1);
   for (int k = 2; k <= MAX_PICTURED_SEGMENTS + 1; ++k) ASSERT_GT(line(k).width(), 50) << "line " << k;
-  EXPECT_LT(longest, test_support::UI_STALL_BOUND) << "the UI thread stopped answering while the pictures were drawn";
+  EXPECT_LT(longest, test_support::stall_bound_for(drawing))
+      << "the UI thread stopped answering while the pictures were drawn";
 
   // The frames show the new pictures: line 3 wholly sung in the bottom row.
   lyrics.update(9000);
