@@ -493,8 +493,8 @@ def last_query(h, query):
 # was before any swap. /transfer/swap?key=K replaces the file
 # under K by another of the same size: from then on K serves seed + 1000 (with its own
 # validators), as a server whose file was changed.
-# Hostile servers: "validators=0" sends neither ETag nor Last-Modified; "etag=cr" sends
-# an ETag holding a bare CR; "if_range=ignore" answers a range whatever its If-Range
+# Hostile servers: "validators=0" sends neither ETag nor Last-Modified; "etag=cr" answers
+# HEAD with an ETag holding a bare CR (and a GET with no ETag); "if_range=ignore" answers a range whatever its If-Range
 # says; "busy=1" answers HEAD and every request for a single byte with 503; "get_redirect"
 # answers every GET with a 302 to that address (HEAD still names the file); "reset" = the
 # first answer under the key that would carry the byte at that offset breaks off before
@@ -551,7 +551,7 @@ def transfer_data(h, query):
         # head=stale: HEAD goes on naming the file before any swap (a cache in front).
         shown = first_seed if query.get("head", [""])[0] == "stale" else seed
         head_etag, head_modified = transfer_validators(size, shown)
-        h.send_head(200, [("Accept-Ranges", "bytes")] + validator_headers(head_etag, head_modified, query), size)
+        h.send_head(200, [("Accept-Ranges", "bytes")] + validator_headers(head_etag, head_modified, query, True), size)
         return
     if query.get("get_redirect", [""])[0]:
         h.respond(302, b"moved", [("Location", query["get_redirect"][0])])
@@ -605,12 +605,14 @@ def transfer_data(h, query):
         count_closed(query)
 
 
-def validator_headers(etag, modified, query):
-    """The ETag and Last-Modified headers the query lets the file have."""
+def validator_headers(etag, modified, query, head=False):
+    """The ETag and Last-Modified headers the query lets the file's answer (to HEAD, or
+    to a GET) have."""
     if query.get("validators", ["1"])[0] == "0":
         return []
     if query.get("etag", [""])[0] == "cr":
-        etag = etag[:-1] + '\rcr"'
+        # aria2 cannot read a header holding a bare CR: only HEAD sends that tag.
+        return [("ETag", etag[:-1] + '\rcr"'), ("Last-Modified", modified)] if head else [("Last-Modified", modified)]
     return [("ETag", etag), ("Last-Modified", modified)]
 
 
