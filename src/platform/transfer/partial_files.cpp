@@ -134,7 +134,9 @@ PartialStart prepare_partial_files(const std::string& local_file, const std::opt
   const bool has_file = entry_exists(local_file);
   if (has_file && entry_exists(control) && !planted) {
     const std::optional<Validators> kept = read_validators(local_file);
-    if (kept && kept->identify() && (!now || same_version(*kept, *now)) &&
+    // A source that did not tell its version now may serve another: nothing is gone on
+    // from on the kept validators alone.
+    if (kept && kept->identify() && now && same_version(*kept, *now) &&
         control_file_usable(control, kept->size, good_control)) {
       start.resume = true;
       start.validators = kept;

@@ -57,7 +57,8 @@ struct PartialStart {
 // regular files of this user; the control file is whole (or is made whole again from
 // good_control, the last whole copy of it, when it was cut, as by a full disk) and
 // records the size kept; the validators identify the version; and now (the server's
-// answer, when it gave one) shows that same version. Otherwise every one of them is
+// answer) shows that same version: without an answer that names it, nothing is gone on
+// from. Otherwise every one of them is
 // removed (a link only as a link: what it points to is not touched) and the file is
 // fetched afresh, with now kept as its validators. aria2's scratch name for its control
 // file is always cleared, since a link there would be written through.
