@@ -7,24 +7,19 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/counting_listener.h"
 #include "support/eventually.h"
 #include "support/http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace transfer {
@@ -50,54 +45,6 @@ struct Outcome {
       return 0;
     };
   }
-};
-
-// A TCP listener on address:port-of-its-own that takes every connection, says nothing
-// and counts them: a silent source, or the host a redirect must never reach.
-class CountingListener {
- public:
-  explicit CountingListener(const char* address) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &addr.sin_addr);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(socket_, 16) != 0) return;
-    socklen_t len = sizeof addr;
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        pollfd p{socket_, POLLIN, 0};
-        if (poll(&p, 1, 50) != 1) continue;
-        const int peer = accept(socket_, nullptr, nullptr);
-        if (peer < 0) continue;
-        peers_.push_back(peer);  // held open, unanswered
-        ++accepted_;
-      }
-    });
-  }
-  ~CountingListener() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    for (const int peer : peers_) close(peer);
-    close(socket_);
-  }
-  CountingListener(const CountingListener&) = delete;
-  CountingListener& operator=(const CountingListener&) = delete;
-
-  int port() const { return port_; }
-  // Connections taken, and one more if another waits to be taken.
-  int connections() const {
-    pollfd p{socket_, POLLIN, 0};
-    return accepted_ + (poll(&p, 1, 0) == 1 ? 1 : 0);
-  }
-
- private:
-  int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> accepted_{0};
-  std::vector<int> peers_;
-  std::thread thread_;
 };
 
 class TransferVersionTest : public ::testing::Test {
@@ -278,7 +225,7 @@ TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) 
 
 TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpConnectsNowhere) {
   // HEAD names the file; the GET that fetches it is redirected to an SFTP host.
-  const CountingListener elsewhere("127.0.0.2");
+  const zuvo_test::CountingListener elsewhere("127.0.0.2");
   ASSERT_GT(elsewhere.port(), 0);
   const std::string to = "sftp://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
   Outcome outcome;
@@ -294,7 +241,7 @@ TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpConnectsNowhere) {
 TEST_F(TransferVersionTest, ASilentSourceFailsAsATimeOutWithoutAnotherRoundOfWaits) {
   // The source takes the connection and never answers: the task's own time-outs decide,
   // once, and the transfer fails as a time-out without being tried again.
-  const CountingListener silent("127.0.0.1");
+  const zuvo_test::CountingListener silent("127.0.0.1");
   ASSERT_GT(silent.port(), 0);
   Outcome outcome;
   Params p = params("http://127.0.0.1:" + std::to_string(silent.port()) + "/song.mp3", "silent.tmp", outcome);
