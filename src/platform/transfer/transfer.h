@@ -10,17 +10,23 @@
 //
 // Before a transfer begins, the engine asks its source for the file's head (HEAD, or
 // SIZE and MDTM over FTP) on a thread of its own, following redirects itself: a redirect
-// to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED).
-// The answer's validators (entity tag, modification time, size) are kept beside the file
-// (local_file + ".zuvo").
+// to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED),
+// and so does one the download's own requests meet to ftp:// or sftp:// (nothing
+// connects there); aria2 is given the address the redirects led to. A source that does
+// not answer within the record's connect and receive time-outs fails the transfer at
+// once (ERROR_TIME_OUT). The answer's validators (entity tag, modification time, size;
+// one holding a control byte counts as none) are kept beside the file
+// (local_file + ".zuvo"). Without a tag or a date nothing names the version: such a
+// transfer uses one connection, and a try that fails is begun again from the first byte
+// (within the record's tries), never gone on from.
 //
 // A transfer writes Params::local_file (the caller's ".tmp" name) with aria2's control
 // file beside it (local_file + ".aria2"); all three stay when the transfer is paused,
 // cancelled, fails or the process ends (until remove_partial_files), and a new
 // transfer of the same address into the same local file continues from them, but only
-// when the server shows the same version of the file again (and every HTTP range asks
-// for that version with If-Range): a changed file is fetched afresh from its first byte,
-// never spliced. A control file a full disk has cut is made whole again from the last
+// when the server's answer shows the same version of the file again (and every HTTP range
+// asks for that version with If-Range): a changed file, or one whose version the server
+// does not tell, is fetched afresh from its first byte, never spliced. A control file a full disk has cut is made whole again from the last
 // whole copy the engine saw of it (in this process), else the file is fetched afresh.
 // Only regular files of this user are written or gone on from: an entry of another kind
 // (a planted link) is removed, never written through; a file aria2 was made to write
