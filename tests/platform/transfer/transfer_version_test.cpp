@@ -7,6 +7,7 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/command_output.h"
 #include "support/counting_listener.h"
 #include "support/eventually.h"
 #include "support/http_server.h"
@@ -15,7 +16,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,11 +25,11 @@
 namespace transfer {
 namespace {
 
+constexpr std::int64_t MIB = 1024 * 1024;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::eventually;
-
-constexpr std::int64_t MIB = 1024 * 1024;
 
 // What one transfer reported.
 struct Outcome {
@@ -75,22 +75,13 @@ class TransferVersionTest : public ::testing::Test {
   }
   // A plain request to the test server, by curl's command line (not by the engine tested).
   std::string ask(const std::string& path) const {
-    FILE* pipe = popen(("curl -s '" + server_.url(path) + "'").c_str(), "r");
-    std::string out;
-    char block[4096];
-    for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, n);
-    if (pipe) pclose(pipe);
-    return out;
+    return zuvo_test::command_output("curl -s '" + server_.url(path) + "'");
   }
   std::string digest(std::int64_t size, int seed) const {
     return ask("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
   }
   static std::string sha256_of(const std::string& file) {
-    FILE* pipe = popen(("sha256sum '" + file + "'").c_str(), "r");
-    char line[256] = {};
-    const bool read = pipe && std::fgets(line, sizeof line, pipe) != nullptr;
-    if (pipe) pclose(pipe);
-    return read ? std::string(line).substr(0, 64) : std::string();
+    return zuvo_test::command_output("sha256sum '" + file + "'").substr(0, 64);
   }
   // Where the requests under key began ("bytes=N-..." gives N, none gives 0).
   std::vector<long long> range_starts(const std::string& key) const {
