@@ -214,19 +214,23 @@ TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) 
 
 // ---- Other schemes, silent sources -------------------------------------------------------
 
-TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpConnectsNowhere) {
-  // HEAD names the file; the GET that fetches it is redirected to an SFTP host.
-  const zuvo_test::CountingListener elsewhere("127.0.0.2");
-  ASSERT_GT(elsewhere.port(), 0);
-  const std::string to = "sftp://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
-  Outcome outcome;
-  Params p = params(data(300000, 230, "to-sftp", "&get_redirect=" + to), "sftp.tmp", outcome);
-  p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
-  Job job;
-  ASSERT_TRUE(run(job, p, outcome));
-  EXPECT_FALSE(outcome.completed);
-  EXPECT_EQ(outcome.failure, ERROR_REDIRECT_REFUSED);
-  EXPECT_EQ(elsewhere.connections(), 0);
+TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpOrFtpConnectsNowhere) {
+  // HEAD names the file; the GET that fetches it is redirected to an SFTP host, or to an
+  // FTP server no probe looked at.
+  for (const std::string scheme : {"sftp", "ftp"}) {
+    SCOPED_TRACE(scheme);
+    const zuvo_test::CountingListener elsewhere("127.0.0.2");
+    ASSERT_GT(elsewhere.port(), 0);
+    const std::string to = scheme + "://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
+    Outcome outcome;
+    Params p = params(data(300000, 230, "to-" + scheme, "&get_redirect=" + to), scheme + ".tmp", outcome);
+    p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
+    Job job;
+    ASSERT_TRUE(run(job, p, outcome));
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(outcome.failure, ERROR_REDIRECT_REFUSED);
+    EXPECT_EQ(elsewhere.connections(), 0);
+  }
 }
 
 TEST_F(TransferVersionTest, ASilentSourceFailsAsATimeOutWithoutAnotherRoundOfWaits) {
