@@ -403,12 +403,13 @@ void Engine::begin(Command& command) {
   Route route;
   if (start.validators) route.if_range = if_range_value(*start.validators);
   route.one_try = !start.validators;
+  // An FTP server cannot redirect; an HTTP transfer does not begin without its trap.
+  const bool http = !text::ascii_istarts_with(sent.url, "ftp://");
   RedirectTrap trap;
-  if (!text::ascii_istarts_with(sent.url, "ftp://")) route.ftp_trap = trap.proxy_url();
+  if (http) route.ftp_trap = trap.proxy_url();
   const std::optional<aria2::KeyVals> options = transfer_options(sent, file, route);
   aria2::A2Gid gid = 0;
-  if (!options || (route.ftp_trap.empty() && !text::ascii_istarts_with(sent.url, "ftp://")) ||
-      aria2::addUri(session_, &gid, {engine_url(sent)}, *options) != 0) {
+  if (!options || (http && route.ftp_trap.empty()) || aria2::addUri(session_, &gid, {engine_url(sent)}, *options) != 0) {
     refuse(command, ERROR_UNKNOWN);
     return;
   }
