@@ -101,7 +101,7 @@ int unanswered(CURLcode code) {
   }
 }
 
-Probe no_answer(int error) { return Probe{Probe::Outcome::no_answer, std::nullopt, error}; }
+Probe no_answer(int error) { return Probe{Probe::Outcome::no_answer, std::nullopt, error, {}, false}; }
 
 // One request without following its redirect.
 struct Reply {
@@ -112,7 +112,11 @@ struct Reply {
   std::int64_t ftp_time = -1;
 };
 
-Reply ask(const std::string& url, bool head_only, bool credentials, const Params& p, std::stop_token stop) {
+// Whole seconds, at least one, rounded up.
+long whole_seconds(int ms) { return (std::max(ms, 1000) + 999) / 1000; }
+
+Reply ask(const std::string& url, bool head_only, bool credentials, const Params& p, const std::string& if_range,
+          std::stop_token stop) {
   Reply reply;
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -127,9 +131,12 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+  // The task's own time-outs, as the engine applies them: one to connect, then one for
+  // every stretch in which not a byte comes (no bound on the whole: a slow answer that
+  // keeps coming is no time-out).
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(p.connect_timeout_ms, 1000)));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::max(p.connect_timeout_ms, 1000)) + std::max(p.receive_timeout_ms, 1000));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, whole_seconds(p.receive_timeout_ms));
   curl_easy_setopt(h, CURLOPT_PROXY, p.proxy.c_str());  // empty: none, not the environment's
   if (!p.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, p.user_agent.c_str());
   if (!p.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, p.referer.c_str());
@@ -138,6 +145,10 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
   } else {
     curl_easy_setopt(h, CURLOPT_RANGE, "0-0");
   }
+  curl_slist* headers = nullptr;
+  if (!if_range.empty()) headers = curl_slist_append(headers, ("If-Range: " + if_range).c_str());
+  const std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_list(headers, curl_slist_free_all);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
   // The engine's login: an FTP address always logs in (anonymously by default); an HTTP
   // address sends the user only when one is given. Never to where a redirect leads.
@@ -165,22 +176,22 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
   return reply;
 }
 
-Probe answered(std::optional<Validators> validators = {}) {
-  return Probe{Probe::Outcome::answered, std::move(validators), 0};
-}
-
 }  // namespace
 
-Probe probe_source(const Params& params, std::stop_token stop) {
+Probe probe_source(const Params& params, const std::optional<Validators>& kept, std::stop_token stop) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::optional<std::string> url = network_url(params.url);
   if (!url) return {};
   bool credentials = true;
+  const auto answered = [&](std::optional<Validators> validators = {}) {
+    if (validators) validators = without_broken(std::move(*validators));
+    return Probe{Probe::Outcome::answered, std::move(validators), 0, *url, credentials};
+  };
   for (int hop = 0; hop <= MAX_PROBE_REDIRECTS; ++hop) {
     const Scheme scheme = scheme_of(*url);
-    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}, 0};
-    Reply reply = ask(*url, true, credentials, params, stop);
+    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}, 0, {}, false};
+    Reply reply = ask(*url, true, credentials, params, {}, stop);
     if (const int error = unanswered(reply.code)) return no_answer(error);
     if (scheme == Scheme::ftp) {
       if (reply.code != CURLE_OK) return answered();
@@ -198,9 +209,12 @@ Probe probe_source(const Params& params, std::stop_token stop) {
       url = reply.redirect;
       continue;
     }
-    // A server that will not answer HEAD may still answer a GET of one byte.
+    // A server that will not answer HEAD may still answer a GET of one byte. Asked with
+    // the If-Range of the partial file's version, a server that honours it answers the
+    // whole file (200) when its file is another, and one that does not still names in
+    // its 206 the version it sends: either way the validators it gives tell.
     if ((status < 200 || status >= 300) && status != 404 && status != 410) {
-      reply = ask(*url, false, credentials, params, stop);
+      reply = ask(*url, false, credentials, params, kept ? if_range_value(*kept) : std::string(), stop);
       if (const int error = unanswered(reply.code)) return no_answer(error);
     }
     const Head& head = reply.head;

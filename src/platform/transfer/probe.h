@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <string>
 
 namespace transfer {
 
@@ -25,14 +26,21 @@ struct Probe {
   // no_answer: why, as the engine's error code (ERROR_NAME_RESOLVE, ERROR_TIME_OUT,
   // ERROR_NETWORK); 0 otherwise.
   int error = 0;
+  // answered: the address that answered, after the redirects followed here, and whether
+  // the task's login goes there (it is the address itself or on its own server).
+  std::string final_url;
+  bool credentials = true;
 };
 
 // Asks params.url (as network_url gives it) for its file's head: HEAD over HTTP, or a
-// GET of its first byte where HEAD is refused; SIZE and MDTM over FTP. Redirects are
-// followed here, up to MAX_PROBE_REDIRECTS, each checked for its scheme; the
-// credentials go where the engine sends them: to the address itself and to redirects
-// relative to it, never to another host or scheme. Bounded by the
-// record's connect and receive time-outs; `stop` ends it early (no_answer).
-Probe probe_source(const Params& params, std::stop_token stop);
+// GET of its first byte where HEAD is refused (with If-Range of `kept`, the validators
+// of a partial file, so that the one-byte answer tells whether it is still that
+// version); SIZE and MDTM over FTP. Redirects are followed here, up to
+// MAX_PROBE_REDIRECTS, each checked for its scheme; the credentials go where the engine
+// sends them: to the address itself and to redirects relative to it, never to another
+// host or scheme. Each request may take the record's connect time-out to connect and
+// then its receive time-out for every stretch without a byte (a silent source is
+// no_answer with ERROR_TIME_OUT); `stop` ends it early (no_answer).
+Probe probe_source(const Params& params, const std::optional<Validators>& kept, std::stop_token stop);
 
 }  // namespace transfer
