@@ -131,12 +131,23 @@ bool worth_retrying(int error) {
          error != ERROR_TOO_MANY_REDIRECTS && (error < ERROR_FILE_EXISTS || error > ERROR_FILE_IO_LAST);
 }
 
-// The validators kept for a transfer of local_file, read in its work folder (none when
-// a shared folder has no private folder yet).
-std::optional<Validators> kept_validators(const std::string& local_file) {
+// What a transfer of local_file has kept in its work folder (nothing when a shared
+// folder has no private folder yet): the version of its partial file, and where a resume
+// would go on (the end of what its control file counts as done, 0 when that is all or
+// nothing).
+std::optional<Kept> kept_of(const std::string& local_file) {
   int error = 0;
   const std::shared_ptr<WorkFolder> work = WorkFolder::open(local_file, false, error);
-  return work ? read_validators(work->work(), work->name()) : std::nullopt;
+  if (!work) return std::nullopt;
+  std::optional<Validators> validators = read_validators(work->work(), work->name());
+  if (!validators) return std::nullopt;
+  Kept kept{std::move(*validators), 0};
+  const std::optional<std::string> control =
+      read_own_file(work->work(), work->name() + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
+  if (const std::optional<ControlRecord> record = control ? read_control_record(*control) : std::nullopt) {
+    if (record->done_end < record->total) kept.resume_at = record->done_end;
+  }
+  return kept;
 }
 
 void init_library() {
@@ -358,7 +369,7 @@ void Engine::probe_then_begin(Command& command) {
   // The file is this job's while its source is asked about it.
   claim(command.params.local_file, command.state);
   // The version of what is there already, for the source to confirm.
-  const std::optional<Validators> kept = kept_validators(command.params.local_file);
+  const std::optional<Kept> kept = kept_of(command.params.local_file);
   Probing& probing = probings_.emplace_back(
       Probing{command.handle, command.state, std::make_shared<std::atomic<bool>>(false), {}});
   probing.thread = std::jthread([this, command, kept, done = probing.done](std::stop_token stop) mutable {

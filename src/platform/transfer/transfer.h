@@ -8,8 +8,11 @@
 // (win::post_task): a job's event callback always runs on the UI thread, never on the
 // engine's.
 //
-// Before a transfer begins, the engine asks its source for the file's head (HEAD, or
-// SIZE and MDTM over FTP) on a thread of its own, following redirects itself: a redirect
+// Before a transfer begins, the engine asks its source on a thread of its own which
+// version of the file it serves (HEAD, or SIZE and MDTM over FTP; over HTTP, where a
+// kept version would be gone on from, also a GET of one byte at the resume's offset
+// with that version's If-Range: only a 206 naming that same version confirms it),
+// following redirects itself: a redirect
 // to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED),
 // and so does one the download's own requests meet to ftp:// or sftp:// (nothing
 // connects there); aria2 is given the address the redirects led to. A source that does

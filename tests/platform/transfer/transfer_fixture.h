@@ -132,10 +132,21 @@ class TransferTest : public ::testing::Test {
     return fetch("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
   }
   std::vector<std::string> ranges(const std::string& key) { return lines_of(fetch("/transfer/ranges?key=" + key)); }
-  // The engine has closed every connection it made under key before its answer was over
-  // (every answer under key goes silent before its end).
+  // The ranges the download itself asked for under key: without the probe's one-byte
+  // GETs ("bytes=N-N"), which only ask the source which version it serves.
+  std::vector<std::string> download_ranges(const std::string& key) {
+    std::vector<std::string> asked = ranges(key);
+    std::erase_if(asked, [](const std::string& r) {
+      const std::size_t dash = r.find('-');
+      return r.starts_with("bytes=") && dash != std::string::npos && r.substr(6, dash - 6) == r.substr(dash + 1);
+    });
+    return asked;
+  }
+  // The engine has closed every connection its download made under key before its
+  // answer was over (every such answer under key goes silent before its end; the probe's
+  // one-byte answers are whole before that).
   bool all_closed(const std::string& key) {
-    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(ranges(key).size());
+    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(download_ranges(key).size());
   }
   // A small request to the test server through the engine itself would be circular:
   // curl's command line is at hand on every machine the tests run on.

@@ -317,7 +317,7 @@ TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
         fs::resize_file(p.local_file, stall - 1);
         break;
     }
-    const std::size_t asked_before = ranges(key).size();
+    const std::size_t asked_before = download_ranges(key).size();
 
     p.url = data_url(size, seed, key);
     ASSERT_TRUE(job.resume(p, resume_data));
@@ -326,7 +326,7 @@ TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
     EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 1);
     EXPECT_EQ(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
     EXPECT_EQ(sha256_of(p.local_file), digest(size, seed));
-    const std::vector<std::string> asked = ranges(key);
+    const std::vector<std::string> asked = download_ranges(key);
     ASSERT_GT(asked.size(), asked_before);
     for (std::size_t i = asked_before; i < asked.size(); ++i) EXPECT_LE(range_start(asked[i]), 0) << asked[i];
   }
