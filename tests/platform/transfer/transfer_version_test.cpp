@@ -2,109 +2,27 @@
 // requests stay within http, https and ftp and within the task's time-outs: against
 // loopback servers that reset, change their file, refuse short probes, ignore If-Range,
 // redirect the download alone elsewhere, send broken validators or keep silent.
-#include "platform/transfer/transfer.h"
 #include "platform/transfer/validators.h"
 
-#include "platform/win/headless.h"
-#include "platform/win/win.h"
-#include "support/command_output.h"
 #include "support/counting_listener.h"
-#include "support/eventually.h"
-#include "support/http_server.h"
-
-#include <gtest/gtest.h>
+#include "transfer_fixture.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
 namespace transfer {
 namespace {
 
-constexpr std::int64_t MIB = 1024 * 1024;
-
-namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using test_support::eventually;
-
-// What one transfer reported.
-struct Outcome {
-  bool completed = false;
-  int failure = 0;  // EVENT_WORKER_FAILED's code, 0 for none
-  int afresh = 0;   // EVENT_FILE_EXISTS seen
-  bool over() const { return completed || failure != 0; }
-  EventCallback callback() {
-    return [this](int event, std::intptr_t, std::int64_t value, std::int64_t second, int) {
-      if (event == EVENT_ENDED && second == 1) completed = true;
-      if (event == EVENT_WORKER_FAILED) failure = static_cast<int>(value);
-      if (event == EVENT_FILE_EXISTS) ++afresh;
-      return 0;
-    };
-  }
-};
-
-class TransferVersionTest : public ::testing::Test {
+class TransferVersionTest : public TransferTest {
  protected:
-  void SetUp() override {
-    win::headless::start();
-    std::string pattern = (fs::temp_directory_path() / "transfer_version.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    shut_down();
-    win::shutdown();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  Params params(const std::string& url, const std::string& name, Outcome& outcome) const {
-    Params p;
-    p.url = url;
-    p.local_file = (dir_ / name).string();
-    p.callback = outcome.callback();
-    return p;
-  }
-  std::string data(std::int64_t size, int seed, const std::string& key, const std::string& more = "") const {
-    return server_.url("/transfer/data?size=" + std::to_string(size) + "&seed=" + std::to_string(seed) + "&key=" +
-                       key + more);
-  }
-  // A plain request to the test server, by curl's command line (not by the engine tested).
-  std::string ask(const std::string& path) const {
-    return zuvo_test::command_output("curl -s '" + server_.url(path) + "'");
-  }
-  std::string digest(std::int64_t size, int seed) const {
-    return ask("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
-  }
-  static std::string sha256_of(const std::string& file) {
-    return zuvo_test::command_output("sha256sum '" + file + "'").substr(0, 64);
-  }
-  // Where the requests under key began ("bytes=N-..." gives N, none gives 0).
-  std::vector<long long> range_starts(const std::string& key) const {
-    std::vector<long long> starts;
-    const std::string text = ask("/transfer/ranges?key=" + key);
-    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-      const std::string line = text.substr(at, end - at);
-      starts.push_back(line.starts_with("bytes=") ? std::atoll(line.c_str() + 6) : 0);
-    }
-    return starts;
-  }
   // Runs the transfer to its end; false when it did not end.
-  static bool run(Job& job, const Params& p, const Outcome& outcome) {
-    return job.start(p) && eventually([&] { return outcome.over(); }, 120s);
+  static bool run(Job& job, const Params& p, const Events& events) {
+    return job.start(p) && eventually([&] { return events.over(); }, 120s);
   }
   // Pauses once more than `bytes` are on disk.
   static bool pause_after(Job& job, std::int64_t bytes, std::string& resume_data) {
     return eventually([&] { return job.bytes_done() > bytes; }, 60s) && job.pause(resume_data);
   }
-
-  zuvo_test::HttpServer server_;
-  fs::path dir_;
 };
 
 // ---- One version, never a splice --------------------------------------------------------
@@ -121,12 +39,12 @@ TEST_F(TransferVersionTest, ARetryWithoutAValidatorNeverSplicesTwoVersions) {
     SCOPED_TRACE(count);
     ++seed;
     const std::string key = "reset-" + std::to_string(count);
-    Outcome outcome;
-    Params p = params(data(size, seed, key, "&validators=0&reset=" + std::to_string(reset)), key + ".tmp", outcome);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&validators=0&reset=" + std::to_string(reset)), key + ".tmp", events);
     p.connections = count;
     Job job;
-    ASSERT_TRUE(run(job, p, outcome));
-    ASSERT_TRUE(outcome.completed) << "a retry within the task's tries, from the first byte: " << outcome.failure;
+    ASSERT_TRUE(run(job, p, events));
+    ASSERT_TRUE(events.completed()) << "a retry within the task's tries, from the first byte: " << events.failure();
     EXPECT_EQ(sha256_of(p.local_file), digest(size, seed + 1000)) << "the second version whole, never a mix";
     EXPECT_NE(sha256_of(p.local_file), digest(size, seed));
   }
@@ -139,18 +57,18 @@ TEST_F(TransferVersionTest, AResumeTheServerWillNotConfirmNeverSplices) {
   const std::int64_t size = 4 * MIB;
   const int seed = 210;
   const std::string key = "busy";
-  Outcome outcome;
-  Params p = params(data(size, seed, key, "&rate=2097152"), "busy.tmp", outcome);
+  Events events;
+  Params p = params_for(data_url(size, seed, key, "&rate=2097152"), "busy.tmp", events);
   Job job;
   ASSERT_TRUE(job.start(p));
   std::string resume_data;
   ASSERT_TRUE(pause_after(job, MIB, resume_data));
-  ASSERT_EQ(ask("/transfer/swap?key=" + key), "ok");
+  ASSERT_EQ(fetch("/transfer/swap?key=" + key), "ok");
 
-  p.url = data(size, seed, key, "&busy=1&if_range=ignore");
+  p.url = data_url(size, seed, key, "&busy=1&if_range=ignore");
   ASSERT_TRUE(job.resume(p, resume_data));
-  ASSERT_TRUE(eventually([&] { return outcome.over(); }, 120s));
-  ASSERT_TRUE(outcome.completed) << outcome.failure;
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 120s));
+  ASSERT_TRUE(events.completed()) << events.failure();
   EXPECT_EQ(sha256_of(p.local_file), digest(size, seed + 1000)) << "the new file whole, never a mix";
 }
 
@@ -172,7 +90,7 @@ TEST_F(TransferVersionTest, AnEntityTagWithAControlByteIsNoValidator) {
       {"delete byte in the date", {"\"ab\"", "Sun,\x7f 13 Sep", 5}, {"\"ab\"", "", 5}},
       {"plain", {"\"ab\"", date, 5}, {"\"ab\"", date, 5}},
   };
-  const int folder = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,7 +103,7 @@ TEST_F(TransferVersionTest, AnEntityTagWithAControlByteIsNoValidator) {
   }
   // A file written by hand with a control byte in its tag reads as no tag.
   {
-    std::ofstream(dir_ / "w.tmp.zuvo", std::ios::binary) << "zuvo-validators 1\netag \"a\x01\"\nsize 5\n";
+    std::ofstream(dir / "w.tmp.zuvo", std::ios::binary) << "zuvo-validators 1\netag \"a\x01\"\nsize 5\n";
     const std::optional<Validators> read = read_validators(folder, "w.tmp");
     ASSERT_TRUE(read.has_value());
     EXPECT_FALSE(read->identify());
@@ -196,23 +114,23 @@ TEST_F(TransferVersionTest, AnEntityTagWithAControlByteIsNoValidator) {
 TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) {
   const std::int64_t size = 4 * MIB;
   const int seed = 220;
-  Outcome outcome;
-  Params p = params(data(size, seed, "cr", "&etag=cr&rate=2097152"), "cr.tmp", outcome);
+  Events events;
+  Params p = params_for(data_url(size, seed, "cr", "&etag=cr&rate=2097152"), "cr.tmp", events);
   Job job;
   ASSERT_TRUE(job.start(p));
   std::string resume_data;
   ASSERT_TRUE(pause_after(job, MIB, resume_data));
-  const std::size_t asked_before = range_starts("cr").size();
+  const std::size_t asked_before = ranges("cr").size();
 
-  p.url = data(size, seed, "cr", "&etag=cr");
+  p.url = data_url(size, seed, "cr", "&etag=cr");
   ASSERT_TRUE(job.resume(p, resume_data));
-  ASSERT_TRUE(eventually([&] { return outcome.over(); }, 120s));
-  ASSERT_TRUE(outcome.completed) << outcome.failure;
-  EXPECT_EQ(outcome.afresh, 0) << "gone on from, not written afresh";
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 120s));
+  ASSERT_TRUE(events.completed()) << events.failure();
+  EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0) << "gone on from, not written afresh";
   EXPECT_EQ(sha256_of(p.local_file), digest(size, seed));
-  const std::vector<long long> starts = range_starts("cr");
-  ASSERT_GT(starts.size(), asked_before);
-  EXPECT_GE(starts.back(), MIB);
+  const std::vector<std::string> asked = ranges("cr");
+  ASSERT_GT(asked.size(), asked_before);
+  EXPECT_GE(range_start(asked.back()), MIB);
 }
 
 // ---- Other schemes, silent sources -------------------------------------------------------
@@ -225,13 +143,13 @@ TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpOrFtpConnectsNowher
     const zuvo_test::CountingListener elsewhere("127.0.0.2");
     ASSERT_GT(elsewhere.port(), 0);
     const std::string to = scheme + "://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
-    Outcome outcome;
-    Params p = params(data(300000, 230, "to-" + scheme, "&get_redirect=" + to), scheme + ".tmp", outcome);
+    Events events;
+    Params p = params_for(data_url(300000, 230, "to-" + scheme, "&get_redirect=" + to), scheme + ".tmp", events);
     p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
     Job job;
-    ASSERT_TRUE(run(job, p, outcome));
-    EXPECT_FALSE(outcome.completed);
-    EXPECT_EQ(outcome.failure, ERROR_REDIRECT_REFUSED);
+    ASSERT_TRUE(run(job, p, events));
+    EXPECT_FALSE(events.completed());
+    EXPECT_EQ(events.failure(), ERROR_REDIRECT_REFUSED);
     EXPECT_EQ(elsewhere.connections(), 0);
   }
 }
@@ -241,12 +159,12 @@ TEST_F(TransferVersionTest, ASilentSourceFailsAsATimeOutWithoutAnotherRoundOfWai
   // once, and the transfer fails as a time-out without being tried again.
   const zuvo_test::CountingListener silent("127.0.0.1");
   ASSERT_GT(silent.port(), 0);
-  Outcome outcome;
-  Params p = params("http://127.0.0.1:" + std::to_string(silent.port()) + "/song.mp3", "silent.tmp", outcome);
+  Events events;
+  Params p = params_for("http://127.0.0.1:" + std::to_string(silent.port()) + "/song.mp3", "silent.tmp", events);
   p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 1000;
   Job job;
-  ASSERT_TRUE(run(job, p, outcome));
-  EXPECT_EQ(outcome.failure, ERROR_TIME_OUT);
+  ASSERT_TRUE(run(job, p, events));
+  EXPECT_EQ(events.failure(), ERROR_TIME_OUT);
   EXPECT_EQ(silent.connections(), 1) << "one request, answered by nothing, and no other";
 }
 
