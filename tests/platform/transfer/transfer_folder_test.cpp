@@ -193,6 +193,32 @@ TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
   }
 }
 
+// In a shared folder the kept version lives in the private folder, and the source is
+// asked about that one: paused, the server changes its file; its HEAD still names the
+// old one (a cache in front) and it sends ranges of the new one in spite of If-Range.
+TEST_F(TransferFolderTest, AFileChangedWhilePausedInASharedFolderIsFetchedAfresh) {
+  const std::int64_t size = 4 * MIB;
+  const int seed = 450;
+  const std::string key = "shared-swap";
+  const fs::path folder = folder_with_mode(key, 01777);
+  Events events;
+  Params p = params_for(data_url(size, seed, key, "&rate=2097152"), "", events);
+  p.local_file = (folder / "song.mp3.tmp").string();
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+  std::string resume_data;
+  ASSERT_TRUE(job.pause(resume_data));
+  ASSERT_TRUE(eventually([&] { return !partial_files_in_use(p.local_file); }, 60s));
+  ASSERT_EQ(fetch("/transfer/swap?key=" + key), "ok");
+
+  p.url = data_url(size, seed, key, "&head=stale&if_range=ignore");
+  ASSERT_TRUE(job.resume(p, resume_data));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed + 1000)) << "the new file whole, never a mix";
+}
+
 // The private folder's name in a shared folder, taken by something else before the
 // transfer: never followed, never used; the transfer fails as unsafe, and what is there
 // stays as it was.
