@@ -43,7 +43,9 @@
 // loss, is fetched afresh), and a transfer completes only with a file of exactly the
 // total size (else ERROR_INCOMPLETE_FILE). A control file a full disk has cut is made
 // whole again from the last whole copy the engine saw of it (in this process), else the
-// file is fetched afresh. Only regular files of this user are written or gone on from.
+// file is fetched afresh. Only regular files of this user are written or gone on from;
+// a file swapped for another while aria2 writes it fails the transfer
+// (ERROR_UNSAFE_FILE).
 // The engine never renames the file itself: the caller gives it its final name with
 // move_finished_file once EVENT_ENDED reports success. A local file belongs to one job
 // at a time: to the job whose transfer of it began last, for as long as that job may
