@@ -101,7 +101,14 @@ void show_running(int row, DownloadTask& task) {
   task.handle = task.job->task_handle();
   list().set_row_data(row, task.handle);
   // A failure text gives way to the last progress, until the timer shows the next.
-  list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
+  list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text.empty() ? CONNECTING_TEXT : task.progress_text);
+}
+
+// Something has come from the source: the row no longer says it is connecting.
+void show_connected(int row, const DownloadTask& task) {
+  if (list().cell_text(row, COLUMN_PROGRESS) == CONNECTING_TEXT) {
+    list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
+  }
 }
 
 // Every byte is in the ".tmp" file: it takes its final name, never over another file.
@@ -180,6 +187,7 @@ bool add_download_task(const std::string& url, const std::string& folder, const 
   if (own && task.job->start(task.params)) {
     task.handle = task.job->task_handle();
     list().set_row_data(row, task.handle);
+    list().set_cell_text(row, COLUMN_PROGRESS, CONNECTING_TEXT);
   } else {
     show_failed(row, task, TRANSFER_FAILED_TEXT);
   }
@@ -201,6 +209,7 @@ int on_transfer_event(int event, std::intptr_t, std::int64_t value, std::int64_t
       task->handle = handle;
       list().set_row_data(row, handle);
       task->total_bytes = value;
+      if (task->state == TASK_STATE_RUNNING) show_connected(row, *task);
       break;
     case transfer::EVENT_ENDED:
       // Only a transfer the engine reports complete is finished; one that stopped
@@ -321,6 +330,8 @@ void on_download_timer() {
     if (task.total_bytes > 0) {
       task.progress_text = format_progress(received, task.total_bytes);
       list().set_cell_text(row, COLUMN_PROGRESS, task.progress_text);
+    } else {
+      show_connected(row, task);
     }
     list().set_cell_text(row, COLUMN_SPEED, format_speed(speed));
     list().set_cell_text(row, COLUMN_REMAINING, format_remaining(task.total_bytes, received, speed));

@@ -40,9 +40,12 @@ inline constexpr int COLUMN_REMAINING = 5;
 inline constexpr int COLUMN_ELAPSED = 6;
 
 inline constexpr std::string_view FINISHED_TEXT = "100%";
-// The progress cell of a failed task says why (the cell shows its start, the tooltip of
-// the cell all of it): the transfer failed (failure_text of the engine's error code), or
-// the file could not be given its final name.
+// The progress cell of a running task until its size is known or bytes arrive.
+inline constexpr std::string_view CONNECTING_TEXT = "正在连接…";
+// The progress cell of a failed task says why (the text runs on over the speed and
+// remaining-time cells, which a failed row leaves blank; the cell's tooltip shows it
+// too): the transfer failed (failure_text of the engine's error code), or the file could
+// not be given its final name.
 inline constexpr std::string_view TRANSFER_FAILED_TEXT = "下载失败";
 inline constexpr std::string_view MOVE_FAILED_TEXT = "保存失败";
 inline constexpr std::string_view NO_SPACE_TEXT = "磁盘空间不足";

@@ -308,6 +308,12 @@ class ListView : public ControlBase {
   gdip::Argb hot_fill() const;
   gdip::Argb selected_fill() const;
   void draw_row_content(gdip::Graphics& g, int row, const RectF& slot, RectF& focus);
+  // The width of the cells after `column` of the row that show nothing (no text but
+  // blanks, no icon), up to the first that shows something.
+  float blank_width_after(const ListViewRow& row, std::size_t column) const;
+  // The stretches (from, to; x in the row's slot) of the row drawn last where a text runs
+  // on over the cells after its own.
+  std::vector<std::pair<float, float>> run_overs_;
   void show_horizontal_bar(float header_width);
   // Tile mode: fits the tiles per line to the rows' width and recomputes the content's
   // height; true when the count changed.

@@ -371,6 +371,17 @@ gdip::Argb ListView::selected_fill() const {
   return rgb_to_argb(static_cast<std::uint32_t>(host() ? host()->background_colour : -1), SELECTED_FILL_ALPHA);
 }
 
+float ListView::blank_width_after(const ListViewRow& row, std::size_t column) const {
+  float width = 0;
+  for (std::size_t k = column + 1; k < columns_.size(); ++k) {
+    const bool blank = row.texts[k].find_first_not_of(' ') == std::string::npos &&
+                       !icon_of(row_image_list_, row.icons[k]);
+    if (!blank) break;
+    width += static_cast<float>(std::max(columns_[k].width, 0));
+  }
+  return width;
+}
+
 void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot, RectF& focus) {
   const ListViewRow& row = rows_[static_cast<std::size_t>(index - 1)];
   const int cx = icon_width(row_image_list_);
@@ -383,6 +394,7 @@ void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot,
     if (selected_text_colour_ != 0) text = selected_text_colour_;
   }
   RectF bounds{}, text_rect{}, icon_rect{};
+  run_overs_.clear();
   if (view_mode_ == VIEW_MODE_REPORT) {
     if (fill != 0) gdip::graphics_clear(g, fill);
     float x = slot.x;
@@ -415,8 +427,19 @@ void ListView::draw_row_content(gdip::Graphics& g, int index, const RectF& slot,
         layout_icon_and_text(icon, 4, d, bounds, 1, 0, icon ? ICON_TEXT_GAP : 0, text_rect, icon_rect);
         if (icon) draw_image_at(g, *icon, icon_rect);
         if (!cell_text.empty()) {
+          // A text aligned left runs on over the blank cells after it, up to the next that
+          // shows something: a long text in a narrow cell can still be read whole.
+          RectF run = text_rect;
+          if (columns_[j].alignment == gdip::StringAlignment::Near) run.width += blank_width_after(row, j);
           string_format_alignment(string_format_.get(), columns_[j].alignment);
-          draw_text_glow(g, text_rect, cell_text, font_, text, string_format_.get(), NO_EFFECT);
+          if (run.width > text_rect.width) {
+            // The grid lines it actually runs over are left out (render_row).
+            RectF used{};
+            if (font_) gdip::measure_string(g, cell_text, *font_, run, string_format_.get(), used);
+            const float cell_end = x + static_cast<float>(width);
+            if (used.x + used.width > cell_end) run_overs_.push_back({cell_end, used.x + used.width});
+          }
+          draw_text_glow(g, run, cell_text, font_, text, string_format_.get(), NO_EFFECT);
         }
       }
       x += static_cast<float>(width);
@@ -484,7 +507,10 @@ void ListView::render_row(int row, bool present) {
         for (const ListViewColumn& column : columns_) {
           if (column.width < 1) continue;
           x += static_cast<float>(column.width);
-          draw_line(g, LINE_COLOUR, x - 1, slot.y, x - 1, slot.y + slot.height);
+          const bool run_over = std::any_of(run_overs_.begin(), run_overs_.end(), [&](const auto& over) {
+            return slot.x + x > over.first - 1 && slot.x + x - 1 < over.second;
+          });
+          if (!run_over) draw_line(g, LINE_COLOUR, x - 1, slot.y, x - 1, slot.y + slot.height);
         }
       }
       if (grid_lines_ & GRID_LINE_HORIZONTAL)

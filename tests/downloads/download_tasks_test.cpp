@@ -122,7 +122,7 @@ TEST_F(DownloadTasksTest, CellsOverTimeThroughPauseAndResumeToTheFinishedFile) {
   EXPECT_EQ(cell(1, COLUMN_NAME), "歌手 - 歌.mp3");
   EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_RUNNING);
   EXPECT_EQ(cell(1, COLUMN_ELAPSED), "00:00:00");
-  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), CONNECTING_TEXT);
 
   ASSERT_TRUE(test_support::eventually([] { return cell(1, COLUMN_SIZE) == "292KB"; }));
   EXPECT_EQ(task(1).total_bytes, SIZE);
@@ -401,7 +401,7 @@ TEST_F(DownloadTasksTest, FailedTransfersStayAsFailedRowsThatSayWhyAndStartAgain
   select(1);
   resume_selected_task();
   EXPECT_EQ(task(1).state, TASK_STATE_RUNNING);
-  EXPECT_EQ(cell(1, COLUMN_PROGRESS), "");
+  EXPECT_EQ(cell(1, COLUMN_PROGRESS), CONNECTING_TEXT);
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
   EXPECT_EQ(read_file(folder_ / "missing.mp3"), bytes);
   // An address the engine refuses stays refused.

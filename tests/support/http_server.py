@@ -15,8 +15,10 @@ import http.server
 import json
 import math
 import os
+import re
 import select
 import signal
+import socket
 import socketserver
 import struct
 import sys
@@ -492,6 +494,13 @@ def last_query(h, query):
 # was before any swap. /transfer/swap?key=K replaces the file
 # under K by another of the same size: from then on K serves seed + 1000 (with its own
 # validators), as a server whose file was changed.
+# Hostile servers: "validators=0" sends neither ETag nor Last-Modified; "etag=cr" answers
+# HEAD with an ETag holding a bare CR (and a GET with no ETag); "if_range=ignore" answers a range whatever its If-Range
+# says; "busy=1" answers HEAD and every request for a single byte with 503; "get_redirect"
+# answers every GET with a 302 to that address (HEAD still names the file); "reset" = the
+# first answer under the key that would carry the byte at that offset breaks off before
+# it with a connection reset, and the file is swapped (as by /transfer/swap) at that
+# moment.
 
 TRANSFER_DATA = {}
 TRANSFER_RANGES = {}  # key -> the Range headers received, in order
@@ -511,6 +520,7 @@ def transfer_bytes(size, seed):
 
 
 TRANSFER_SWAPS = {}  # key -> how many times its file was replaced
+TRANSFER_RESETS = set()  # keys whose answer has been reset once
 
 
 def transfer_validators(size, seed):
@@ -534,18 +544,29 @@ def transfer_data(h, query):
         seed += 1000 * TRANSFER_SWAPS.get(query.get("key", [""])[0], 0)
     data = transfer_bytes(size, seed)[0]
     etag, modified = transfer_validators(size, seed)
+    busy = query.get("busy", [""])[0] == "1"
     if h.command == "HEAD":
+        if busy:
+            h.respond(503, b"busy")
+            return
         # head=stale: HEAD goes on naming the file before any swap (a cache in front).
         shown = first_seed if query.get("head", [""])[0] == "stale" else seed
         head_etag, head_modified = transfer_validators(size, shown)
-        h.send_head(200, [("Accept-Ranges", "bytes"), ("ETag", head_etag), ("Last-Modified", head_modified)], size)
+        h.send_head(200, [("Accept-Ranges", "bytes")] + validator_headers(head_etag, head_modified, query, True), size)
+        return
+    if query.get("get_redirect", [""])[0]:
+        h.respond(302, b"moved", [("Location", query["get_redirect"][0])])
         return
     wanted = h.headers.get("Range") or ""
     with TRANSFER_LOCK:
         TRANSFER_RANGES.setdefault(query.get("key", [""])[0], []).append(wanted or "-")
     wait_for_latch(query.get("hold", [""])[0])
+    if busy and re.fullmatch(r"bytes=(\d+)-\1", wanted):
+        h.respond(503, b"busy")
+        return
     if_range = h.headers.get("If-Range")
-    if if_range is not None and if_range not in (etag, modified):
+    if_range_honoured = query.get("if_range", [""])[0] != "ignore"
+    if if_range_honoured and if_range is not None and if_range not in (etag, modified):
         wanted = ""
     start, end = 0, size - 1
     if wanted.startswith("bytes="):
@@ -557,14 +578,19 @@ def transfer_data(h, query):
             return
     h.close_connection = True
     try:
-        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes"), ("Connection", "close"),
-                   ("ETag", etag), ("Last-Modified", modified)]
+        headers = [("Content-Type", "application/octet-stream"), ("Accept-Ranges", "bytes"),
+                   ("Connection", "close")] + validator_headers(etag, modified, query)
         if wanted:
             headers.append(("Content-Range", f"bytes {start}-{end}/{size}"))
         h.send_head(206 if wanted else 200, headers, end - start + 1)
         stop = end + 1
         if cut and start < cut < stop:
             stop = cut
+        if reset_here(query, start, stop):
+            h.wfile.write(data[start:int(query["reset"][0])])
+            h.wfile.flush()
+            reset_connection(h, query)
+            return
         stalled = bool(stall and start < stall < stop)
         if stalled:
             stop = stall
@@ -579,6 +605,41 @@ def transfer_data(h, query):
             count_closed(query)
     except (BrokenPipeError, ConnectionResetError):
         count_closed(query)
+
+
+def validator_headers(etag, modified, query, head=False):
+    """The ETag and Last-Modified headers the query lets the file's answer (to HEAD, or
+    to a GET) have."""
+    if query.get("validators", ["1"])[0] == "0":
+        return []
+    if query.get("etag", [""])[0] == "cr":
+        # aria2 cannot read a header holding a bare CR: only HEAD sends that tag.
+        return [("ETag", etag[:-1] + '\rcr"'), ("Last-Modified", modified)] if head else [("Last-Modified", modified)]
+    return [("ETag", etag), ("Last-Modified", modified)]
+
+
+def reset_here(query, start, stop):
+    """Whether this answer, covering [start, stop), is the one the query's "reset" breaks
+    (the first under its key to reach that offset)."""
+    reset = int(query.get("reset", ["0"])[0])
+    if not start < reset < stop:
+        return False
+    with TRANSFER_LOCK:
+        key = query.get("key", [""])[0]
+        if key in TRANSFER_RESETS:
+            return False
+        TRANSFER_RESETS.add(key)
+        return True
+
+
+def reset_connection(h, query):
+    """Swaps the key's file, then breaks the connection off with a reset (RST)."""
+    with TRANSFER_LOCK:
+        key = query.get("key", [""])[0]
+        TRANSFER_SWAPS[key] = TRANSFER_SWAPS.get(key, 0) + 1
+    h.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    h.connection.close()
+    h.close_connection = True
 
 
 def count_closed(query):

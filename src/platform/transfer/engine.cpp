@@ -1,8 +1,10 @@
 #include "platform/transfer/engine.h"
 
+#include "platform/text/ascii.h"
 #include "platform/transfer/options.h"
 #include "platform/transfer/partial_files.h"
 #include "platform/transfer/probe.h"
+#include "platform/transfer/redirect_trap.h"
 #include "platform/transfer/work_folder.h"
 #include "platform/win/win.h"
 
@@ -50,6 +52,10 @@ struct Command {
   bool release = false;
   // Start: what the source said of its file; a start is begun once it is there.
   std::optional<Probe> probe;
+  // Start: the engine's own tries still left after this one (-1: all of the record's),
+  // and how long to wait before asking the source.
+  int restarts_left = -1;
+  std::chrono::milliseconds delay{0};
 };
 
 // One transfer in the session.
@@ -75,6 +81,12 @@ struct Transfer {
   // The file aria2 writes, once it exists: it must stay this regular file of ours.
   std::optional<FileIdentity> identity;
   Clock::time_point control_copied_at{};
+  // An HTTP transfer's FTP and SFTP requests go here, never to their server.
+  RedirectTrap trap;
+  // Nothing names the version fetched: aria2 has one try, and the engine begins the
+  // whole transfer again from the first byte (`again`) while restarts are left.
+  bool one_try = false;
+  Command again;
 };
 
 // A start whose source is being asked about its file, on a thread of its own.
@@ -112,6 +124,32 @@ bool same_job(const std::weak_ptr<Job::State>& a, const std::weak_ptr<Job::State
   return !a.owner_before(b) && !b.owner_before(a);
 }
 
+// A failure another try may not meet (the connection, the server's state), unlike a
+// missing file, a refused login or a local file that cannot be written.
+bool worth_retrying(int error) {
+  return error != ERROR_NOT_FOUND && error != ERROR_NO_SPACE && error != ERROR_SAME_FILE && error != ERROR_AUTH &&
+         error != ERROR_TOO_MANY_REDIRECTS && (error < ERROR_FILE_EXISTS || error > ERROR_FILE_IO_LAST);
+}
+
+// What a transfer of local_file has kept in its work folder (nothing when a shared
+// folder has no private folder yet): the version of its partial file, and where a resume
+// would go on (the end of what its control file counts as done, 0 when that is all or
+// nothing).
+std::optional<Kept> kept_of(const std::string& local_file) {
+  int error = 0;
+  const std::shared_ptr<WorkFolder> work = WorkFolder::open(local_file, false, error);
+  if (!work) return std::nullopt;
+  std::optional<Validators> validators = read_validators(work->work(), work->name());
+  if (!validators) return std::nullopt;
+  Kept kept{std::move(*validators), 0};
+  const std::optional<std::string> control =
+      read_own_file(work->work(), work->name() + std::string(CONTROL_SUFFIX), MAX_CONTROL_BYTES);
+  if (const std::optional<ControlRecord> record = control ? read_control_record(*control) : std::nullopt) {
+    if (record->done_end < record->total) kept.resume_at = record->done_end;
+  }
+  return kept;
+}
+
 void init_library() {
   static std::once_flag once;
   // aria2 keeps its process-wide state (TLS, DNS) until the process ends.
@@ -143,6 +181,7 @@ class Engine {
   void probe_then_begin(Command& command);
   void refuse(const Command& command, int error);
   void fail(Transfer& t, std::int64_t completed, int error);
+  void restart(Transfer& t);
   void remove_files(const std::string& local_file);
   void keep_control_copy(Transfer& t, Clock::time_point now);
   static bool file_still_ours(Transfer& t, bool at_end);
@@ -329,10 +368,17 @@ void Engine::remove_files(const std::string& local_file) {
 void Engine::probe_then_begin(Command& command) {
   // The file is this job's while its source is asked about it.
   claim(command.params.local_file, command.state);
+  // The version of what is there already, for the source to confirm.
+  const std::optional<Kept> kept = kept_of(command.params.local_file);
   Probing& probing = probings_.emplace_back(
       Probing{command.handle, command.state, std::make_shared<std::atomic<bool>>(false), {}});
-  probing.thread = std::jthread([this, command, done = probing.done](std::stop_token stop) mutable {
-    command.probe = probe_source(command.params, stop);
+  probing.thread = std::jthread([this, command, kept, done = probing.done](std::stop_token stop) mutable {
+    if (command.delay.count() > 0) {
+      std::mutex mutex;
+      std::unique_lock lock(mutex);
+      std::condition_variable_any().wait_for(lock, stop, command.delay, [] { return false; });
+    }
+    if (!stop.stop_requested()) command.probe = probe_source(command.params, kept, stop);
     // Back to the queue: it begins (or waits for its file) in its turn.
     if (!stop.stop_requested()) submit(std::move(command));
     done->store(true);
@@ -355,6 +401,13 @@ void Engine::begin(Command& command) {
     refuse(command, ERROR_REDIRECT_REFUSED);
     return;
   }
+  // The source did not answer within the task's time-outs: aria2 would only wait
+  // through them again.
+  if (command.probe->outcome == Probe::Outcome::no_answer) {
+    refuse(command, command.probe->error ? command.probe->error : ERROR_NETWORK);
+    return;
+  }
+  if (command.restarts_left < 0) command.restarts_left = tries_of(command.params) - 1;
   const Params& p = command.params;
   // A relative name is taken from the working folder, which may be gone.
   int error = 0;
@@ -371,10 +424,17 @@ void Engine::begin(Command& command) {
   if (!start.resume) control_copies_.erase(p.local_file);
   if (start.written_afresh) post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
 
-  const std::optional<aria2::KeyVals> options =
-      transfer_options(p, work->library_path(), start.validators ? if_range_value(*start.validators) : std::string());
+  const Params sent = as_sent(p, *command.probe);
+  Route route;
+  if (start.validators) route.if_range = if_range_value(*start.validators);
+  route.one_try = !start.validators;
+  // An FTP server cannot redirect; an HTTP transfer does not begin without its trap.
+  const bool http = !text::ascii_istarts_with(sent.url, "ftp://");
+  RedirectTrap trap;
+  if (http) route.ftp_trap = trap.proxy_url();
+  const std::optional<aria2::KeyVals> options = transfer_options(sent, work->library_path(), route);
   aria2::A2Gid gid = 0;
-  if (!options || aria2::addUri(session_, &gid, {engine_url(p)}, *options) != 0) {
+  if (!options || (http && route.ftp_trap.empty()) || aria2::addUri(session_, &gid, {engine_url(sent)}, *options) != 0) {
     refuse(command, ERROR_UNKNOWN);
     return;
   }
@@ -395,6 +455,9 @@ void Engine::begin(Command& command) {
   // control file, which it does when it learns the size.
   t.counting = !start.resume;
   t.stall_limit = std::chrono::milliseconds(std::max(p.stall_timeout_ms, 1000)) * STALLS_BEFORE_GIVING_UP;
+  t.trap = std::move(trap);
+  t.one_try = route.one_try;
+  t.again = command;
   transfers_.push_back(std::move(t));
 }
 
@@ -450,6 +513,12 @@ bool Engine::observe(Transfer& t) {
   t.last_connections = connections;
 
   const bool complete = status == aria2::DOWNLOAD_COMPLETE;
+  if (t.trap.sprung()) {
+    // Redirected elsewhere than the probe was: to SFTP, or to an FTP server it did not
+    // look at. Nothing went there; nothing more goes anywhere.
+    fail(t, completed, ERROR_REDIRECT_REFUSED);
+    return over;
+  }
   if (!file_still_ours(t, complete)) {
     // aria2 opens its file by name: what it wrote went through a link planted there
     // before it opened it, or the file was swapped under it. Nothing more goes there,
@@ -476,6 +545,10 @@ bool Engine::observe(Transfer& t) {
     }
     keep_finished(t.local_file, t.work);
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
+    return true;
+  }
+  if (over && status == aria2::DOWNLOAD_ERROR && t.one_try && t.again.restarts_left > 0 && worth_retrying(error)) {
+    restart(t);
     return true;
   }
   if (over) {
@@ -520,6 +593,21 @@ void Engine::fail(Transfer& t, std::int64_t completed, int error) {
   }
   post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
   post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+}
+
+void Engine::restart(Transfer& t) {
+  // aria2 has let go of the file (the download is over). What is in it may be of a
+  // version the source no longer serves: the next try fetches the whole file afresh.
+  remove_partial_files_at(t.work->work(), t.work->name());
+  if (const std::shared_ptr<Job::State> state = t.state.lock()) {
+    std::lock_guard lock(state->mutex);
+    if (state->handle == t.handle) state->ended = false;
+  }
+  Command again = std::move(t.again);
+  again.probe.reset();
+  --again.restarts_left;
+  again.delay = std::chrono::milliseconds(std::max(again.params.retry_wait_ms, 0));
+  probe_then_begin(again);
 }
 
 void Engine::keep_control_copy(Transfer& t, Clock::time_point now) {

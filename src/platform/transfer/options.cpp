@@ -77,14 +77,18 @@ aria2::KeyVals session_options() {
   };
 }
 
+int tries_of(const Params& p) { return p.max_retries > 0 ? p.max_retries + 1 : DEFAULT_TRIES; }
+
 std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::filesystem::path& file,
-                                               const std::string& if_range) {
+                                               const Route& route) {
+  const std::string& if_range = route.if_range;
   for (const std::string* text : {&p.user, &p.password, &p.referer, &p.user_agent, &p.proxy, &if_range}) {
     if (!safe_text(*text)) return std::nullopt;
   }
-  const std::string connections = std::to_string(std::clamp(p.connections, 1, ARIA2_MAX_CONNECTIONS));
+  const std::string connections =
+      std::to_string(route.one_try ? 1 : std::clamp(p.connections, 1, ARIA2_MAX_CONNECTIONS));
   const std::int64_t split = std::clamp(p.min_segment_bytes, ARIA2_MIN_SPLIT_BYTES, ARIA2_MAX_SPLIT_BYTES);
-  const int tries = p.max_retries > 0 ? p.max_retries + 1 : DEFAULT_TRIES;
+  const int tries = route.one_try ? 1 : tries_of(p);
   aria2::KeyVals o = {
       {"dir", file.parent_path().string()},
       {"out", file.filename().string()},
@@ -100,6 +104,8 @@ std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::files
   if (!p.user_agent.empty()) o.emplace_back("user-agent", p.user_agent);
   if (!p.referer.empty()) o.emplace_back("referer", p.referer);
   if (!p.proxy.empty()) o.emplace_back("all-proxy", p.proxy);
+  // Taken before all-proxy for ftp:// and sftp:// addresses.
+  if (!route.ftp_trap.empty()) o.emplace_back("ftp-proxy", route.ftp_trap);
   // The login goes only where the task's own scheme takes it: an FTP address logs in
   // with it; an HTTP address carries it in itself (engine_url). A redirect to another
   // scheme gets aria2's anonymous FTP login, never the task's.
@@ -110,6 +116,17 @@ std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::files
     o.emplace_back("header", "If-Range: " + if_range);
   }
   return o;
+}
+
+Params as_sent(const Params& p, const Probe& probe) {
+  Params sent = p;
+  if (probe.final_url.empty() || probe.final_url == p.url) return sent;
+  sent.url = probe.final_url;
+  if (!probe.credentials) {
+    sent.user = Params{}.user;
+    sent.password = Params{}.password;
+  }
+  return sent;
 }
 
 std::string engine_url(const Params& p) {

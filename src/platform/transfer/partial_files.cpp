@@ -159,9 +159,11 @@ PartialStart prepare_partial_files(int dir, const std::string& name, const std::
   struct stat file {};
   if (!planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && entry_exists(dir, control)) {
     const std::optional<Validators> kept = read_validators(dir, name);
+    // A source that did not tell its version now may serve another: nothing is gone on
+    // from on the kept validators alone.
     const std::optional<ControlRecord> record =
-        kept && kept->identify() && (!now || same_version(*kept, *now)) ? usable_control(dir, control, good_control)
-                                                                        : std::nullopt;
+        kept && kept->identify() && now && same_version(*kept, *now) ? usable_control(dir, control, good_control)
+                                                                     : std::nullopt;
     // A control file saved ahead of its data (the file cut, as by a power loss) would
     // have aria2 take bytes that are not there for done.
     if (record && (kept->size < 0 || record->total == kept->size) && file.st_size >= record->done_end &&

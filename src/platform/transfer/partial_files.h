@@ -72,9 +72,10 @@ struct PartialStart {
 // is made whole again from good_control, the last whole copy of it, when it was cut, as
 // by a full disk) and records the size kept; the partial file holds every byte the
 // control file counts as done and nothing past the total; the validators identify the
-// version; and now (the server's answer, when it gave one) shows that same version.
-// Otherwise every one of them is removed (a link only as a link) and the file is fetched
-// afresh, with now kept as its validators. The control file's scratch name is cleared.
+// version; and now (what the source says of its file) shows that same version: without
+// an answer that names it, nothing is gone on from. Otherwise every one of them is
+// removed (a link only as a link) and the file is fetched afresh, with now kept as its
+// validators. The control file's scratch name is cleared.
 PartialStart prepare_partial_files(int dir, const std::string& name, const std::optional<Validators>& now,
                                    const std::optional<std::string>& good_control);
 

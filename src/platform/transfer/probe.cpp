@@ -101,7 +101,7 @@ int unanswered(CURLcode code) {
   }
 }
 
-Probe no_answer(int error) { return Probe{Probe::Outcome::no_answer, std::nullopt, error}; }
+Probe no_answer(int error) { return Probe{Probe::Outcome::no_answer, std::nullopt, error, {}, false}; }
 
 // One request without following its redirect.
 struct Reply {
@@ -112,7 +112,13 @@ struct Reply {
   std::int64_t ftp_time = -1;
 };
 
-Reply ask(const std::string& url, bool head_only, bool credentials, const Params& p, std::stop_token stop) {
+// Whole seconds, at least one, rounded up.
+long whole_seconds(int ms) { return (std::max(ms, 1000) + 999) / 1000; }
+
+// HEAD when `range` is empty, else a GET of that range ("N-N"), with the If-Range
+// if_range when that is not empty.
+Reply ask(const std::string& url, const std::string& range, bool credentials, const Params& p,
+          const std::string& if_range, std::stop_token stop) {
   Reply reply;
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
   if (!easy) {
@@ -127,17 +133,24 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_QUICK_EXIT, 1L);
+  // The task's own time-outs, as the engine applies them: one to connect, then one for
+  // every stretch in which not a byte comes (no bound on the whole: a slow answer that
+  // keeps coming is no time-out).
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(p.connect_timeout_ms, 1000)));
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::max(p.connect_timeout_ms, 1000)) + std::max(p.receive_timeout_ms, 1000));
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, whole_seconds(p.receive_timeout_ms));
   curl_easy_setopt(h, CURLOPT_PROXY, p.proxy.c_str());  // empty: none, not the environment's
   if (!p.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, p.user_agent.c_str());
   if (!p.referer.empty()) curl_easy_setopt(h, CURLOPT_REFERER, p.referer.c_str());
-  if (head_only) {
+  if (range.empty()) {
     curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
   } else {
-    curl_easy_setopt(h, CURLOPT_RANGE, "0-0");
+    curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
   }
+  curl_slist* headers = nullptr;
+  if (!if_range.empty()) headers = curl_slist_append(headers, ("If-Range: " + if_range).c_str());
+  const std::unique_ptr<curl_slist, void (*)(curl_slist*)> header_list(headers, curl_slist_free_all);
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(h, CURLOPT_FILETIME, 1L);
   // The engine's login: an FTP address always logs in (anonymously by default); an HTTP
   // address sends the user only when one is given. Never to where a redirect leads.
@@ -165,22 +178,31 @@ Reply ask(const std::string& url, bool head_only, bool credentials, const Params
   return reply;
 }
 
-Probe answered(std::optional<Validators> validators = {}) {
-  return Probe{Probe::Outcome::answered, std::move(validators), 0};
+// The validators a successful HTTP answer names: for a 206, the size is its range's total.
+Validators validators_of(const Head& head) {
+  Validators v;
+  v.etag = head.etag;
+  v.last_modified = head.last_modified;
+  v.size = head.range_total >= 0 ? head.range_total : head.status == 200 ? head.length : -1;
+  return v;
 }
 
 }  // namespace
 
-Probe probe_source(const Params& params, std::stop_token stop) {
+Probe probe_source(const Params& params, const std::optional<Kept>& kept, std::stop_token stop) {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   std::optional<std::string> url = network_url(params.url);
   if (!url) return {};
   bool credentials = true;
+  const auto answered = [&](std::optional<Validators> validators = {}) {
+    if (validators) validators = without_broken(std::move(*validators));
+    return Probe{Probe::Outcome::answered, std::move(validators), 0, *url, credentials};
+  };
   for (int hop = 0; hop <= MAX_PROBE_REDIRECTS; ++hop) {
     const Scheme scheme = scheme_of(*url);
-    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}, 0};
-    Reply reply = ask(*url, true, credentials, params, stop);
+    if (scheme == Scheme::other) return Probe{Probe::Outcome::redirect_refused, {}, 0, {}, false};
+    Reply reply = ask(*url, {}, credentials, params, {}, stop);
     if (const int error = unanswered(reply.code)) return no_answer(error);
     if (scheme == Scheme::ftp) {
       if (reply.code != CURLE_OK) return answered();
@@ -198,18 +220,31 @@ Probe probe_source(const Params& params, std::stop_token stop) {
       url = reply.redirect;
       continue;
     }
-    // A server that will not answer HEAD may still answer a GET of one byte.
-    if ((status < 200 || status >= 300) && status != 404 && status != 410) {
-      reply = ask(*url, false, credentials, params, stop);
-      if (const int error = unanswered(reply.code)) return no_answer(error);
-    }
+    const bool head_answered = status >= 200 && status < 300;
+    if (!head_answered && (status == 404 || status == 410)) return answered();
+    // The version kept, when the head shows it again (or there is no head to show it):
+    // only a range of the file may confirm it. A cache in front may answer HEAD for a
+    // file the server has since changed, and a server may send ranges of another version
+    // in spite of If-Range.
+    const bool kept_version = kept && kept->validators.identify();
+    const bool confirm = kept_version && (!head_answered || same_version(kept->validators, validators_of(reply.head)));
+    if (head_answered && !confirm) return answered(validators_of(reply.head));
+    // A GET of one byte, where a resume would go on (asked with the If-Range of the kept
+    // version), or of the first byte where HEAD is refused: a server that honours
+    // If-Range answers the whole file (200) when its file is another, and one that does
+    // not still names in its 206 the version it sends.
+    const std::int64_t at = kept_version ? std::max<std::int64_t>(kept->resume_at, 0) : 0;
+    reply = ask(*url, std::to_string(at) + "-" + std::to_string(at), credentials, params,
+                kept_version ? if_range_value(kept->validators) : std::string(), stop);
+    if (const int error = unanswered(reply.code)) return no_answer(error);
     const Head& head = reply.head;
-    if (head.status < 200 || head.status >= 300) return answered();
-    Validators v;
-    v.etag = head.etag;
-    v.last_modified = head.last_modified;
-    v.size = head.range_total >= 0 ? head.range_total : head.status == 200 ? head.length : -1;
-    return answered(v);
+    if (head.status == 206) return answered(validators_of(head));
+    if (head.status != 200) return answered();
+    // The whole file for a range: no range of the kept version is to be had, even where
+    // the validators look the same (a server that ignores ranges).
+    const Validators whole = validators_of(head);
+    if (kept_version && same_version(kept->validators, whole)) return answered();
+    return answered(whole);
   }
   return answered();
 }

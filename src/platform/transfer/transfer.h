@@ -8,11 +8,20 @@
 // (win::post_task): a job's event callback always runs on the UI thread, never on the
 // engine's.
 //
-// Before a transfer begins, the engine asks its source for the file's head (HEAD, or
-// SIZE and MDTM over FTP) on a thread of its own, following redirects itself: a redirect
-// to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED).
-// The answer's validators (entity tag, modification time, size) are kept with the file
-// (as its name + ".zuvo").
+// Before a transfer begins, the engine asks its source on a thread of its own which
+// version of the file it serves (HEAD, or SIZE and MDTM over FTP; over HTTP, where a
+// kept version would be gone on from, also a GET of one byte at the resume's offset
+// with that version's If-Range: only a 206 naming that same version confirms it),
+// following redirects itself: a redirect
+// to a scheme other than http, https and ftp fails the transfer (ERROR_REDIRECT_REFUSED),
+// and so does one the download's own requests meet to ftp:// or sftp:// (nothing
+// connects there); aria2 is given the address the redirects led to. A source that does
+// not answer within the record's connect and receive time-outs fails the transfer at
+// once (ERROR_TIME_OUT). The answer's validators (entity tag, modification time, size;
+// a tag or a date holding a control byte counts as none) are kept with the file (as its
+// name + ".zuvo"). Without a tag or a date nothing names the version: such a transfer
+// uses one connection, and a try that fails is begun again from the first byte (within
+// the record's tries), never gone on from.
 //
 // A transfer writes the file Params::local_file names (the caller's ".tmp" name) with
 // aria2's control file beside it (+ ".aria2"), in its work folder (work_folder.h): the
@@ -26,23 +35,26 @@
 // (ERROR_UNSAFE_FILE); it is never followed or used. The files stay when the transfer is
 // paused, cancelled, fails or the process ends (until remove_partial_files), and a new
 // transfer of the same address into the same local file, in this or a later run,
-// continues from them, but only when the server shows the same version of the file
-// again (and every HTTP range asks for that version with If-Range): a changed file is
-// fetched afresh from its first byte, never spliced. It continues only from a partial
-// file that holds every byte the control file counts as done (a control file saved
-// ahead of its data, as by a power loss, is fetched afresh), and a transfer completes
-// only with a file of exactly the total size (else ERROR_INCOMPLETE_FILE). A control
-// file a full disk has cut is made whole again from the last whole copy the engine saw
-// of it (in this process), else the file is fetched afresh. Only regular files of this
-// user are written or gone on from. The engine never renames the file itself: the caller
-// gives it its final name with move_finished_file once EVENT_ENDED reports success. A
-// local file belongs to one job at a time: to the job whose transfer of it began last,
-// for as long as that job may come back to it (also while it is paused or after its
-// transfer failed), until the transfer completes, the job cancels or is destroyed, or
-// the file is removed (remove_partial_files). A start of a file another job holds fails
-// at once (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file
-// nobody holds waits for an earlier transfer of it that is still stopping to let go.
-// The engine's hold on files ends with shut_down(). Sizes are 64-bit.
+// continues from them, but only when the source's answer shows the same version of the
+// file again (and every HTTP range asks for that version with If-Range): a changed file,
+// or one whose version the source does not tell, is fetched afresh from its first byte,
+// never spliced. It continues only from a partial file that holds every byte the
+// control file counts as done (a control file saved ahead of its data, as by a power
+// loss, is fetched afresh), and a transfer completes only with a file of exactly the
+// total size (else ERROR_INCOMPLETE_FILE). A control file a full disk has cut is made
+// whole again from the last whole copy the engine saw of it (in this process), else the
+// file is fetched afresh. Only regular files of this user are written or gone on from;
+// a file swapped for another while aria2 writes it fails the transfer
+// (ERROR_UNSAFE_FILE).
+// The engine never renames the file itself: the caller gives it its final name with
+// move_finished_file once EVENT_ENDED reports success. A local file belongs to one job
+// at a time: to the job whose transfer of it began last, for as long as that job may
+// come back to it (also while it is paused or after its transfer failed), until the
+// transfer completes, the job cancels or is destroyed, or the file is removed
+// (remove_partial_files). A start of a file another job holds fails at once
+// (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file nobody holds
+// waits for an earlier transfer of it that is still stopping to let go. The engine's
+// hold on files ends with shut_down(). Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may

@@ -2,6 +2,7 @@
 
 #include "platform/transfer/partial_files.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace transfer {
@@ -24,19 +25,35 @@ std::optional<std::string> field(std::string_view text, std::string_view name) {
   return std::nullopt;
 }
 
-// A value fit for one line of the file.
-bool one_line(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+// A value a header can carry, and a line of the file: no control byte.
+bool header_text(std::string_view value) {
+  return std::none_of(value.begin(), value.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
 
 }  // namespace
 
-bool same_version(const Validators& kept, const Validators& now) {
+Validators without_broken(Validators v) {
+  if (!header_text(v.etag)) v.etag.clear();
+  if (!header_text(v.last_modified)) v.last_modified.clear();
+  return v;
+}
+
+bool same_version(const Validators& kept_as_given, const Validators& now_as_given) {
+  const Validators kept = without_broken(kept_as_given);
+  const Validators now = without_broken(now_as_given);
   if (!kept.identify()) return false;
   if (!kept.etag.empty() && kept.etag != now.etag) return false;
   if (!kept.last_modified.empty() && kept.last_modified != now.last_modified) return false;
   return kept.size < 0 || kept.size == now.size;
 }
 
-std::string if_range_value(const Validators& v) { return v.etag.empty() ? v.last_modified : v.etag; }
+std::string if_range_value(const Validators& given) {
+  const Validators v = without_broken(given);
+  return v.etag.empty() ? v.last_modified : v.etag;
+}
 
 std::optional<Validators> read_validators(int dir, const std::string& name) {
   const std::optional<std::string> text = read_own_file(dir, name + std::string(VALIDATORS_SUFFIX), MAX_VALIDATORS_BYTES);
@@ -47,11 +64,11 @@ std::optional<Validators> read_validators(int dir, const std::string& name) {
   const std::string size = field(*text, "size").value_or("-1");
   const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), v.size);
   if (error != std::errc() || end != size.data() + size.size()) return std::nullopt;
-  return v;
+  return without_broken(v);
 }
 
-bool write_validators(int dir, const std::string& name, const Validators& v) {
-  if (!one_line(v.etag) || !one_line(v.last_modified)) return false;
+bool write_validators(int dir, const std::string& name, const Validators& given) {
+  const Validators v = without_broken(given);
   std::string text(HEADER);
   if (!v.etag.empty()) text += "etag " + v.etag + "\n";
   if (!v.last_modified.empty()) text += "modified " + v.last_modified + "\n";

@@ -25,19 +25,24 @@ struct Validators {
   bool operator==(const Validators&) const = default;
 };
 
+// v without the validators no header could carry (a tag or a date holding a control
+// byte): such a one names no version, here or anywhere it would be kept or sent.
+Validators without_broken(Validators v);
+
 // Whether now shows the version kept was taken from: every validator kept is there again,
 // unchanged, and the tag or the date was kept (kept.identify()).
 bool same_version(const Validators& kept, const Validators& now);
 
 // The If-Range value that makes an HTTP server answer a range of this version only (its
-// tag, else its date); empty when there is none.
+// tag, else its date, as without_broken leaves them); empty when there is none.
 std::string if_range_value(const Validators& v);
 
-// The validators kept for the transfer's file `name` in the work folder dir, nothing when
-// there are none (or the file beside it is not a regular file of this user).
+// The validators kept for the transfer's file `name` in the work folder dir (as
+// without_broken leaves them), nothing when there are none (or the file beside it is not
+// a regular file of this user).
 std::optional<Validators> read_validators(int dir, const std::string& name);
-// Keeps v beside that file (written whole under another name, then renamed over the old
-// one). False when it could not be written.
+// Keeps v, as without_broken leaves it, beside that file (written whole under another
+// name, then renamed over the old one). False when it could not be written.
 bool write_validators(int dir, const std::string& name, const Validators& v);
 
 }  // namespace transfer

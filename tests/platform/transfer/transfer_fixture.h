@@ -7,12 +7,12 @@
 
 #include "platform/win/headless.h"
 #include "platform/win/win.h"
+#include "support/command_output.h"
 #include "support/eventually.h"
 #include "support/http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,11 +47,17 @@ struct Events {
     };
   }
   // The transfer ended for good: completed, or failed.
-  bool over() const {
+  bool over() const { return completed() || failure() != 0; }
+  bool completed() const {
     for (const Received& r : list) {
-      if ((r.event == EVENT_ENDED && r.second_value == 1) || r.event == EVENT_WORKER_FAILED) return true;
+      if (r.event == EVENT_ENDED && r.second_value == 1) return true;
     }
     return false;
+  }
+  // EVENT_WORKER_FAILED's code; 0 for none.
+  int failure() const {
+    const Received* failed = first(EVENT_WORKER_FAILED);
+    return failed ? static_cast<int>(failed->value) : 0;
   }
   int count(int event) const {
     int n = 0;
@@ -67,13 +73,7 @@ struct Events {
 };
 
 inline std::string sha256_of(const fs::path& file) {
-  const std::string command = "sha256sum '" + file.string() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  char line[256] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  pclose(pipe);
-  return read ? std::string(line).substr(0, 64) : std::string();
+  return zuvo_test::command_output("sha256sum '" + file.string() + "'").substr(0, 64);
 }
 
 inline void write_file(const fs::path& file, const std::string& bytes) {
@@ -132,21 +132,25 @@ class TransferTest : public ::testing::Test {
     return fetch("/transfer/digest?size=" + std::to_string(size) + "&seed=" + std::to_string(seed));
   }
   std::vector<std::string> ranges(const std::string& key) { return lines_of(fetch("/transfer/ranges?key=" + key)); }
-  // The engine has closed every connection it made under key before its answer was over
-  // (every answer under key goes silent before its end).
+  // The ranges the download itself asked for under key: without the probe's one-byte
+  // GETs ("bytes=N-N"), which only ask the source which version it serves.
+  std::vector<std::string> download_ranges(const std::string& key) {
+    std::vector<std::string> asked = ranges(key);
+    std::erase_if(asked, [](const std::string& r) {
+      const std::size_t dash = r.find('-');
+      return r.starts_with("bytes=") && dash != std::string::npos && r.substr(6, dash - 6) == r.substr(dash + 1);
+    });
+    return asked;
+  }
+  // The engine has closed every connection its download made under key before its
+  // answer was over (every such answer under key goes silent before its end; the probe's
+  // one-byte answers are whole before that).
   bool all_closed(const std::string& key) {
-    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(ranges(key).size());
+    return std::atoi(fetch("/transfer/closed?key=" + key).c_str()) == static_cast<int>(download_ranges(key).size());
   }
   // A small request to the test server through the engine itself would be circular:
   // curl's command line is at hand on every machine the tests run on.
-  std::string fetch(const std::string& path) {
-    FILE* pipe = popen(("curl -s '" + server.url(path) + "'").c_str(), "r");
-    std::string out;
-    char block[4096];
-    for (std::size_t n; pipe && (n = std::fread(block, 1, sizeof block, pipe)) > 0;) out.append(block, n);
-    if (pipe) pclose(pipe);
-    return out;
-  }
+  std::string fetch(const std::string& path) { return zuvo_test::command_output("curl -s '" + server.url(path) + "'"); }
   static void expect_completed(const Events& events, std::int64_t size) {
     ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 0);
     ASSERT_NE(events.first(EVENT_SIZE_KNOWN), nullptr);

@@ -193,6 +193,32 @@ TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
   }
 }
 
+// In a shared folder the kept version lives in the private folder, and the source is
+// asked about that one: paused, the server changes its file; its HEAD still names the
+// old one (a cache in front) and it sends ranges of the new one in spite of If-Range.
+TEST_F(TransferFolderTest, AFileChangedWhilePausedInASharedFolderIsFetchedAfresh) {
+  const std::int64_t size = 4 * MIB;
+  const int seed = 450;
+  const std::string key = "shared-swap";
+  const fs::path folder = folder_with_mode(key, 01777);
+  Events events;
+  Params p = params_for(data_url(size, seed, key, "&rate=2097152"), "", events);
+  p.local_file = (folder / "song.mp3.tmp").string();
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return job.bytes_done() > MIB; }, 60s));
+  std::string resume_data;
+  ASSERT_TRUE(job.pause(resume_data));
+  ASSERT_TRUE(eventually([&] { return !partial_files_in_use(p.local_file); }, 60s));
+  ASSERT_EQ(fetch("/transfer/swap?key=" + key), "ok");
+
+  p.url = data_url(size, seed, key, "&head=stale&if_range=ignore");
+  ASSERT_TRUE(job.resume(p, resume_data));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, size);
+  EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed + 1000)) << "the new file whole, never a mix";
+}
+
 // The private folder's name in a shared folder, taken by something else before the
 // transfer: never followed, never used; the transfer fails as unsafe, and what is there
 // stays as it was.
@@ -317,7 +343,7 @@ TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
         fs::resize_file(p.local_file, stall - 1);
         break;
     }
-    const std::size_t asked_before = ranges(key).size();
+    const std::size_t asked_before = download_ranges(key).size();
 
     p.url = data_url(size, seed, key);
     ASSERT_TRUE(job.resume(p, resume_data));
@@ -326,7 +352,7 @@ TEST_F(TransferFolderTest, AControlFileAheadOfItsDataIsFetchedAfresh) {
     EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 1);
     EXPECT_EQ(fs::file_size(p.local_file), static_cast<std::uintmax_t>(size));
     EXPECT_EQ(sha256_of(p.local_file), digest(size, seed));
-    const std::vector<std::string> asked = ranges(key);
+    const std::vector<std::string> asked = download_ranges(key);
     ASSERT_GT(asked.size(), asked_before);
     for (std::size_t i = asked_before; i < asked.size(); ++i) EXPECT_LE(range_start(asked[i]), 0) << asked[i];
   }

@@ -697,7 +697,8 @@ TEST_F(TransferTest, AFileChangedWhilePausedIsFetchedAfreshNeverSpliced) {
   // While the download is paused the server replaces its file by another of the same
   // size, with a new ETag and Last-Modified. The resumed download must be the new file
   // whole: its validators differ from the ones kept, or, where the server's HEAD still
-  // names the old file (a cache in front), the If-Range of every range does.
+  // names the old file (a cache in front), the If-Range of every range does, or, where
+  // the server ignores If-Range too, the version its answer to a range names.
   struct Case {
     std::string key, more;
     bool engine_restarted;  // paused, then the program ended; resumed in a later run
@@ -706,6 +707,7 @@ TEST_F(TransferTest, AFileChangedWhilePausedIsFetchedAfreshNeverSpliced) {
       {"swap", "", false},
       {"swap-later-run", "", true},
       {"swap-stale-head", "&head=stale", false},
+      {"swap-stale-head-if-range-ignored", "&head=stale&if_range=ignore", false},
   };
   const std::int64_t size = 4 * MIB;
   int seed = 60;
