@@ -67,7 +67,8 @@ TEST_F(DownloadRowsTest, ARowSaysItIsConnectingUntilItsSourceAnswersOrTimesOut) 
   // The answering source's size and bytes replace it.
   ASSERT_TRUE(test_support::eventually([] { return task(2).total_bytes > 0; }));
   EXPECT_EQ(cell(2, COLUMN_PROGRESS), "");
-  ASSERT_TRUE(test_support::eventually([] { return task(2).job->bytes_done() > 0; }));
+  // The server holds the rest of the file after its first 98,304 bytes.
+  ASSERT_TRUE(test_support::eventually([] { return task(2).job->bytes_done() == 98304; }));
   tick();
   EXPECT_EQ(cell(2, COLUMN_PROGRESS), "32.77%");
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), CONNECTING_TEXT);
@@ -91,15 +92,16 @@ TEST_F(DownloadRowsTest, AFailedRowsReasonIsDrawnWholeOverItsBlankCells) {
   add_download_task("file:///etc/passwd", folder(), "local.mp3");
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FAILED));
   ASSERT_EQ(cell(1, COLUMN_PROGRESS), "不支持跳转到的地址");
-  settle(200);
-  keep_window("download_rows_failed.png");
-
   // The reason goes on past its narrow cell into the blank speed cell; the short one of
   // row 2 stays within its own.
   const int speed_x = list().column_width(COLUMN_NAME) + list().column_width(COLUMN_SIZE) +
                       list().column_width(COLUMN_PROGRESS);
   const int speed_width = list().column_width(COLUMN_SPEED);
-  EXPECT_GT(dark_pixels(1, speed_x + 2, speed_width - 4), 20);
+  EXPECT_TRUE(test_support::eventually([&] {
+    settle(10);
+    return dark_pixels(1, speed_x + 2, speed_width - 4) > 20;
+  }));
+  keep_window("download_rows_failed.png");
   EXPECT_EQ(dark_pixels(2, speed_x + 20, speed_width - 24), 0);
 }
 

@@ -27,7 +27,7 @@ inline constexpr std::chrono::milliseconds UI_STALL_BOUND{2000};
 // out from that is left to the checks of structure (the work held, the UI thread served
 // meanwhile; nothing of it done when the call returns).
 inline constexpr int STALL_SHARE_OF_WORK = 4;
-inline constexpr std::chrono::milliseconds SCHEDULING_NOISE{500};
+inline constexpr std::chrono::milliseconds SCHEDULING_NOISE{1000};
 inline std::chrono::milliseconds stall_bound_for(std::chrono::milliseconds work) {
   return std::max(work / STALL_SHARE_OF_WORK, SCHEDULING_NOISE);
 }

@@ -478,6 +478,9 @@ bool Engine::observe(Transfer& t) {
   const bool over = status == aria2::DOWNLOAD_COMPLETE || status == aria2::DOWNLOAD_ERROR ||
                     status == aria2::DOWNLOAD_REMOVED;
   if (t.stopping) return over;
+  // A try without a validator that failed is begun again afresh: the job goes on.
+  const bool again = over && status == aria2::DOWNLOAD_ERROR && t.one_try && t.again.restarts_left > 0 &&
+                     worth_retrying(error);
 
   std::shared_ptr<Job::State> state = t.state.lock();
   if (state) {
@@ -493,7 +496,7 @@ bool Engine::observe(Transfer& t) {
       if (t.counting) t.last_completed = completed;
       state->total = total;
       state->completed = completed;
-      if (over) state->ended = true;
+      if (over && !again) state->ended = true;
     }
   }
   if (!state) {
@@ -547,7 +550,7 @@ bool Engine::observe(Transfer& t) {
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
     return true;
   }
-  if (over && status == aria2::DOWNLOAD_ERROR && t.one_try && t.again.restarts_left > 0 && worth_retrying(error)) {
+  if (again) {
     restart(t);
     return true;
   }
@@ -601,7 +604,7 @@ void Engine::restart(Transfer& t) {
   remove_partial_files_at(t.work->work(), t.work->name());
   if (const std::shared_ptr<Job::State> state = t.state.lock()) {
     std::lock_guard lock(state->mutex);
-    if (state->handle == t.handle) state->ended = false;
+    if (state->handle == t.handle) state->completed = 0;
   }
   Command again = std::move(t.again);
   again.probe.reset();

@@ -103,7 +103,16 @@ std::optional<aria2::KeyVals> transfer_options(const Params& p, const std::files
   };
   if (!p.user_agent.empty()) o.emplace_back("user-agent", p.user_agent);
   if (!p.referer.empty()) o.emplace_back("referer", p.referer);
-  if (!p.proxy.empty()) o.emplace_back("all-proxy", p.proxy);
+  // aria2 also takes proxies, and hosts exempt from them, from the environment: only the
+  // record's proxy is used (as by the probe), and no host is exempt from the trap below.
+  if (p.proxy.empty()) {
+    o.emplace_back("http-proxy", "");
+    o.emplace_back("https-proxy", "");
+    if (route.ftp_trap.empty()) o.emplace_back("ftp-proxy", "");
+  } else {
+    o.emplace_back("all-proxy", p.proxy);
+  }
+  o.emplace_back("no-proxy", "");
   // Taken before all-proxy for ftp:// and sftp:// addresses.
   if (!route.ftp_trap.empty()) o.emplace_back("ftp-proxy", route.ftp_trap);
   // The login goes only where the task's own scheme takes it: an FTP address logs in

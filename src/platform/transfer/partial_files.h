@@ -70,7 +70,7 @@ struct PartialStart {
 // opens them. It goes on from what is there only when: the partial file, its control
 // file and its validators are regular files of this user; the control file is whole (or
 // is made whole again from good_control, the last whole copy of it, when it was cut, as
-// by a full disk) and records the size kept; the partial file holds every byte the
+// by a full disk) and records the size kept; the partial file is long enough for every byte the
 // control file counts as done and nothing past the total; the validators identify the
 // version; and now (what the source says of its file) shows that same version: without
 // an answer that names it, nothing is gone on from. Otherwise every one of them is

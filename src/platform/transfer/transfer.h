@@ -38,7 +38,7 @@
 // continues from them, but only when the source's answer shows the same version of the
 // file again (and every HTTP range asks for that version with If-Range): a changed file,
 // or one whose version the source does not tell, is fetched afresh from its first byte,
-// never spliced. It continues only from a partial file that holds every byte the
+// never spliced. It continues only from a partial file long enough for every byte the
 // control file counts as done (a control file saved ahead of its data, as by a power
 // loss, is fetched afresh), and a transfer completes only with a file of exactly the
 // total size (else ERROR_INCOMPLETE_FILE). A control file a full disk has cut is made

@@ -8,6 +8,7 @@
 #include "transfer_fixture.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace transfer {
@@ -137,20 +138,29 @@ TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) 
 
 TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpOrFtpConnectsNowhere) {
   // HEAD names the file; the GET that fetches it is redirected to an SFTP host, or to an
-  // FTP server no probe looked at.
-  for (const std::string scheme : {"sftp", "ftp"}) {
-    SCOPED_TRACE(scheme);
-    const zuvo_test::CountingListener elsewhere("127.0.0.2");
-    ASSERT_GT(elsewhere.port(), 0);
-    const std::string to = scheme + "://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
-    Events events;
-    Params p = params_for(data_url(300000, 230, "to-" + scheme, "&get_redirect=" + to), scheme + ".tmp", events);
-    p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
-    Job job;
-    ASSERT_TRUE(run(job, p, events));
-    EXPECT_FALSE(events.completed());
-    EXPECT_EQ(events.failure(), ERROR_REDIRECT_REFUSED);
-    EXPECT_EQ(elsewhere.connections(), 0);
+  // FTP server no probe looked at. A user's environment that exempts that host from
+  // proxies changes nothing.
+  for (const char* no_proxy : {"", "127.0.0.2"}) {
+    for (const std::string scheme : {"sftp", "ftp"}) {
+      SCOPED_TRACE(scheme + " no_proxy=" + no_proxy);
+      if (*no_proxy) setenv("no_proxy", no_proxy, 1);
+      const zuvo_test::CountingListener elsewhere("127.0.0.2");
+      ASSERT_GT(elsewhere.port(), 0);
+      const std::string to = scheme + "://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
+      Events events;
+      Params p = params_for(data_url(300000, 230, "to-" + scheme + no_proxy, "&get_redirect=" + to),
+                            scheme + no_proxy + ".tmp", events);
+      p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 2000;
+      Job job;
+      const bool ran = run(job, p, events);
+      // The engine reads the environment when it starts: each case starts one.
+      shut_down();
+      unsetenv("no_proxy");
+      ASSERT_TRUE(ran);
+      EXPECT_FALSE(events.completed());
+      EXPECT_EQ(events.failure(), ERROR_REDIRECT_REFUSED);
+      EXPECT_EQ(elsewhere.connections(), 0);
+    }
   }
 }
 
