@@ -194,7 +194,8 @@ class FileServer {
     reply = partial ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + std::to_string(first) + "-" +
                           std::to_string(last) + "/" + std::to_string(size_) + "\r\n"
                     : std::string("HTTP/1.1 200 OK\r\n");
-    reply += "Content-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\nContent-Length: " +
+    // A validator, as real servers send: without one a download keeps to one connection.
+    reply += "ETag: \"bench-1\"\r\nContent-Type: application/octet-stream\r\nAccept-Ranges: bytes\r\nContent-Length: " +
              std::to_string(length) + "\r\n\r\n";
     if (!send_all(fd, reply)) return false;
     if (head_only) return !close_after;
