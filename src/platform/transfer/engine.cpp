@@ -192,6 +192,7 @@ class Engine {
   void observe();
   bool observe(Transfer& t);  // true when the transfer is over
   void end_session();
+  // Publishes the files the session holds, when its transfers changed since last time.
   void publish_held();
 
   std::mutex mutex_;
@@ -201,6 +202,7 @@ class Engine {
   // The engine thread's own.
   aria2::Session* session_ = nullptr;
   std::vector<Transfer> transfers_;
+  bool held_changed_ = false;  // transfers_ gained or lost one since publish_held
   // Starts and removals, in the order they came, whose file is still held by a
   // transfer of the session (a stopping one, or, for a removal, one begun before it).
   std::vector<Command> waiting_;
@@ -459,10 +461,11 @@ void Engine::begin(Command& command) {
   t.one_try = route.one_try;
   t.again = command;
   transfers_.push_back(std::move(t));
+  held_changed_ = true;
 }
 
 void Engine::observe() {
-  std::erase_if(transfers_, [this](Transfer& t) { return observe(t); });
+  if (std::erase_if(transfers_, [this](Transfer& t) { return observe(t); }) > 0) held_changed_ = true;
 }
 
 bool Engine::observe(Transfer& t) {
@@ -664,6 +667,7 @@ void Engine::end_session() {
   aria2::sessionFinal(session_);
   session_ = nullptr;
   transfers_.clear();
+  held_changed_ = true;
   publish_held();
   waiting_.clear();
   claims_.clear();
@@ -675,6 +679,8 @@ std::mutex g_held_mutex;
 std::multiset<std::string> g_held;
 
 void Engine::publish_held() {
+  if (!held_changed_) return;
+  held_changed_ = false;
   std::lock_guard lock(g_held_mutex);
   g_held.clear();
   for (const Transfer& t : transfers_) g_held.insert(t.local_file);
