@@ -87,7 +87,6 @@ ui::ListViewRow history_row(int number, HistoryRecord record) {
   row.texts.push_back(std::move(record.media_url));
   row.texts.push_back(std::move(record.cover_url));
   row.texts.push_back(std::move(record.date));
-  row.icons.assign(COLUMN_DATE, -1);
   return row;
 }
 
@@ -202,9 +201,7 @@ void queue_append(const HistoryRecord& record, std::function<void(bool written)>
       return result;
     });
   };
-  change.finished = [made, line = stored.title + "|" + stored.artist + "|" + stored.media_url + "|" +
-                                  stored.cover_url + "|" + stored.date,
-                     written = std::move(written)](history_writer::Outcome outcome) {
+  change.finished = [made, line = history_file::record_line(stored), written = std::move(written)](history_writer::Outcome outcome) {
     if (outcome == history_writer::Outcome::ABANDONED)
       std::fprintf(stderr, "zuvo: the play history's file stayed locked by another program; not recorded: %s\n",
                    line.c_str());

@@ -2,6 +2,7 @@
 
 #include "platform/shell/write_all.h"
 #include "platform/text/encoding.h"
+#include "platform/win/stop_wait.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <mutex>
 #include <system_error>
 
 namespace app::history_file {
@@ -74,13 +73,10 @@ Lock try_lock(int fd, int operation) {
 // Waits for the lock, trying again at the writer's pace, until stop is requested
 // (BUSY then).
 Lock wait_for_lock(int fd, int operation, std::stop_token stop) {
-  std::mutex mutex;
-  std::condition_variable_any woken;
   for (int tries = 0;; ++tries) {
     const Lock got = try_lock(fd, operation);
     if (got != Lock::BUSY || stop.stop_requested()) return got;
-    std::unique_lock lock(mutex);
-    woken.wait_for(lock, stop, lock_retry_period(tries), [] { return false; });
+    win::wait_unless_stopped(stop, lock_retry_period(tries));
   }
 }
 
@@ -152,10 +148,13 @@ HistoryRecord stored_record(const HistoryRecord& record) {
           file_field(record.cover_url), file_field(record.date)};
 }
 
+std::string record_line(const HistoryRecord& stored) {
+  return stored.title + FIELD_SEPARATOR + stored.artist + FIELD_SEPARATOR + stored.media_url + FIELD_SEPARATOR +
+         stored.cover_url + FIELD_SEPARATOR + stored.date;
+}
+
 std::string encode_record(const HistoryRecord& stored) {
-  const std::string line = stored.title + FIELD_SEPARATOR + stored.artist + FIELD_SEPARATOR + stored.media_url +
-                           FIELD_SEPARATOR + stored.cover_url + FIELD_SEPARATOR + stored.date;
-  return text::from_utf8(line, text::Encoding::GB18030);
+  return text::from_utf8(record_line(stored), text::Encoding::GB18030);
 }
 
 TryResult append_record(const std::string& path, std::string_view encoded, bool& written) {

@@ -25,6 +25,8 @@ namespace app::history_file {
 // blanks, so it reads back as the five fields it is written with.
 HistoryRecord stored_record(const HistoryRecord& record);
 // A stored record's bytes in the file: its five fields joined by "|", in GB18030.
+// A stored record's five fields joined by "|", as one line of the file reads (UTF-8).
+std::string record_line(const HistoryRecord& stored);
 std::string encode_record(const HistoryRecord& stored);
 
 // The pace at which a lock another program holds is tried again: soon at first, then

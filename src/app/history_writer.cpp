@@ -108,7 +108,7 @@ std::uint64_t queue(bool clearing, Change change, bool wait_if_alone) {
 
 }  // namespace
 
-std::uint64_t queue_append(Change change, bool wait_if_alone) { return queue(false, std::move(change), wait_if_alone); }
+void queue_append(Change change, bool wait_if_alone) { queue(false, std::move(change), wait_if_alone); }
 
 std::uint64_t queue_clear(Change change) { return queue(true, std::move(change), false); }
 

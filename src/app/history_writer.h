@@ -35,11 +35,11 @@ struct Change {
   std::function<void(Outcome)> finished;
 };
 
-// Any thread. Queues a change and returns its number: numbers grow in the order the
-// changes are asked for. When no worker can be started (shut-down has begun), the
+// Any thread. Queues a change; a clearing's number is returned (numbers grow in the
+// order the changes are asked for). When no worker can be started (shut-down has begun), the
 // caller makes the queued changes itself, as a writer asked to stop; `wait_if_alone`
 // lets it wait for the lock without that bound instead.
-std::uint64_t queue_append(Change change, bool wait_if_alone = false);
+void queue_append(Change change, bool wait_if_alone = false);
 std::uint64_t queue_clear(Change change);
 
 }  // namespace app::history_writer

@@ -4,9 +4,9 @@
 #include "app/globals.h"
 #include "app/workers.h"
 #include "platform/audio/audio.h"
+#include "platform/win/stop_wait.h"
 #include "platform/win/win.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,8 +58,6 @@ std::chrono::milliseconds lyrics_sync_interval() {
 }
 
 void lyrics_sync_loop(std::stop_token stop) {
-  std::mutex mutex;
-  std::condition_variable_any wake;
   while (!stop.stop_requested()) {
     sync_step(stop);
     // The pause between two turns. This thread has no window and no message queue of
@@ -67,8 +65,7 @@ void lyrics_sync_loop(std::stop_token stop) {
     // a stop ends at once; the switch is read afresh before every pause.
     const std::chrono::milliseconds pause = lyrics_sync_interval();
     tell_observer(pause);
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, pause, [] { return false; });
+    win::wait_unless_stopped(stop, pause);
   }
 }
 

@@ -185,9 +185,7 @@ bool add_download_task(const std::string& url, const std::string& folder, const 
   list().set_cell_text(row, COLUMN_ELAPSED, "00:00:00");
   // Without a name of its own the task would write another task's ".tmp" file.
   if (own && task.job->start(task.params)) {
-    task.handle = task.job->task_handle();
-    list().set_row_data(row, task.handle);
-    list().set_cell_text(row, COLUMN_PROGRESS, CONNECTING_TEXT);
+    show_running(row, task);
   } else {
     show_failed(row, task, TRANSFER_FAILED_TEXT);
   }

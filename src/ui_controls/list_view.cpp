@@ -336,8 +336,8 @@ int ListView::append_rows(std::vector<ListViewRow> rows) {
     const std::size_t columns = columns_.size();
     const int first = static_cast<int>(rows_.size()) + 1;
     for (ListViewRow& row : rows) {
-      if (row.texts.size() != columns) row.texts.resize(columns);
-      if (row.icons.size() != columns) row.icons.resize(columns, -1);
+      row.texts.resize(columns);
+      row.icons.resize(columns, -1);
       row.text_colour = text_colour_;
       rows_.push_back(std::move(row));
     }

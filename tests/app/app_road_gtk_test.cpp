@@ -39,12 +39,6 @@ constexpr Area FIRST_CANDIDATE_AREA{368, 14, 280, 18};
 constexpr Area PANEL_LOWER_AREA{368, 220, 280, 200};
 constexpr int WIDE_WIDTH = MAIN_WIDTH + 300;
 
-// A point of the main window, clicked `times` times as the user's mouse would.
-void click(Spot s, int times = 1) {
-  ServerGrab grab;
-  grab.click(MAIN_LEFT + s.x, MAIN_TOP + s.y, 1, times);
-}
-
 bool area_changed(const Pixbuf& now, const Pixbuf& before) { return changed_pixels(now, before) > 30; }
 
 // Dark text on the light rows of a list.
@@ -111,7 +105,7 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
 
   // The only song of the keyword, double-clicked: its stream and cover are fetched and
   // the status line names it.
-  click(FIRST_SONG_ROW, 2);
+  click_main(FIRST_SONG_ROW, 2);
   ASSERT_TRUE(wait_until([&] { return log.answered("/media/09.mp3"); }))
       << "the song's media was never fetched; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return log.answered("/covers/09.png"); })) << "the cover was never fetched";
@@ -123,7 +117,7 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
   // The panel button offers the lyrics modes in a menu at the pointer; its first item
   // opens the window lyrics, widening the window by the panel.
   const std::set<Window> before = window_ids(player.pid());
-  click(LYRICS_PANEL_BUTTON);
+  click_main(LYRICS_PANEL_BUTTON);
   std::optional<Found> menu;
   ASSERT_TRUE(wait_until([&] {
     for (const Found& f : new_windows(player.pid(), before))
@@ -148,7 +142,7 @@ TEST(AppRoad, TypedKeywordSearchDoubleClickAndWindowLyricsPlayTheSongWithItsLine
   ASSERT_TRUE(wait_until([&] { return shows_dark_text(shot_of(FIRST_CANDIDATE_AREA)); }))
       << "the candidate list shows no row";
   keep_shot(whole_window(WIDE_WIDTH), "app_road_4_candidates.png");
-  click(FIRST_CANDIDATE_ROW);
+  click_main(FIRST_CANDIDATE_ROW);
   ASSERT_TRUE(wait_until([&] { return log.answered("/lrc/09.lrc"); }))
       << "the chosen lyrics file was never fetched; requests:\n" << log.text();
   EXPECT_TRUE(wait_until([&] { return text_lines(shot_of(PANEL_LOWER_AREA), empty_panel) >= 2; }))

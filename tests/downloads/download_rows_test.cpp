@@ -60,7 +60,7 @@ TEST_F(DownloadRowsTest, ARowSaysItIsConnectingUntilItsSourceAnswersOrTimesOut) 
   // A source that takes the connection and never answers, and one that answers.
   const zuvo_test::CountingListener silent("127.0.0.1");
   ASSERT_GT(silent.port(), 0);
-  add_download_task("http://127.0.0.1:" + std::to_string(silent.port()) + "/song.mp3", folder(), "silent.mp3");
+  add_download_task(silent.url(), folder(), "silent.mp3");
   add_download_task(data_url(300000, 5, "answers", "&stall=98304"), folder(), "answers.mp3");
   for (int row : {1, 2}) EXPECT_EQ(cell(row, COLUMN_PROGRESS), CONNECTING_TEXT) << row;
 

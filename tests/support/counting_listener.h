@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace zuvo_test {
 
 class CountingListener {
  public:
-  explicit CountingListener(const char* address) {
+  explicit CountingListener(const char* address) : address_(address) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     inet_pton(AF_INET, address, &addr.sin_addr);
@@ -46,6 +47,9 @@ class CountingListener {
   CountingListener& operator=(const CountingListener&) = delete;
 
   int port() const { return port_; }
+  std::string url(const std::string& scheme = "http") const {
+    return scheme + "://" + address_ + ":" + std::to_string(port_) + "/song.mp3";
+  }
   // Connections taken, and one more if another waits to be taken.
   int connections() const {
     pollfd p{socket_, POLLIN, 0};
@@ -53,6 +57,7 @@ class CountingListener {
   }
 
  private:
+  std::string address_;
   int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   int port_ = 0;
   std::atomic<bool> stop_{false};

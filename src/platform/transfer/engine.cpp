@@ -6,6 +6,7 @@
 #include "platform/transfer/probe.h"
 #include "platform/transfer/redirect_trap.h"
 #include "platform/transfer/work_folder.h"
+#include "platform/win/stop_wait.h"
 #include "platform/win/win.h"
 
 #include <aria2/aria2.h>
@@ -375,11 +376,7 @@ void Engine::probe_then_begin(Command& command) {
   Probing& probing = probings_.emplace_back(
       Probing{command.handle, command.state, std::make_shared<std::atomic<bool>>(false), {}});
   probing.thread = std::jthread([this, command, kept, done = probing.done](std::stop_token stop) mutable {
-    if (command.delay.count() > 0) {
-      std::mutex mutex;
-      std::unique_lock lock(mutex);
-      std::condition_variable_any().wait_for(lock, stop, command.delay, [] { return false; });
-    }
+    if (command.delay.count() > 0) win::wait_unless_stopped(stop, command.delay);
     if (!stop.stop_requested()) command.probe = probe_source(command.params, kept, stop);
     // Back to the queue: it begins (or waits for its file) in its turn.
     if (!stop.stop_requested()) submit(std::move(command));

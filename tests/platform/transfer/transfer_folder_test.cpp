@@ -188,7 +188,7 @@ TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
     EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0);
     EXPECT_EQ(events.list.back().event, EVENT_ENDED);
     EXPECT_EQ(events.list.back().second_value, 1);
-    EXPECT_GE(range_start(ranges(key).back()), MIB) << "it went on from the bytes that had arrived";
+    EXPECT_GE(range_start(download_ranges(key).back()), MIB) << "it went on from the bytes that had arrived";
     EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed));
   }
 }
@@ -268,7 +268,7 @@ TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer
     ASSERT_TRUE(job.start(p));
     ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
     ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 1);
-    EXPECT_EQ(events.list.back().value, ERROR_UNSAFE_FILE);
+    EXPECT_EQ(events.failure(), ERROR_UNSAFE_FILE);
     EXPECT_TRUE(fs::is_empty(elsewhere));
     struct stat after {};
     ASSERT_EQ(lstat(name.c_str(), &after), 0);
@@ -373,8 +373,8 @@ TEST_F(TransferFolderTest, AFinishedFileOfAnotherSizeFailsAndTheNextStartFetches
   fs::resize_file(p.local_file, size + MIB);
   ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
   ASSERT_EQ(events.count(EVENT_WORKER_FAILED), 1);
-  EXPECT_EQ(events.list.back().value, ERROR_INCOMPLETE_FILE);
-  for (const Received& r : events.list) EXPECT_FALSE(r.event == EVENT_ENDED && r.second_value == 1);
+  EXPECT_EQ(events.failure(), ERROR_INCOMPLETE_FILE);
+  EXPECT_FALSE(events.completed());
 
   Events again;
   p.url = data_url(size, 700, key);

@@ -2,6 +2,7 @@
 #include "platform/transfer/transfer.h"
 
 #include "support/child_process.h"
+#include "support/counting_listener.h"
 #include "transfer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -52,36 +53,6 @@ class FtpServer {
 
  private:
   test_support::ChildProcess process_;
-  int port_ = 0;
-};
-
-// A host that takes connections and never says a word.
-class SilentHost {
- public:
-  SilentHost() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(socket_, 16) != 0) return;
-    socklen_t len = sizeof addr;
-    getsockname(socket_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~SilentHost() { close(socket_); }
-  SilentHost(const SilentHost&) = delete;
-  SilentHost& operator=(const SilentHost&) = delete;
-
-  std::string url(const std::string& scheme = "http") const {
-    return scheme + "://127.0.0.1:" + std::to_string(port_) + "/song.mp3";
-  }
-  // Somebody has connected (the connection waits, unanswered, in the backlog).
-  bool called() const {
-    pollfd p{socket_, POLLIN, 0};
-    return poll(&p, 1, 0) == 1;
-  }
-
- private:
-  int socket_;
   int port_ = 0;
 };
 
@@ -364,7 +335,7 @@ TEST_F(TransferTest, PartialFilesOfAStoppedTransferAreRemovedOnceItHasLetGo) {
 // ---- Failures --------------------------------------------------------------------------
 
 TEST_F(TransferTest, UnreachableSourcesFailForGood) {
-  const SilentHost silent;
+  const zuvo_test::CountingListener silent("127.0.0.1");
   struct Case {
     std::string name, url;
   };
@@ -402,7 +373,7 @@ TEST_F(TransferTest, ShutDownReturnsWhileSourcesAreDead) {
     p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 600000;
     return p;
   };
-  const SilentHost silent;
+  const zuvo_test::CountingListener silent("127.0.0.1");
   Events silent_events;
   Job never_answered;
   ASSERT_TRUE(never_answered.start(patient(params_for(silent.url(), "silent.tmp", silent_events))));
@@ -415,7 +386,7 @@ TEST_F(TransferTest, ShutDownReturnsWhileSourcesAreDead) {
   Job stalled;
   ASSERT_TRUE(stalled.start(stalled_params));
 
-  ASSERT_TRUE(eventually([&] { return silent.called() && stalled.bytes_done() == stall; }, 60s));
+  ASSERT_TRUE(eventually([&] { return silent.connections() > 0 && stalled.bytes_done() == stall; }, 60s));
   shut_down();
   EXPECT_EQ(never_answered.task_handle(), -1);
   EXPECT_EQ(stalled.task_handle(), -1);
@@ -893,7 +864,7 @@ TEST_F(TransferTest, CredentialsGoOnlyToTheAddressItselfAndOtherSchemesAreRefuse
       EXPECT_TRUE(login.starts_with("anonymous ")) << login;
     }
   }
-  const SilentHost silent;
+  const zuvo_test::CountingListener silent("127.0.0.1");
   for (const std::string& to : {silent.url("sftp"), std::string("file:///etc/passwd")}) {
     SCOPED_TRACE("a redirect to " + to);
     Events events;
@@ -901,7 +872,7 @@ TEST_F(TransferTest, CredentialsGoOnlyToTheAddressItselfAndOtherSchemesAreRefuse
     ASSERT_FALSE(events.list.empty());
     EXPECT_EQ(events.list.back().value, ERROR_REDIRECT_REFUSED);
   }
-  EXPECT_FALSE(silent.called()) << "nothing went to the other scheme's host";
+  EXPECT_FALSE(silent.connections() > 0) << "nothing went to the other scheme's host";
 }
 
 }  // namespace

@@ -47,7 +47,6 @@ TEST_F(TransferVersionTest, ARetryWithoutAValidatorNeverSplicesTwoVersions) {
     ASSERT_TRUE(run(job, p, events));
     ASSERT_TRUE(events.completed()) << "a retry within the task's tries, from the first byte: " << events.failure();
     EXPECT_EQ(sha256_of(p.local_file), digest(size, seed + 1000)) << "the second version whole, never a mix";
-    EXPECT_NE(sha256_of(p.local_file), digest(size, seed));
   }
 }
 
@@ -104,7 +103,7 @@ TEST_F(TransferVersionTest, AnEntityTagWithAControlByteIsNoValidator) {
   }
   // A file written by hand with a control byte in its tag reads as no tag.
   {
-    std::ofstream(dir / "w.tmp.zuvo", std::ios::binary) << "zuvo-validators 1\netag \"a\x01\"\nsize 5\n";
+    write_file(dir / "w.tmp.zuvo", "zuvo-validators 1\netag \"a\x01\"\nsize 5\n");
     const std::optional<Validators> read = read_validators(folder, "w.tmp");
     ASSERT_TRUE(read.has_value());
     EXPECT_FALSE(read->identify());
@@ -121,7 +120,7 @@ TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) 
   ASSERT_TRUE(job.start(p));
   std::string resume_data;
   ASSERT_TRUE(pause_after(job, MIB, resume_data));
-  const std::size_t asked_before = ranges("cr").size();
+  const std::size_t asked_before = download_ranges("cr").size();
 
   p.url = data_url(size, seed, "cr", "&etag=cr");
   ASSERT_TRUE(job.resume(p, resume_data));
@@ -129,7 +128,7 @@ TEST_F(TransferVersionTest, ADownloadWhoseEntityTagHoldsACarriageReturnResumes) 
   ASSERT_TRUE(events.completed()) << events.failure();
   EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0) << "gone on from, not written afresh";
   EXPECT_EQ(sha256_of(p.local_file), digest(size, seed));
-  const std::vector<std::string> asked = ranges("cr");
+  const std::vector<std::string> asked = download_ranges("cr");
   ASSERT_GT(asked.size(), asked_before);
   EXPECT_GE(range_start(asked.back()), MIB);
 }
@@ -146,7 +145,7 @@ TEST_F(TransferVersionTest, ARedirectOfTheDownloadAloneToSftpOrFtpConnectsNowher
       if (*no_proxy) setenv("no_proxy", no_proxy, 1);
       const zuvo_test::CountingListener elsewhere("127.0.0.2");
       ASSERT_GT(elsewhere.port(), 0);
-      const std::string to = scheme + "://127.0.0.2:" + std::to_string(elsewhere.port()) + "/song.mp3";
+      const std::string to = elsewhere.url(scheme);
       Events events;
       Params p = params_for(data_url(300000, 230, "to-" + scheme + no_proxy, "&get_redirect=" + to),
                             scheme + no_proxy + ".tmp", events);
@@ -170,7 +169,7 @@ TEST_F(TransferVersionTest, ASilentSourceFailsAsATimeOutWithoutAnotherRoundOfWai
   const zuvo_test::CountingListener silent("127.0.0.1");
   ASSERT_GT(silent.port(), 0);
   Events events;
-  Params p = params_for("http://127.0.0.1:" + std::to_string(silent.port()) + "/song.mp3", "silent.tmp", events);
+  Params p = params_for(silent.url(), "silent.tmp", events);
   p.connect_timeout_ms = p.receive_timeout_ms = p.stall_timeout_ms = 1000;
   Job job;
   ASSERT_TRUE(run(job, p, events));
