@@ -4,6 +4,7 @@
 #include "downloads/downloader_window.h"
 #include "downloads/file_names.h"
 #include "platform/forms/forms.h"
+#include "platform/win/win.h"
 #include "ui_controls/image_button.h"
 #include "ui_controls/list_view.h"
 #include "ui_controls/message_box.h"
@@ -111,21 +112,63 @@ void show_connected(int row, const DownloadTask& task) {
   }
 }
 
-// Every byte is in the ".tmp" file: it takes its final name, never over another file.
+int row_of_serial(std::uint64_t serial) {
+  for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
+    if (g_download_tasks[i]->serial == serial) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// The saver has ended: the row shows where the finished file went, or why it could not.
+void show_saved(std::uint64_t serial) {
+  const int row = row_of_serial(serial);
+  DownloadTask* task = task_at(row);
+  if (!task || !task->saving) return;
+  task->saver.join();
+  task->saving = false;
+  const transfer::Placement placed = task->saved->value_or(transfer::Placement{{}, transfer::ERROR_UNKNOWN});
+  if (placed.error != 0) {
+    show_failed(row, *task, save_failure_text(placed.error));
+  } else {
+    task->final_path = placed.path;
+    show_state(row, *task, TASK_STATE_FINISHED);
+    task->progress_text = std::string(FINISHED_TEXT);
+    task->received_bytes = task->total_bytes;
+    list().set_cell_text(row, COLUMN_PROGRESS, FINISHED_TEXT);
+    list().set_cell_text(row, COLUMN_SPEED, "");
+    list().set_cell_text(row, COLUMN_REMAINING, "");
+  }
+  update_download_toolbar();
+}
+
+// Every byte is in the ".tmp" file: it takes its final name, never over another file,
+// on the task's saver (a copy onto another disk takes as long as writing the file).
 void finish_task(int row, DownloadTask& task) {
   task.transfer_complete = true;
-  const auto moved = move_to_free_name(temporary_path(task), task.file_name);
-  if (!moved) {
-    show_failed(row, task, MOVE_FAILED_TEXT);
-    return;
+  task.saving = true;
+  show_state(row, task, TASK_STATE_RUNNING);
+  list().set_cell_text(row, COLUMN_PROGRESS, SAVING_TEXT);
+  list().set_cell_text(row, COLUMN_SPEED, BLANK);
+  list().set_cell_text(row, COLUMN_REMAINING, BLANK);
+  task.saved = std::make_shared<std::optional<transfer::Placement>>();
+  task.saver = std::jthread([local_file = temporary_path(task), name = task.file_name, serial = task.serial,
+                             saved = task.saved](std::stop_token stop) {
+    *saved = move_to_free_name(local_file, name, stop);
+    win::post_task([serial] { show_saved(serial); });
+  });
+}
+
+// Stops the task's saver and waits for it; a file it has already moved is the task's
+// finished file.
+void stop_saving(DownloadTask& task) {
+  if (!task.saving) return;
+  task.saver.request_stop();
+  task.saver.join();
+  task.saving = false;
+  if (task.saved->has_value() && (*task.saved)->error == 0) {
+    task.final_path = (*task.saved)->path;
+    task.state = TASK_STATE_FINISHED;
   }
-  task.final_path = moved->string();
-  show_state(row, task, TASK_STATE_FINISHED);
-  task.progress_text = std::string(FINISHED_TEXT);
-  task.received_bytes = task.total_bytes;
-  list().set_cell_text(row, COLUMN_PROGRESS, FINISHED_TEXT);
-  list().set_cell_text(row, COLUMN_SPEED, "");
-  list().set_cell_text(row, COLUMN_REMAINING, "");
 }
 
 // Removes what the task wrote: the finished file, or the ".tmp" file and its control
@@ -161,8 +204,10 @@ bool add_download_task(const std::string& url, const std::string& folder, const 
   // and every later task would be matched with the row of the one before.
   if (!forms::find(DOWNLOADER_WINDOW_NAME)) show_downloader_window();
   if (list().column_count() == 0) return false;
+  static std::uint64_t next_serial = 0;
   auto owned = std::make_unique<DownloadTask>();
   DownloadTask& task = *owned;
+  task.serial = ++next_serial;
   task.url = url;
   task.folder = normal_folder(folder);
   // Two tasks writing one ".tmp" file would destroy each other's bytes.
@@ -290,6 +335,7 @@ void delete_selected_task() {
     return;
   }
   task->job->cancel();
+  stop_saving(*task);
   if (answer == ui::MSGBOX_RESULT_YES) remove_task_files(*task);
   set_timer_interval(0);
   g_download_tasks.erase(g_download_tasks.begin() + (row - 1));
@@ -302,7 +348,7 @@ void update_download_toolbar() {
   const DownloadTask* task = selected_task();
   const int state = task ? task->state : -1;
   const bool can_start = state == TASK_STATE_PAUSED || state == TASK_STATE_FAILED;
-  const bool can_pause = state == TASK_STATE_RUNNING;
+  const bool can_pause = state == TASK_STATE_RUNNING && !task->saving;
   auto enable = [](std::size_t index, bool enabled) {
     ui::ImageButton& button = *app::g_download_toolbar[index];
     if (button.handle() && button.disabled() == enabled) button.disabled(!enabled);
@@ -359,7 +405,16 @@ std::string_view failure_text(int error_code) {
     case ERROR_UNSAFE_FILE: return "临时文件不安全";
     case ERROR_REDIRECT_REFUSED: return "不支持跳转到的地址";
     case ERROR_INCOMPLETE_FILE: return "下载的文件不完整";
+    case ERROR_NO_PERMISSION: return NO_PERMISSION_TEXT;
     default: return TRANSFER_FAILED_TEXT;
+  }
+}
+
+std::string_view save_failure_text(int error_code) {
+  switch (error_code) {
+    case transfer::ERROR_NO_SPACE: return NO_SPACE_TEXT;
+    case transfer::ERROR_NO_PERMISSION: return NO_PERMISSION_TEXT;
+    default: return MOVE_FAILED_TEXT;
   }
 }
 

@@ -6,18 +6,23 @@
 // them over), so the task array and the list rows have one owner and need no lock.
 //
 // While a task runs its file is folder + file_name + ".tmp" with the engine's control
-// file beside it. When, and only when, the engine reports that every byte arrived, the
+// file beside it (kept by the engine in the user's cache for a folder that is not the
+// user's alone). When, and only when, the engine reports that every byte arrived, the
 // ".tmp" file is moved to its final name, never over an existing file: "name.mp3"
-// becomes "name (1).mp3" when that name is taken. A move that fails shows as a failed
-// task; the ".tmp" file stays.
+// becomes "name (1).mp3" when that name is taken. The move runs on a worker of the
+// task's (from the cache onto another disk it is a copy, which takes as long as writing
+// the file); meanwhile the row says SAVING_TEXT. A move that fails shows as a failed
+// task, with its reason; the ".tmp" file stays, whole.
 #pragma once
 
 #include "platform/transfer/transfer.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace downloads {
@@ -49,6 +54,9 @@ inline constexpr std::string_view CONNECTING_TEXT = "正在连接…";
 inline constexpr std::string_view TRANSFER_FAILED_TEXT = "下载失败";
 inline constexpr std::string_view MOVE_FAILED_TEXT = "保存失败";
 inline constexpr std::string_view NO_SPACE_TEXT = "磁盘空间不足";
+inline constexpr std::string_view NO_PERMISSION_TEXT = "没有写入权限";
+// The progress cell of a task whose finished file is being moved to its final name.
+inline constexpr std::string_view SAVING_TEXT = "正在保存…";
 inline constexpr std::string_view DELETE_QUESTION = "是否同时删除文件？";
 inline constexpr std::string_view DELETE_TITLE = "提示";
 inline constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
@@ -71,6 +79,14 @@ struct DownloadTask {
   std::string resume_data;          // while paused; empty otherwise
   std::string final_path;           // where the finished file went (empty until then)
   bool transfer_complete = false;   // every byte is in the ".tmp" file (the move may have failed)
+  std::uint64_t serial = 0;         // the task's own number, never given to another in a run
+  bool saving = false;              // the saver is moving the finished file
+  // What became of the saver's move, set by the saver before it ends (read once it has
+  // been joined).
+  std::shared_ptr<std::optional<transfer::Placement>> saved;
+  // Moves the finished file to its final name; asked to stop and joined when the task
+  // goes (last, so that it goes first).
+  std::jthread saver;
 };
 
 // The tasks, element i - 1 being task i (row i). UI thread.
@@ -112,8 +128,12 @@ void on_download_timer();
 void release_all_tasks();
 
 // Why a transfer failed, from the engine's error code: NO_SPACE_TEXT for a full disk,
-// "连接超时", "文件不存在", ... and TRANSFER_FAILED_TEXT for a reason it does not name.
+// NO_PERMISSION_TEXT for a folder it may not write, "连接超时", "文件不存在", ... and
+// TRANSFER_FAILED_TEXT for a reason it does not name.
 std::string_view failure_text(int error_code);
+// Why a finished file could not be moved to its final name, from the engine's error
+// code: NO_SPACE_TEXT, NO_PERMISSION_TEXT, else MOVE_FAILED_TEXT.
+std::string_view save_failure_text(int error_code);
 
 // 0 -> "0B", 1024 -> "1KB", 1572864 -> "1.5MB", 1074790400 -> "1.0GB".
 std::string format_size(double bytes);

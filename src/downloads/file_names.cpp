@@ -1,7 +1,6 @@
 #include "downloads/file_names.h"
 
 #include "platform/text/utf8.h"
-#include "platform/transfer/transfer.h"
 
 namespace downloads {
 namespace {
@@ -57,11 +56,9 @@ std::string numbered_name(const std::string& name, int number) {
   return name.substr(0, dot) + " (" + std::to_string(number) + ")" + extension;
 }
 
-std::optional<std::filesystem::path> move_to_free_name(const std::string& local_file, const std::string& name) {
-  const std::optional<std::string> moved = transfer::move_finished_file(
-      local_file, [&name](int number) { return numbered_name(name, number); }, MAX_NAME_NUMBER);
-  if (!moved) return std::nullopt;
-  return *moved;
+transfer::Placement move_to_free_name(const std::string& local_file, const std::string& name, std::stop_token stop) {
+  return transfer::move_finished_file(
+      local_file, [&name](int number) { return numbered_name(name, number); }, MAX_NAME_NUMBER, stop);
 }
 
 }  // namespace downloads

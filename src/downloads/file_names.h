@@ -2,8 +2,11 @@
 // and the final name a finished download takes without replacing another file.
 #pragma once
 
+#include "platform/transfer/transfer.h"
+
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -33,9 +36,11 @@ std::string numbered_name(const std::string& name, int number);
 
 // Gives the finished download local_file (its ".tmp" name in its folder) the name in the
 // same folder, or when that is taken "name (1).ext", "name (2).ext" ... never replacing
-// an existing file, from wherever the engine kept it (transfer::move_finished_file). Only
-// a regular file of this user is moved, never a link. The path it went to; nothing when
-// it could not be moved (the file is left as it was).
-std::optional<std::filesystem::path> move_to_free_name(const std::string& local_file, const std::string& name);
+// an existing file, from wherever the engine kept it (transfer::move_finished_file: a
+// copy when that is on another disk, which stop cuts short). Only a regular file of
+// this user is moved, never a link. Where it went, or why it could not go (the file is
+// left as it was).
+transfer::Placement move_to_free_name(const std::string& local_file, const std::string& name,
+                                      std::stop_token stop = {});
 
 }  // namespace downloads

@@ -132,6 +132,9 @@ class ProgramTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     own_tmpdir_ = pattern;
     setenv("TMPDIR", own_tmpdir_.c_str(), 1);
+    // So is the user's cache, where unfinished downloads of shared folders are kept.
+    if (const char* old = std::getenv("XDG_CACHE_HOME")) saved_cache_ = old;
+    setenv("XDG_CACHE_HOME", (own_tmpdir_ / "cache").c_str(), 1);
     // Taken, not refused for /tmp (which every test process would share).
     ASSERT_EQ(shell::temp_folder().parent_path(), own_tmpdir_);
   }
@@ -142,11 +145,17 @@ class ProgramTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
+    if (saved_cache_) {
+      setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
     std::error_code error;
     if (!own_tmpdir_.empty()) std::filesystem::remove_all(own_tmpdir_, error);
   }
 
   std::optional<std::string> saved_tmpdir_;
+  std::optional<std::string> saved_cache_;
   std::filesystem::path own_tmpdir_;
 };
 

@@ -1,12 +1,14 @@
 // Download tasks in a folder other users may write: the finished file takes its name in
-// the folder, deleting a task removes its files wherever the engine kept them, and a
-// private folder name another user took fails the row with its reason.
+// the folder, deleting a task removes its files where the engine kept them (the user's
+// folder of unfinished downloads), and that folder taken by a link fails the row with
+// its reason.
 #include "downloads/download_tasks.h"
 #include "downloads_fixture.h"
 #include "platform/transfer/transfer.h"
 #include "support/message_box_answer.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +24,9 @@ using namespace downloads_test;
 class SharedFolderTasksTest : public DownloadsTest {
  protected:
   void share(mode_t mode) { chmod(folder_.c_str(), mode); }
-  fs::path private_folder() const { return folder_ / (".zuvo-partial-" + std::to_string(geteuid())); }
+  // Where the engine keeps the tasks' files: in the user's cache (the test's own).
+  static fs::path unfinished_top() { return fs::path(std::getenv("XDG_CACHE_HOME")) / "zuvo"; }
+  fs::path unfinished_folder() const { return unfinished_top() / "unfinished" / folder_.relative_path(); }
   // The names in a folder, in no set order.
   static std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -45,14 +49,14 @@ TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFi
   EXPECT_EQ(task(1).final_path, (folder_ / "song.mp3").string());
   EXPECT_EQ(read_file(folder_ / "taken.mp3"), "theirs");
   EXPECT_EQ(read_file(folder_ / "taken (1).mp3"), bytes);
-  EXPECT_EQ(names_in(private_folder()), std::vector<std::string>{}) << "nothing of a finished task is left";
+  EXPECT_EQ(names_in(unfinished_folder()), std::vector<std::string>{}) << "nothing of a finished task is left";
 
-  // A task under way, with files an older run left in the folder itself beside it.
-  write_file(folder_ / "slow.mp3.tmp", "an older run's");
-  write_file(folder_ / "slow.mp3.tmp.aria2", "an older run's");
+  // A task under way, beside another user's files of the same names in the folder.
+  write_file(folder_ / "slow.mp3.tmp", "theirs");
+  write_file(folder_ / "slow.mp3.tmp.aria2", "theirs");
   add_download_task(serve("slow.bin", pattern_bytes(8 << 20), 1 << 20), folder(), "slow.mp3");
   ASSERT_TRUE(test_support::eventually([&] {
-    return task(3).job->bytes_done() > (256 << 10) && fs::exists(private_folder() / "slow.mp3.tmp.aria2");
+    return task(3).job->bytes_done() > (256 << 10) && fs::exists(unfinished_folder() / "slow.mp3.tmp.aria2");
   }));
   {
     test_support::MessageBoxAnswerer yes(ui::MSGBOX_RESULT_YES);
@@ -63,22 +67,23 @@ TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFi
   // The stopped transfer saves its control file once more as it lets go; once the engine
   // has ended, it has.
   transfer::shut_down();
-  EXPECT_EQ(names_in(private_folder()), std::vector<std::string>{});
-  const std::vector<std::string> left = {".zuvo-partial-" + std::to_string(geteuid()), "song.mp3", "taken (1).mp3",
+  EXPECT_EQ(names_in(unfinished_folder()), std::vector<std::string>{});
+  const std::vector<std::string> left = {"slow.mp3.tmp", "slow.mp3.tmp.aria2", "song.mp3", "taken (1).mp3",
                                          "taken.mp3"};
-  EXPECT_EQ(names_in(folder_), left);
+  EXPECT_EQ(names_in(folder_), left) << "another user's files of the same names stay";
 }
 
-TEST_F(SharedFolderTasksTest, APrivateFolderNameAnotherUserTookFailsTheRowAsUnsafe) {
+TEST_F(SharedFolderTasksTest, AnUnfinishedDownloadsFolderTakenByALinkFailsTheRowAsUnsafe) {
   share(01777);
   const fs::path elsewhere = scratch_ / "elsewhere";
   fs::create_directory(elsewhere);
-  fs::create_directory_symlink(elsewhere, private_folder());
+  fs::create_directories(unfinished_top().parent_path());
+  fs::create_directory_symlink(elsewhere, unfinished_top());
   add_download_task(serve("b.bin", pattern_bytes(50000)), folder(), "song.mp3");
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FAILED));
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), "临时文件不安全");
   EXPECT_TRUE(fs::is_empty(elsewhere));
-  EXPECT_TRUE(fs::is_symlink(private_folder()));
+  EXPECT_TRUE(fs::is_symlink(unfinished_top()));
 }
 
 }  // namespace

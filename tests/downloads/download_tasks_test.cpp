@@ -447,7 +447,7 @@ TEST_F(DownloadTasksTest, ASaveThatFailsShowsAFailedRowAndIsTriedAgain) {
   transfer::shut_down();
   ASSERT_FALSE(fs::exists(task(1).params.local_file));
   on_transfer_event(transfer::EVENT_ENDED, 0, 300000, 1, task(1).handle);
-  EXPECT_EQ(task(1).state, TASK_STATE_FAILED);
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FAILED));
   EXPECT_EQ(list().cell_icon(1, COLUMN_NAME), TASK_STATE_FAILED);
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), MOVE_FAILED_TEXT);
   EXPECT_FALSE(fs::exists(folder_ / "b.mp3"));
@@ -457,7 +457,7 @@ TEST_F(DownloadTasksTest, ASaveThatFailsShowsAFailedRowAndIsTriedAgain) {
   select(1);
   EXPECT_EQ(enabled_buttons(), "xx-");
   resume_selected_task();
-  EXPECT_EQ(task(1).state, TASK_STATE_FINISHED);
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), FINISHED_TEXT);
   EXPECT_EQ(read_file(folder_ / "b.mp3"), "every byte");
 }

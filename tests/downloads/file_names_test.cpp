@@ -110,9 +110,9 @@ TEST_F(MoveToFreeName, NeverReplacesAFileAndNumbersBeforeTheExtension) {
   for (const auto& c : cases) {
     for (const auto& taken : c.taken) write(taken, "theirs " + taken);
     const fs::path from = write(c.name + ".tmp", "ours");
-    const auto moved = move_to_free_name(from, c.name);
-    ASSERT_TRUE(moved) << c.name;
-    EXPECT_EQ(*moved, folder_ / c.expected) << c.name;
+    const transfer::Placement moved = move_to_free_name(from, c.name);
+    ASSERT_EQ(moved.error, 0) << c.name;
+    EXPECT_EQ(moved.path, (folder_ / c.expected).string()) << c.name;
     EXPECT_EQ(read(c.expected), "ours") << c.name;
     EXPECT_FALSE(fs::exists(from)) << c.name;
     for (const auto& taken : c.taken) EXPECT_EQ(read(taken), "theirs " + taken) << c.name;
@@ -131,20 +131,20 @@ TEST_F(MoveToFreeName, TheLongestNameTakesTwoDigitNumbersAndItsControlFileFits) 
   write(name, "taken");
   for (int n = 1; n <= 9; ++n) write(stem + " (" + std::to_string(n) + ").mp3", "taken");
   const fs::path from = write(name + ".tmp", "ours");
-  const auto moved = move_to_free_name(from, name);
-  ASSERT_TRUE(moved);
-  EXPECT_EQ(*moved, folder_ / (stem + " (10).mp3"));
+  const transfer::Placement moved = move_to_free_name(from, name);
+  ASSERT_EQ(moved.error, 0);
+  EXPECT_EQ(moved.path, (folder_ / (stem + " (10).mp3")).string());
   EXPECT_EQ(read(stem + " (10).mp3"), "ours");
 }
 
-TEST_F(MoveToFreeName, AFailedMoveLeavesTheSourceAndAnswersNothing) {
+TEST_F(MoveToFreeName, AFailedMoveLeavesTheSourceAndSaysSo) {
   const fs::path from = write("song.mp3.tmp", "ours");
   // A name no folder can hold.
-  EXPECT_FALSE(move_to_free_name(from, repeat("x", 300) + ".mp3"));
+  EXPECT_NE(move_to_free_name(from, repeat("x", 300) + ".mp3").error, 0);
   EXPECT_EQ(read("song.mp3.tmp"), "ours");
-  EXPECT_FALSE(move_to_free_name(folder_ / "gone.tmp", "gone"));
+  EXPECT_NE(move_to_free_name(folder_ / "gone.tmp", "gone").error, 0);
   EXPECT_FALSE(fs::exists(folder_ / "gone"));
-  EXPECT_FALSE(move_to_free_name(folder_ / "no such folder" / "song.mp3.tmp", "song.mp3"));
+  EXPECT_NE(move_to_free_name(folder_ / "no such folder" / "song.mp3.tmp", "song.mp3").error, 0);
 }
 
 // A link planted as the finished download's ".tmp" file would hand the final name to the
@@ -153,7 +153,7 @@ TEST_F(MoveToFreeName, ALinkIsNeverMovedToTheFinalName) {
   const fs::path victim = write("victim", "not a download");
   const fs::path from = folder_ / "song.mp3.tmp";
   fs::create_symlink(victim, from);
-  EXPECT_FALSE(move_to_free_name(from, "song.mp3"));
+  EXPECT_NE(move_to_free_name(from, "song.mp3").error, 0);
   EXPECT_TRUE(fs::is_symlink(from));
   EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "song.mp3")));
   EXPECT_EQ(read("victim"), "not a download");

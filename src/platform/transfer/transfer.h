@@ -25,36 +25,37 @@
 //
 // A transfer writes the file Params::local_file names (the caller's ".tmp" name) with
 // aria2's control file beside it (+ ".aria2"), in its work folder (work_folder.h): the
-// folder local_file names when only this user can write it, else a private folder of
-// this user's inside it (".zuvo-partial-" + the user's id, mode 0700). The folder is
-// opened once per transfer and aria2 reaches the work folder only through that
-// descriptor, so nothing outside the folder is ever written: not through a link another
-// user plants in a shared folder under any name aria2 opens, nor through a folder
-// swapped on the way to it. A private folder's name taken by anything else (a link, a
-// folder of another user's or one others may enter) fails the transfer
-// (ERROR_UNSAFE_FILE); it is never followed or used. The files stay when the transfer is
-// paused, cancelled, fails or the process ends (until remove_partial_files), and a new
-// transfer of the same address into the same local file, in this or a later run,
-// continues from them, but only when the source's answer shows the same version of the
-// file again (and every HTTP range asks for that version with If-Range): a changed file,
-// or one whose version the source does not tell, is fetched afresh from its first byte,
-// never spliced. It continues only from a partial file long enough for every byte the
-// control file counts as done (a control file saved ahead of its data, as by a power
-// loss, is fetched afresh), and a transfer completes only with a file of exactly the
-// total size (else ERROR_INCOMPLETE_FILE). A control file a full disk has cut is made
-// whole again from the last whole copy the engine saw of it (in this process), else the
-// file is fetched afresh. Only regular files of this user are written or gone on from;
-// a file swapped for another while aria2 writes it fails the transfer
-// (ERROR_UNSAFE_FILE).
-// The engine never renames the file itself: the caller gives it its final name with
+// folder local_file names when only this user can write it, else this user's own folder
+// of unfinished downloads in the cache ($XDG_CACHE_HOME, else ~/.cache, then
+// "zuvo/unfinished" and the folder's absolute path; made with mode 0700), which is also
+// where downloads into a drive whose mount decides every mode (NTFS, exFAT) go. The
+// folder is opened once per transfer and aria2 reaches the work folder only through
+// that descriptor, so nothing outside the folder is ever written: not through a link
+// another user plants in a shared folder under any name the download uses, nor through
+// a folder swapped on the way to it. A top folder in the cache that is anything but
+// this user's own, closed to others, fails the transfer (ERROR_UNSAFE_FILE); it is
+// never followed or used. The files stay when the transfer is paused, cancelled, fails
+// or the process ends (until remove_partial_files), and a new transfer of the same
+// address into the same local file, in this or a later run, continues from them, but
+// only when the source's answer shows the same version of the file again (and every
+// HTTP range asks for that version with If-Range): a changed file, or one whose version
+// the source does not tell, is fetched afresh from its first byte, never spliced. It
+// continues only from a partial file long enough for every byte the control file counts
+// as done (a control file saved ahead of its data, as by a power loss, is fetched
+// afresh), and a transfer completes only with a file of exactly the total size (else
+// ERROR_INCOMPLETE_FILE). A control file a full disk has cut is made whole again from
+// the last whole copy the engine saw of it (in this process), else the file is fetched
+// afresh. Only regular files of this user are written or gone on from; a file swapped
+// for another while aria2 writes it fails the transfer (ERROR_UNSAFE_FILE).
+// The engine never places the file itself: the caller gives it its final name with
 // move_finished_file once EVENT_ENDED reports success. A local file belongs to one job
 // at a time: to the job whose transfer of it began last, for as long as that job may
 // come back to it (also while it is paused or after its transfer failed), until the
 // transfer completes, the job cancels or is destroyed, or the file is removed
 // (remove_partial_files). A start of a file another job holds fails at once
-// (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file nobody holds
-// waits for an earlier transfer of it that is still stopping to let go. The engine's
-// hold on files ends with shut_down(). Sizes are 64-bit.
+// (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file nobody
+// holds waits for an earlier transfer of it that is still stopping to let go. The
+// engine's hold on files ends with shut_down(). Sizes are 64-bit.
 // Only http://, https:// and ftp:// addresses are accepted.
 //
 // Job operations run on the UI thread (or any one thread per job); the queries may
@@ -65,6 +66,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -109,6 +111,9 @@ inline constexpr int ERROR_AUTH = 24;
 inline constexpr int ERROR_UNSAFE_FILE = 100;
 inline constexpr int ERROR_REDIRECT_REFUSED = 101;
 inline constexpr int ERROR_INCOMPLETE_FILE = 102;
+// The engine's too: a file or folder could not be made or written for lack of the right
+// to (also on a read-only disk).
+inline constexpr int ERROR_NO_PERMISSION = 103;
 
 // (event, pointer, value, second value, task handle) -> answer. The answer is ignored
 // (events are delivered after the fact, on the UI thread).
@@ -189,18 +194,29 @@ class Job {
   std::shared_ptr<State> state_;
 };
 
+// What became of a finished file: placed at path (error 0), or not, and why: an error
+// code above (ERROR_NO_SPACE, ERROR_NO_PERMISSION, ERROR_FILE_EXISTS when every name is
+// taken, ...). A file not placed stays where the engine kept it, whole.
+struct Placement {
+  std::string path;
+  int error = 0;
+};
+
 // Gives the finished file of the transfer of local_file (once EVENT_ENDED reported
 // success) its final name in local_file's folder: the first of name_for(0), name_for(1),
-// ... name_for(last_number) that is free there, never replacing an existing file and
-// never moving a link, from wherever the engine kept it. The path it now has; nothing
-// when it could not be moved (it stays, and a later call may try again).
-std::optional<std::string> move_finished_file(const std::string& local_file,
-                                              const std::function<std::string(int number)>& name_for,
-                                              int last_number);
+// ... name_for(last_number) that is free there, never replacing an existing entry and
+// never moving or writing through a link, from wherever the engine kept it. Where the
+// engine kept it on another file system (the cache, for a drive of another disk), its
+// bytes are copied into a file made afresh under that name and flushed to the disk
+// before the kept file goes: that takes as long as writing the file does, so call it
+// from a worker thread; asking stop ends a copy between two of its blocks, leaving
+// nothing under the new name. A file not placed stays, and a later call may try again.
+Placement move_finished_file(const std::string& local_file, const std::function<std::string(int number)>& name_for,
+                             int last_number, std::stop_token stop = {});
 
 // Removes a transfer's file, its control file and its validators, for a download the
-// user deletes, wherever they are (in the folder itself or its private folder, also
-// where an older run kept them); the file then belongs to no job. A stopped transfer
+// user deletes, from its work folder (the folder itself, or the user's folder of
+// unfinished downloads); the file then belongs to no job. A stopped transfer
 // lets go of its file only some time after pause() or cancel() return: aria2 then
 // writes the control file once more (and what it still had of the file), so removing
 // them at once would leave them behind.

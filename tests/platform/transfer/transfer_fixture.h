@@ -101,6 +101,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
 }
 
 
+inline constexpr std::string_view OURS = "a file of ours, outside the download folder";
+
 class TransferTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,12 +111,44 @@ class TransferTest : public ::testing::Test {
     std::string pattern = (base / "transfer_test.XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
+    // The user's cache, where the engine keeps what it fetches for folders others may
+    // write, is the test's own.
+    setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   }
   void TearDown() override {
     shut_down();
     win::shutdown();
+    unsetenv("XDG_CACHE_HOME");
     std::error_code ec;
     fs::remove_all(dir, ec);
+  }
+
+  // Puts a link to target at `at`, in place of whatever is there, in one step (as a
+  // user who may write the folder can).
+  static void plant_link(const fs::path& target, const fs::path& at) {
+    const fs::path scratch = at.string() + ".planting";
+    fs::create_symlink(target, scratch);
+    fs::rename(scratch, at);
+  }
+  // A file outside every download folder, for links to point at.
+  fs::path victim(const std::string& name) {
+    const fs::path file = dir / name;
+    write_file(file, std::string(OURS));
+    return file;
+  }
+  // A latch file the server's held answers wait for ("&hold="): they go out once it is
+  // removed.
+  fs::path latch(const std::string& name) {
+    const fs::path file = dir / ("latch-" + name);
+    write_file(file, "held");
+    return file;
+  }
+  // The finished file of the transfer p, given its name in its folder ("n name" when
+  // that is taken): its path, or empty when it could not be moved.
+  static std::string finish(const Params& p, const std::string& name) {
+    const Placement placed =
+        move_finished_file(p.local_file, [&](int n) { return n == 0 ? name : std::to_string(n) + " " + name; }, 9);
+    return placed.error == 0 ? placed.path : std::string();
   }
 
   Params params_for(const std::string& url, const std::string& name, Events& events) {

@@ -1,6 +1,7 @@
-// Where the engine keeps a transfer's files: in a folder other users may write, links
-// planted under any name aria2 opens are never written through, a transfer goes on
-// across runs, and a control file saved ahead of its data is never taken for the data.
+// Where the engine keeps a transfer's files: for a folder other users may write, in the
+// user's own folder of unfinished downloads, so links planted in the folder under any
+// name the download uses are never written through; a transfer goes on across runs, and
+// a control file saved ahead of its data is never taken for the data.
 #include "platform/transfer/transfer.h"
 
 #include "transfer_fixture.h"
@@ -20,8 +21,6 @@
 namespace transfer {
 namespace {
 
-constexpr std::string_view OURS = "a file of ours, outside the download folder";
-
 class TransferFolderTest : public TransferTest {
  protected:
   // A folder of the test's, dir / name, with mode (0777, or the sticky 01777 of a
@@ -32,41 +31,18 @@ class TransferFolderTest : public TransferTest {
     chmod(folder.c_str(), mode);
     return folder;
   }
-  static fs::path private_folder(const fs::path& folder) {
-    return folder / (".zuvo-partial-" + std::to_string(geteuid()));
-  }
-  // Puts a link to target at `at`, in place of whatever is there, in one step (as a
-  // user who may write the folder can).
-  static void plant_link(const fs::path& target, const fs::path& at) {
-    const fs::path scratch = at.string() + ".planting";
-    fs::create_symlink(target, scratch);
-    fs::rename(scratch, at);
-  }
-  // A file outside every download folder, for links to point at.
-  fs::path victim(const std::string& name) {
-    const fs::path file = dir / name;
-    write_file(file, std::string(OURS));
-    return file;
-  }
-  // The finished file of the transfer p, given its name in its folder: its path, or
-  // empty when it could not be moved.
-  static std::string finish(const Params& p, const std::string& name) {
-    return move_finished_file(p.local_file, [&](int n) { return n == 0 ? name : std::to_string(n) + " " + name; }, 9)
-        .value_or("");
-  }
-  // A latch file the server's held answers wait for ("&hold="): they go out once it is
-  // removed.
-  fs::path latch(const std::string& name) {
-    const fs::path file = dir / ("latch-" + name);
-    write_file(file, "held");
-    return file;
+  // Where the engine keeps what it fetches for the folder: the folder of the same path
+  // in the user's folder of unfinished downloads, whose top is the user's own.
+  fs::path unfinished_top() const { return dir / "cache" / "zuvo"; }
+  fs::path unfinished_folder(const fs::path& folder) const {
+    return dir / "cache" / "zuvo" / "unfinished" / folder.relative_path();
   }
 };
 
 // A link planted in a folder others may write, after the engine prepared the transfer's
 // files and while the server holds its answer (so before aria2 opens anything), under
-// the name of the partial file, of the control file or of the control file's scratch
-// name (which aria2 saves through every second while the download runs). The victim
+// the name the partial file, the control file or the control file's scratch name
+// (which aria2 saves through every second while the download runs) would have there. The victim
 // outside the folder stays as it was, and the download completes with the server's
 // bytes, its file then taking its name in the folder.
 TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
@@ -109,9 +85,9 @@ TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
 }
 
 // The same as a race: a link planted 0 to 3 ms after the transfer's first file (its
-// validators) appears, in the folder itself or its private folder, at the partial
-// file's name and at the control file's scratch name, try after try against a fast
-// server. Not one try may write through a link.
+// validators) appears, in the folder itself or where the engine keeps the files, at the
+// partial file's name and at the control file's scratch name, try after try against a
+// fast server. Not one try may write through a link.
 TEST_F(TransferFolderTest, ALinkPlantedAsTheFilesAppearIsNeverWrittenThrough) {
   constexpr int TRIES = 200;
   const std::int64_t size = 256 * 1024;
@@ -129,7 +105,7 @@ TEST_F(TransferFolderTest, ALinkPlantedAsTheFilesAppearIsNeverWrittenThrough) {
     std::atomic<bool> stop{false};
     std::thread attacker([&] {
       const std::string validators = name + ".tmp.zuvo";
-      while (!stop && !fs::exists(folder / validators) && !fs::exists(private_folder(folder) / validators)) {
+      while (!stop && !fs::exists(folder / validators) && !fs::exists(unfinished_folder(folder) / validators)) {
         std::this_thread::yield();
       }
       if (stop) return;
@@ -155,8 +131,9 @@ TEST_F(TransferFolderTest, ALinkPlantedAsTheFilesAppearIsNeverWrittenThrough) {
 }
 
 // A transfer into a folder others may write, stopped as the program ends, goes on in
-// the next run from what arrived: the new engine finds its private folder again. Nothing
-// of the transfer lies in the shared folder itself, where a link could take its place.
+// the next run from what arrived: the new engine finds its files in the user's folder of
+// unfinished downloads again. Nothing of the transfer lies in the shared folder itself,
+// where a link could take its place.
 TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
   const std::int64_t size = 3 * MIB;
   int seed = 400;
@@ -172,11 +149,10 @@ TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
     ASSERT_TRUE(job->start(p));
     ASSERT_TRUE(eventually([&] { return job->bytes_done() > MIB; }, 60s));
     shut_down();
-    std::vector<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{private_folder(folder).filename().string()});
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_TRUE(fs::exists(unfinished_folder(folder) / "song.mp3.tmp.aria2"));
     struct stat own {};
-    ASSERT_EQ(lstat(private_folder(folder).c_str(), &own), 0);
+    ASSERT_EQ(lstat(unfinished_top().c_str(), &own), 0);
     EXPECT_TRUE(S_ISDIR(own.st_mode));
     EXPECT_EQ(own.st_mode & 07777, 0700u);
     EXPECT_EQ(own.st_uid, geteuid());
@@ -193,8 +169,8 @@ TEST_F(TransferFolderTest, ATransferInASharedFolderGoesOnInTheNextRun) {
   }
 }
 
-// In a shared folder the kept version lives in the private folder, and the source is
-// asked about that one: paused, the server changes its file; its HEAD still names the
+// For a shared folder the kept version lives in the user's folder of unfinished
+// downloads, and the source is asked about that one: paused, the server changes its file; its HEAD still names the
 // old one (a cache in front) and it sends ranges of the new one in spite of If-Range.
 TEST_F(TransferFolderTest, AFileChangedWhilePausedInASharedFolderIsFetchedAfresh) {
   const std::int64_t size = 4 * MIB;
@@ -219,18 +195,18 @@ TEST_F(TransferFolderTest, AFileChangedWhilePausedInASharedFolderIsFetchedAfresh
   EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed + 1000)) << "the new file whole, never a mix";
 }
 
-// The private folder's name in a shared folder, taken by something else before the
-// transfer: never followed, never used; the transfer fails as unsafe, and what is there
-// stays as it was.
-TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer) {
-  enum class Taken { LinkToAFolder, FolderOfAnotherUser, FolderOthersMayEnter, File };
+// The top of the user's folder of unfinished downloads, taken by something else before
+// the transfer: never followed, never used; the transfer fails as unsafe, and what is
+// there stays as it was.
+TEST_F(TransferFolderTest, AnUnfinishedDownloadsFolderTakenByAnythingElseFailsTheTransfer) {
+  enum class Taken { LinkToAFolder, FolderOfAnotherUser, FolderOthersMayWrite, File };
   const struct {
     const char* what;
     Taken taken;
   } cases[] = {
       {"a link to a folder", Taken::LinkToAFolder},
       {"a folder of another user", Taken::FolderOfAnotherUser},
-      {"a folder of ours that others may enter", Taken::FolderOthersMayEnter},
+      {"a folder of ours that others may write", Taken::FolderOthersMayWrite},
       {"a file", Taken::File},
   };
   int seed = 500;
@@ -240,7 +216,8 @@ TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer
     const fs::path folder = folder_with_mode("taken" + std::to_string(seed), 01777);
     const fs::path elsewhere = dir / ("elsewhere" + std::to_string(seed));
     fs::create_directory(elsewhere);
-    const fs::path name = private_folder(folder);
+    const fs::path name = unfinished_top();
+    fs::create_directories(name.parent_path());
     switch (c.taken) {
       case Taken::LinkToAFolder:
         fs::create_directory_symlink(elsewhere, name);
@@ -250,9 +227,9 @@ TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer
         chmod(name.c_str(), 0700);
         ASSERT_EQ(chown(name.c_str(), geteuid() + 1, getegid()), 0) << "needs the right to give a file away";
         break;
-      case Taken::FolderOthersMayEnter:
+      case Taken::FolderOthersMayWrite:
         fs::create_directory(name);
-        chmod(name.c_str(), 0755);
+        chmod(name.c_str(), 0777);
         break;
       case Taken::File:
         write_file(name, "a file");
@@ -279,6 +256,7 @@ TEST_F(TransferFolderTest, APrivateFolderNameTakenByAnythingElseFailsTheTransfer
       EXPECT_TRUE(fs::is_empty(name));
     }
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "song.mp3.tmp")));
+    fs::remove_all(name);  // a link as a link
   }
 }
 

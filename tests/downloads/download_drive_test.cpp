@@ -1,0 +1,163 @@
+// Download tasks into folders on other drives: NTFS and exFAT mounted with their default
+// options (every folder shows mode 777), where a song downloads, pauses and goes on, also
+// in the next run; and full or read-only disks, where the row says why and nothing
+// already downloaded is lost.
+#include "downloads/download_tasks.h"
+#include "downloads_fixture.h"
+#include "platform/transfer/transfer.h"
+#include "support/message_box_answer.h"
+#include "support/mounted_image.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace downloads;
+using namespace downloads_test;
+using test_support::MountedImage;
+
+// The names in a folder, in order.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DriveTasksTest : public DownloadsTest {
+ protected:
+  void TearDown() override {
+    // Nothing of the program may hold a mount open when it goes.
+    release_all_tasks();
+    transfer::shut_down();
+    mounts_.clear();
+    DownloadsTest::TearDown();
+  }
+  // A file system of the kind mounted in a folder of the test's own; its path, empty
+  // (and the test skipped) when the machine does not allow it.
+  fs::path mount(MountedImage::Kind kind, int megabytes = 64) {
+    const fs::path at = scratch_ / ("fs" + std::to_string(mounts_.size()));
+    fs::create_directory(at);
+    mounts_.push_back(std::make_unique<MountedImage>(kind, at, megabytes));
+    return mounts_.back()->path();
+  }
+  const MountedImage& last_mount() const { return *mounts_.back(); }
+  // Deletes the task of row 1, keeping its files, and lets the engine end: what quitting
+  // the program does to an unfinished download.
+  void quit() {
+    {
+      test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
+      select(1);
+      delete_selected_task();
+    }
+    ASSERT_TRUE(g_download_tasks.empty());
+    transfer::shut_down();
+  }
+
+  std::vector<std::unique_ptr<MountedImage>> mounts_;
+};
+
+class DriveKindTasksTest : public DriveTasksTest, public ::testing::WithParamInterface<MountedImage::Kind> {};
+
+INSTANTIATE_TEST_SUITE_P(Drives, DriveKindTasksTest,
+                         ::testing::Values(MountedImage::Kind::Ntfs, MountedImage::Kind::Exfat),
+                         [](const auto& info) { return std::string(MountedImage::name(info.param)); });
+
+// 下载 into a folder of the drive, 暂停 and 开始, then quit halfway, start again and
+// download the same song into the same folder: it goes on from what had arrived and
+// ends with the server's bytes under the song's name, and nothing else in the folder.
+TEST_P(DriveKindTasksTest, ASongDownloadsPausesAndGoesOnInTheNextRun) {
+  const fs::path drive = mount(GetParam());
+  if (drive.empty()) GTEST_SKIP() << last_mount().why_not();
+  const fs::path music = drive / "music";
+  fs::create_directory(music);
+  constexpr std::int64_t SIZE = 3 << 20;
+  const std::string key = std::string("drive-") + MountedImage::name(GetParam());
+  const std::string name = "歌手 - 歌.mp3";
+
+  add_download_task(data_url(SIZE, 9, key, "&rate=2097152"), music.string() + "/", name);
+  ASSERT_TRUE(test_support::eventually(
+      [] { return task(1).job->bytes_done() > (256 << 10) || task(1).state != TASK_STATE_RUNNING; }));
+  ASSERT_EQ(task(1).state, TASK_STATE_RUNNING) << cell(1, COLUMN_PROGRESS);
+  select(1);
+  pause_selected_task();
+  ASSERT_EQ(task(1).state, TASK_STATE_PAUSED);
+  ASSERT_TRUE(test_support::eventually([] { return !transfer::partial_files_in_use(task(1).params.local_file); }));
+  resume_selected_task();
+  ASSERT_EQ(task(1).state, TASK_STATE_RUNNING);
+  ASSERT_TRUE(test_support::eventually(
+      [] { return task(1).job->bytes_done() > (1 << 20) || task(1).state != TASK_STATE_RUNNING; }));
+  ASSERT_EQ(task(1).state, TASK_STATE_RUNNING) << cell(1, COLUMN_PROGRESS);
+  quit();
+
+  add_download_task(data_url(SIZE, 9, key), music.string() + "/", name);
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED)) << cell(1, COLUMN_PROGRESS);
+  EXPECT_EQ(task(1).final_path, (music / name).string());
+  EXPECT_TRUE(read_file(music / name) == data_bytes(SIZE, 9));
+  EXPECT_EQ(names_in(music), std::vector<std::string>{name});
+  const std::vector<long long> starts = range_starts(key);
+  ASSERT_FALSE(starts.empty());
+  EXPECT_GE(starts.back(), 1 << 20) << "it went on from the bytes that had arrived";
+}
+
+// A disk that is full or read-only, where the download is kept while it runs or where it
+// is to go: the row says so, and once there is room (or the disk is writable again) 开始
+// goes on from what had arrived, or places the finished file, which ends whole.
+TEST_F(DriveTasksTest, AFullOrReadOnlyDiskSaysSoAndLosesNothing) {
+  enum class Place { WhileItRuns, WhereItGoes };
+  const struct {
+    const char* what;
+    Place place;
+    const char* options;  // of the disk's second mount, which makes it so
+    const char* reason;
+  } cases[] = {
+      {"the disk it is kept on while it runs is full", Place::WhileItRuns, "size=1M", "磁盘空间不足"},
+      {"the disk it goes to is full", Place::WhereItGoes, "size=1M", "磁盘空间不足"},
+      {"the disk it is kept on while it runs is read-only", Place::WhileItRuns, "ro", "没有写入权限"},
+      {"the disk it goes to is read-only", Place::WhereItGoes, "ro", "没有写入权限"},
+  };
+  constexpr std::int64_t SIZE = 2 << 20;
+  int seed = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++seed;
+    // A disk of its own for the user's cache, and a shared folder on another: what the
+    // download fetches is kept in the cache, then copied into the folder.
+    const fs::path cache = mount(MountedImage::Kind::Tmpfs, 16);
+    if (cache.empty()) GTEST_SKIP() << last_mount().why_not();
+    const MountedImage& cache_disk = last_mount();
+    const fs::path shared = mount(MountedImage::Kind::Tmpfs, 16);
+    const MountedImage& shared_disk = last_mount();
+    ASSERT_FALSE(shared.empty());
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const MountedImage& broken = c.place == Place::WhileItRuns ? cache_disk : shared_disk;
+    ASSERT_EQ(broken.remount(c.options), "");
+
+    add_download_task(data_url(SIZE, seed, "disk" + std::to_string(seed)), shared.string() + "/", "song.mp3");
+    ASSERT_TRUE(eventually_state(1, TASK_STATE_FAILED));
+    EXPECT_EQ(cell(1, COLUMN_PROGRESS), c.reason);
+    EXPECT_EQ(names_in(shared), std::vector<std::string>{}) << "nothing of a file cut short is left";
+
+    ASSERT_EQ(broken.remount("rw,size=16M"), "");
+    select(1);
+    resume_selected_task();
+    ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED)) << cell(1, COLUMN_PROGRESS);
+    EXPECT_TRUE(read_file(shared / "song.mp3") == data_bytes(SIZE, seed));
+    EXPECT_EQ(names_in(shared), std::vector<std::string>{"song.mp3"});
+
+    test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
+    select(1);
+    delete_selected_task();
+    transfer::shut_down();
+    mounts_.clear();
+  }
+}
+
+}  // namespace

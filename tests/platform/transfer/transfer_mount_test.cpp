@@ -1,0 +1,278 @@
+// Downloads into folders on the drives people keep music on: NTFS (ntfs-3g) and exFAT
+// (exfat-fuse) mounted with their default options, where every folder shows mode 777
+// whatever is asked and no folder can be made private. A download there finishes with
+// the server's bytes and goes on in the next run; on NTFS, where anyone may make links,
+// no link planted under any name the download uses is ever written through.
+#include "platform/transfer/transfer.h"
+#include "platform/transfer/work_folder.h"
+
+#include "support/mounted_image.h"
+#include "transfer_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <random>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace transfer {
+namespace {
+
+using test_support::MountedImage;
+
+class TransferMountTest : public TransferTest, public ::testing::WithParamInterface<MountedImage::Kind> {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    fs::create_directory(dir / "fs");
+    mount_ = std::make_unique<MountedImage>(GetParam(), dir / "fs");
+    if (mount_->path().empty()) GTEST_SKIP() << mount_->why_not();
+    music = mount_->path() / "music";
+    fs::create_directory(music);
+  }
+  void TearDown() override {
+    // The engine holds the folders it wrote open until it ends.
+    shut_down();
+    mount_.reset();
+    TransferTest::TearDown();
+  }
+
+  // The names in a folder, in order.
+  static std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::unique_ptr<MountedImage> mount_;
+  fs::path music;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drives, TransferMountTest,
+                         ::testing::Values(MountedImage::Kind::Ntfs, MountedImage::Kind::Exfat),
+                         [](const auto& info) { return std::string(MountedImage::name(info.param)); });
+
+TEST_P(TransferMountTest, ADownloadFinishesWithTheServersBytes) {
+  const std::int64_t size = 3 * MIB + 777;
+  Events events;
+  Params p = params_for(data_url(size, 11, "whole"), "", events);
+  p.local_file = (music / "song.mp3.tmp").string();
+  p.connections = 4;
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, size);
+  const std::string finished = finish(p, "song.mp3");
+  EXPECT_EQ(finished, (music / "song.mp3").string());
+  EXPECT_EQ(sha256_of(finished), digest(size, 11));
+  EXPECT_EQ(names_in(music), std::vector<std::string>{"song.mp3"}) << "nothing else is left in the folder";
+}
+
+// Stopped as the program ends, the transfer goes on in the next run from the bytes that
+// had arrived, and then finishes exactly.
+TEST_P(TransferMountTest, ATransferGoesOnInTheNextRun) {
+  const std::int64_t size = 3 * MIB;
+  const std::string key = std::string("next-run-") + MountedImage::name(GetParam());
+  Events events;
+  Params p = params_for(data_url(size, 12, key, "&rate=1048576"), "", events);
+  p.local_file = (music / "song.mp3.tmp").string();
+  auto job = std::make_unique<Job>();
+  ASSERT_TRUE(job->start(p));
+  ASSERT_TRUE(eventually([&] { return job->bytes_done() > MIB || events.over(); }, 60s));
+  ASSERT_FALSE(events.over()) << "failed with " << events.failure();
+  shut_down();
+
+  job = std::make_unique<Job>();
+  p.url = data_url(size, 12, key);
+  ASSERT_TRUE(job->start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  ASSERT_TRUE(events.completed()) << "failed with " << events.failure();
+  EXPECT_EQ(events.count(EVENT_FILE_EXISTS), 0);
+  EXPECT_GE(range_start(download_ranges(key).back()), MIB) << "it went on from the bytes that had arrived";
+  EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, 12));
+}
+
+// ---- NTFS: anyone may make links there ---------------------------------------------------
+
+class NtfsLinksTest : public TransferMountTest {};
+
+INSTANTIATE_TEST_SUITE_P(Drives, NtfsLinksTest, ::testing::Values(MountedImage::Kind::Ntfs),
+                         [](const auto& info) { return std::string(MountedImage::name(info.param)); });
+
+// Links planted after the engine made its checks and while the server holds its answer
+// (so before anything is written), under every name the download uses in the folder
+// and under the final name. The victim outside the drive stays as it was; the download
+// completes with the server's bytes and takes the first free name.
+TEST_P(NtfsLinksTest, LinksPlantedAfterTheChecksAreNeverWrittenThrough) {
+  const struct {
+    const char* planted;  // after "song.mp3"
+    const char* finished_as;
+  } cases[] = {
+      {".tmp", "song.mp3"},
+      {".tmp.aria2", "song.mp3"},
+      {".tmp.aria2__temp", "song.mp3"},
+      {".tmp.zuvo", "song.mp3"},
+      {"", "1 song.mp3"},
+  };
+  const std::int64_t size = 2 * MIB + 4321;
+  int seed = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.planted);
+    ++seed;
+    const std::string key = "planted" + std::to_string(seed);
+    const fs::path folder = music / key;
+    fs::create_directory(folder);
+    const fs::path target = victim("victim" + std::to_string(seed));
+    const fs::path held = latch(key);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&rate=1048576&hold=" + held.string()), "", events);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    ASSERT_TRUE(eventually([&] { return !ranges(key).empty() || events.over(); }, 60s));
+    ASSERT_FALSE(events.over()) << "failed with " << events.failure();
+    const fs::path at = folder / (std::string("song.mp3") + c.planted);
+    plant_link(target, at);
+    fs::remove(held);
+
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, size);
+    const std::string finished = finish(p, "song.mp3");
+    EXPECT_TRUE(read_file(target) == OURS) << fs::file_size(target) << " bytes";
+    EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
+    EXPECT_EQ(finished, (folder / c.finished_as).string());
+    EXPECT_EQ(sha256_of(finished), digest(size, seed));
+  }
+}
+
+// The same as a race: links planted 0 to 3 ms after the transfer's first file (its
+// validators) appears, at the partial file's name, the control file's scratch name and
+// the final name, try after try against a fast server; each finished file is then
+// placed. Not one try may write through a link.
+TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
+  constexpr int TRIES = 200;
+  const std::int64_t size = 256 * 1024;
+  const fs::path target = victim("race victim");
+  const std::string expected = digest(size, 30);
+  // Wherever the engine keeps the files of this folder, it writes the validators first.
+  const fs::path kept = dir / "cache" / "zuvo" / "unfinished" / music.relative_path();
+  const auto validators_written = [&](const std::string& validators) {
+    return fs::exists(kept / validators) || fs::exists(music / validators);
+  };
+  std::mt19937 random(12345);
+  int written_through = 0;
+  int completed = 0;
+  int placed = 0;
+  for (int i = 0; i < TRIES; ++i) {
+    const std::string name = "song" + std::to_string(i) + ".mp3";
+    Events events;
+    Params p = params_for(data_url(size, 30, "race"), "", events);
+    p.local_file = (music / (name + ".tmp")).string();
+    const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+    std::atomic<bool> stop{false};
+    std::thread attacker([&] {
+      while (!stop && !validators_written(name + ".tmp.zuvo")) std::this_thread::yield();
+      if (stop) return;
+      // The delay spreads the links over the moments around aria2's first open.
+      std::this_thread::sleep_for(delay);
+      plant_link(target, music / (name + ".tmp"));
+      plant_link(target, music / (name + ".tmp.aria2__temp"));
+      plant_link(target, music / name);
+    });
+    Job job;
+    const bool started = job.start(p);
+    const bool over = started && eventually([&] { return events.over(); }, 60s);
+    stop = true;
+    attacker.join();
+    ASSERT_TRUE(over) << "try " << i;
+    completed += events.completed();
+    if (events.completed()) placed += sha256_of(finish(p, name)) == expected;
+    if (read_file(target) != OURS) {
+      ++written_through;
+      write_file(target, std::string(OURS));
+    }
+  }
+  EXPECT_EQ(written_through, 0) << "of " << TRIES << " tries";
+  EXPECT_EQ(completed, TRIES);
+  EXPECT_EQ(placed, TRIES);
+}
+
+// ---- Placing a finished file onto another disk ------------------------------------------
+
+class PlaceOntoAnotherDiskTest : public TransferTest {
+ protected:
+  static int open_folder(const fs::path& folder) { return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+};
+
+// The finished file is copied into a file made afresh under the first free name; a name
+// taken by a file or by a link is passed over (the link never written through), and a
+// copy stopped on the way leaves nothing under the new name and the kept file whole.
+TEST_F(PlaceOntoAnotherDiskTest, ACopyTakesOnlyAFreeNameAndLeavesNothingWhenCutShort) {
+  fs::create_directory(dir / "fs");
+  MountedImage disk(MountedImage::Kind::Tmpfs, dir / "fs", 16);
+  if (disk.path().empty()) GTEST_SKIP() << disk.why_not();
+  enum class Taken { Nothing, ByAFile, ByALink, StoppedOnTheWay };
+  const struct {
+    const char* what;
+    Taken taken;
+    const char* placed_as;  // empty: not placed
+  } cases[] = {
+      {"a free name", Taken::Nothing, "song.mp3"},
+      {"a name taken by a file", Taken::ByAFile, "1 song.mp3"},
+      {"a name taken by a link", Taken::ByALink, "1 song.mp3"},
+      {"a copy stopped on the way", Taken::StoppedOnTheWay, ""},
+  };
+  std::string bytes(5 * MIB + 123, 'x');
+  for (std::size_t i = 0; i < bytes.size(); i += 4096) bytes[i] = static_cast<char>(i / 4096);
+  const fs::path kept = dir / "kept";
+  fs::create_directory(kept);
+  const fs::path target = victim("victim");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path to = disk.path() / "to";
+    fs::create_directory(to);
+    write_file(kept / "song.mp3.tmp", bytes);
+    if (c.taken == Taken::ByAFile) write_file(to / "song.mp3", "theirs");
+    if (c.taken == Taken::ByALink) fs::create_symlink(target, to / "song.mp3");
+    std::stop_source stop;
+    if (c.taken == Taken::StoppedOnTheWay) stop.request_stop();
+    const int from_dir = open_folder(kept);
+    const int to_dir = open_folder(to);
+    const auto name_for = [](int n) { return n == 0 ? std::string("song.mp3") : std::to_string(n) + " song.mp3"; };
+    const Placement placed = place_to_free_name(from_dir, "song.mp3.tmp", to_dir, name_for, 9, stop.get_token());
+    ::close(from_dir);
+    ::close(to_dir);
+    EXPECT_TRUE(read_file(target) == OURS);
+    if (*c.placed_as != 0) {
+      ASSERT_EQ(placed.error, 0);
+      EXPECT_EQ(placed.path, c.placed_as);
+      EXPECT_TRUE(read_file(to / c.placed_as) == bytes);
+      EXPECT_FALSE(fs::exists(kept / "song.mp3.tmp")) << "the kept file goes once the copy is on the disk";
+    } else {
+      EXPECT_NE(placed.error, 0);
+      EXPECT_TRUE(fs::is_empty(to)) << "nothing of a copy cut short is left";
+      EXPECT_TRUE(read_file(kept / "song.mp3.tmp") == bytes) << "the kept file stays whole";
+    }
+    if (c.taken == Taken::ByAFile) {
+      EXPECT_EQ(read_file(to / "song.mp3"), "theirs");
+    }
+    if (c.taken == Taken::ByALink) {
+      EXPECT_TRUE(fs::is_symlink(to / "song.mp3"));
+    }
+    fs::remove_all(to);
+    fs::remove_all(kept / "song.mp3.tmp");
+  }
+}
+
+}  // namespace
+}  // namespace transfer
