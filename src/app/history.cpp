@@ -6,6 +6,7 @@
 #include "app/playback.h"
 #include "app/workers.h"
 #include "platform/shell/shell.h"
+#include "platform/win/thread_check.h"
 #include "platform/win/win.h"
 #include "ui_controls/message_box.h"
 #include "ui_core/framework.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <system_error>
 #include <vector>
@@ -88,6 +90,16 @@ ui::ListViewRow history_row(int number, HistoryRecord record) {
   row.texts.push_back(std::move(record.cover_url));
   row.texts.push_back(std::move(record.date));
   return row;
+}
+
+// A load's worker: the records as the list's rows numbered from `first`, their fields
+// moved into the cells.
+std::vector<ui::ListViewRow> history_rows(int first, std::span<HistoryRecord> records) {
+  win::assert_off_ui_thread("building history rows");
+  std::vector<ui::ListViewRow> rows;
+  rows.reserve(records.size());
+  for (HistoryRecord& record : records) rows.push_back(history_row(first++, std::move(record)));
+  return rows;
 }
 
 // UI thread: the record as the list's next row, numbered after the rows it has.
@@ -225,13 +237,13 @@ void run_load(std::uint64_t load, std::stop_token stop) {
   }
   const auto flow = std::make_shared<LoadFlow>();
   std::vector<HistoryRecord> records;
-  int number = 0;  // the list is emptied when the load starts
+  int rows_read = 0;  // the list is emptied when the load starts
   while (reader->next(records, LOAD_BLOCK_BYTES)) {
     for (std::size_t at = 0; at < records.size(); at += LOAD_ROWS_PER_STEP) {
-      const std::size_t end = std::min(records.size(), at + LOAD_ROWS_PER_STEP);
-      std::vector<ui::ListViewRow> rows;
-      rows.reserve(end - at);
-      for (std::size_t i = at; i < end; ++i) rows.push_back(history_row(++number, std::move(records[i])));
+      const std::span<HistoryRecord> step =
+          std::span(records).subspan(at, std::min(records.size() - at, LOAD_ROWS_PER_STEP));
+      std::vector<ui::ListViewRow> rows = history_rows(rows_read + 1, step);
+      rows_read += static_cast<int>(step.size());
       auto place = [load, rows = std::move(rows)]() mutable { place_rows(load, std::move(rows)); };
       if (!post_load_step(load, flow, stop, std::move(place))) return;
     }

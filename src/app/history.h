@@ -46,8 +46,8 @@ void queue_history_record(const HistoryRecord& record);
 // the file left as it was, when it could not be (also when the file exists but cannot
 // be read, or a clearing came first).
 bool append_history_record(const HistoryRecord& record);
-// Not on the UI thread (it waits while another program holds the file's lock). The
-// records of the file, oldest first; a missing or unreadable file gives
+// Not on the UI thread (it waits while another program holds the file's lock; a
+// checking build aborts there). The records of the file, oldest first; a missing or unreadable file gives
 // none. The whole file is read: zero bytes are left out, and a record with missing
 // fields reads them as empty texts.
 std::vector<HistoryRecord> read_history_records();

@@ -3,6 +3,7 @@
 #include "platform/shell/write_all.h"
 #include "platform/text/encoding.h"
 #include "platform/win/stop_wait.h"
+#include "platform/win/thread_check.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -212,6 +213,8 @@ void remove_leftovers(const fs::path& folder) {
 }
 
 Reader::Reader(const std::string& path, std::stop_token stop) {
+  // It may wait for another program's append.
+  win::assert_off_ui_thread("opening the history file");
   fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd_ < 0) return;
   struct stat info {};
@@ -227,6 +230,7 @@ Reader::~Reader() {
 }
 
 bool Reader::next(std::vector<HistoryRecord>& records, std::size_t block_bytes) {
+  win::assert_off_ui_thread("reading the history file");
   if (fd_ < 0 || at_ >= end_) return false;
   std::string block = std::move(carry_);
   carry_.clear();

@@ -61,7 +61,8 @@ void remove_leftovers(const std::filesystem::path& folder);
 
 // Reads the records of the file as it was when opened, a block at a time. The whole
 // file is read: a damaged stretch (zero bytes, bytes that are no GB18030) does not end
-// the reading; its zero bytes are left out and its bad bytes read as U+FFFD.
+// the reading; its zero bytes are left out and its bad bytes read as U+FFFD. Never on
+// the UI thread (win::assert_off_ui_thread): a history may be millions of records.
 class Reader {
  public:
   // Opens the file; a missing or unreadable file reads as no records. Another process's

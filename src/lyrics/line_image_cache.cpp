@@ -7,6 +7,7 @@
 #include "gdiplus_wrappers/gdiplus_linear_gradient_brush.h"
 #include "gdiplus_wrappers/gdiplus_solid_brush.h"
 #include "gdiplus_wrappers/gdiplus_string_format.h"
+#include "platform/win/thread_check.h"
 
 #include <algorithm>
 
@@ -161,6 +162,8 @@ LineImageCache empty_line_images(const LrcTimeline& timeline) {
 
 int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
                        const std::function<bool()>& stopped, const LineImagesDone& line_done) {
+  // A long file's pictures take seconds to draw.
+  win::assert_off_ui_thread("drawing line pictures");
   TextRenderer renderer(style.font_name, style.font_size, gdip::FontStyle::Bold);
   const std::vector<gdip::Argb> highlight = opaque(style.highlight_colours), normal = opaque(style.normal_colours);
   const std::vector<float> highlight_positions = even_positions(highlight.size());

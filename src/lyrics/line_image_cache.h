@@ -79,14 +79,15 @@ using LineImagesDone = std::function<void(std::size_t line, LineImages images, i
 // each segment and ends the work early. The font is made and each text laid out once
 // for both colours. Returns how many pictures it rendered (two per segment it drew).
 //
-// Any thread: it draws into pictures of its own only (cairo image surfaces, pango
-// layouts on the calling thread's own font map), never into a window.
+// Any thread but the UI thread (win::assert_off_ui_thread): it draws into pictures of
+// its own only (cairo image surfaces, pango layouts on the calling thread's own font
+// map), never into a window, and a long file's pictures take seconds.
 int render_line_images(const LrcTimeline& timeline, const LineImageStyle& style,
                        const std::function<bool()>& stopped, const LineImagesDone& line_done);
 
 // Rebuilds the whole cache from the timeline at once: every picture made before is
-// destroyed and every line rendered as render_line_images does. Returns how many
-// pictures it rendered.
+// destroyed and every line rendered as render_line_images does (and on the threads it
+// may run on). Returns how many pictures it rendered.
 int build_line_images(const LrcTimeline& timeline, LineImageCache& cache, const LineImageStyle& style);
 
 // The PNG bytes of one text: drawn over its own copy in the shadow colour, blurred by

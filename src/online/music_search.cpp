@@ -7,6 +7,7 @@
 #include "platform/text/ascii.h"
 #include "platform/text/encoding.h"
 #include "platform/text/utf8.h"
+#include "platform/win/thread_check.h"
 
 #include <algorithm>
 #include <string>
@@ -193,6 +194,8 @@ std::string music_search_url(std::string_view keyword, int page) {
 }
 
 std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body) {
+  // A page may be tens of megabytes: reading it would stop the windows for seconds.
+  win::assert_off_ui_thread("parsing a catalogue page");
   // The page is text up to its first zero byte, UTF-8 when it is UTF-8, else GBK.
   body = body.substr(0, body.find('\0'));
   JsonDocument document;

@@ -43,4 +43,6 @@ std::string music_search_url(std::string_view keyword, int page);
 // member missing from it (or an element that is no object) reads as the empty text.
 // A page gives at most SEARCH_PAGE_SIZE songs, the most a request asks for: elements
 // beyond them are not read, so a page of millions of tiny elements costs no more rows.
+// Never on the UI thread (win::assert_off_ui_thread): a page may be as large as the
+// body cap, and reading it takes seconds.
 std::optional<std::vector<FoundSong>> parse_song_page(std::string_view body);

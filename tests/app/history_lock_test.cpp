@@ -189,7 +189,7 @@ TEST_F(HistoryLockTest, AClearRemovesEverySongPlayedBeforeItOnceTheLockIsFree) {
 
   other.release();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_EQ(app::read_history_records(), std::vector<HistoryRecord>{played("after")});
+  EXPECT_EQ(history_records(), std::vector<HistoryRecord>{played("after")});
   EXPECT_EQ(list_titles(), std::vector<std::string>{"after"});
 }
 
@@ -207,7 +207,7 @@ TEST_F(HistoryLockTest, TheLyricsSearchStartsWhileTheRecordWaits) {
 
   other.release();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_EQ(app::read_history_records(), std::vector<HistoryRecord>{played("song")});
+  EXPECT_EQ(history_records(), std::vector<HistoryRecord>{played("song")});
   EXPECT_EQ(list_titles(), std::vector<std::string>{"song"});
 }
 

@@ -88,7 +88,7 @@ TEST_F(HistoryTest, RecordsAreJoinedByCrLfOldestFirstWithNoneAfterTheLast) {
   const std::string bytes = file_bytes(path());
   EXPECT_EQ(bytes, first + "\r\n" + "b|\xB8\xE8\xCA\xD6" "b|http://media.test/b.mp3|http://cover.test/b.jpg|2015.11.3" +
                        "\r\n" + "c|\xB8\xE8\xCA\xD6" "c|http://media.test/c.mp3|http://cover.test/c.jpg|2015.11.3");
-  EXPECT_EQ(app::read_history_records(), (std::vector<HistoryRecord>{record("a"), record("b"), record("c")}));
+  EXPECT_EQ(history_records(), (std::vector<HistoryRecord>{record("a"), record("b"), record("c")}));
   // Nothing of the writes is left beside the file.
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(path()).parent_path()), fs::directory_iterator()), 1);
 }
@@ -98,7 +98,7 @@ TEST_F(HistoryTest, TitlesAreKeptWholeInGb18030AndSeparatorsBecomeBlanks) {
   HistoryRecord odd{"歌𠀀|x\r\ny", "a|b", "http://m.test/1|2", "http://c.test/\n", "2026.1.2"};
   ASSERT_TRUE(app::append_history_record(odd));
   EXPECT_EQ(file_bytes(path()), "\xB8\xE8\x95\x32\x82\x36 x  y|a b|http://m.test/1 2|http://c.test/ |2026.1.2");
-  EXPECT_EQ(app::read_history_records(),
+  EXPECT_EQ(history_records(),
             (std::vector<HistoryRecord>{{"歌𠀀 x  y", "a b", "http://m.test/1 2", "http://c.test/ ", "2026.1.2"}}));
 }
 
@@ -122,12 +122,12 @@ TEST_F(HistoryTest, OddFilesReadAsWholeRecords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_file(path(), c.bytes);
-    EXPECT_EQ(app::read_history_records(), c.records);
+    EXPECT_EQ(history_records(), c.records);
     reload_list();
     EXPECT_EQ(app::g_history_list->row_count(), static_cast<int>(c.records.size()));
   }
   fs::remove(path());
-  EXPECT_TRUE(app::read_history_records().empty());
+  EXPECT_TRUE(history_records().empty());
 }
 
 TEST_F(HistoryTest, AppendsFromManyThreadsAreAllKept) {
@@ -143,12 +143,12 @@ TEST_F(HistoryTest, AppendsFromManyThreadsAreAllKept) {
   }
   for (std::thread& thread : threads) thread.join();
   std::set<std::string> titles;
-  for (const HistoryRecord& r : app::read_history_records()) {
+  for (const HistoryRecord& r : history_records()) {
     EXPECT_EQ(r, record(r.title));
     titles.insert(r.title);
   }
   EXPECT_EQ(titles, expected);
-  EXPECT_EQ(app::read_history_records().size(), expected.size());
+  EXPECT_EQ(history_records().size(), expected.size());
 }
 
 TEST_F(HistoryTest, ListShowsTheFileAfterARestart) {
@@ -187,7 +187,7 @@ TEST_F(HistoryTest, LoadsAndAppendsTogetherShowTheFileOnceInItsOrder) {
   appender.join();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
   settle(50);
-  const std::vector<HistoryRecord> records = app::read_history_records();
+  const std::vector<HistoryRecord> records = history_records();
   ASSERT_EQ(records.size(), 3040u);
   std::vector<std::vector<std::string>> expected;
   for (std::size_t i = 0; i < records.size(); ++i) expected.push_back(row_of(int(i) + 1, records[i]));
@@ -246,7 +246,7 @@ TEST_F(HistoryTest, PlayingSearchResultsRecordsThemAndRefreshesTheList) {
   songs.selected_index(2);
   app::start_play_thread();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_EQ(app::read_history_records(), (std::vector<HistoryRecord>{first, second}));
+  EXPECT_EQ(history_records(), (std::vector<HistoryRecord>{first, second}));
   EXPECT_EQ(list_rows(), (std::vector<std::vector<std::string>>{row_of(1, first), row_of(2, second)}));
 }
 
@@ -340,7 +340,7 @@ TEST_F(HistoryTest, ClearingAsksFirstAndOnYesEmptiesFileAndList) {
   }
   // The next record makes the file anew.
   ASSERT_TRUE(app::append_history_record(record("b")));
-  EXPECT_EQ(app::read_history_records(), std::vector<HistoryRecord>{record("b")});
+  EXPECT_EQ(history_records(), std::vector<HistoryRecord>{record("b")});
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_F(PlaybackTest, DoubleClickPlaysTheRow) {
   EXPECT_TRUE(zuvo_test::near_colour(win::headless::pixel(main, 63, 150), COVER_COLOUR, 40));
   PngSaver::save_window_png(main, "playback_playing.png");
 
-  const auto records = app::read_history_records();
+  const auto records = history_records();
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.back().title, title(2));
   EXPECT_EQ(records.back().media_url, app::g_search_list->item_media_url(2));
@@ -268,7 +268,7 @@ TEST_F(PlaybackTest, AnOvertakenSongIsRecordedBeforeTheSongThatOvertookIt) {
 
   const auto recorded_titles = [] {
     std::vector<std::string> titles;
-    for (const app::HistoryRecord& record : app::read_history_records()) titles.push_back(record.title);
+    for (const app::HistoryRecord& record : history_records()) titles.push_back(record.title);
     return titles;
   };
   EXPECT_TRUE(win::wait_pumping([&] { return recorded_titles() == std::vector<std::string>{title(1)}; }, SHOWN_BOUND))
@@ -342,18 +342,18 @@ TEST_F(PlaybackTest, TheHistoryRecordsASongOnceItsStartIsOver) {
     app::g_search_list->insert_item({}, {title(1), "歌手1", {}, served(c.file, "&latch=" + latch),
                                          server.url("/service/cover?id=1")});
     settle(100);
-    const std::size_t recorded = app::read_history_records().size();
+    const std::size_t recorded = history_records().size();
     const int asked = received("/file");
     std::ofstream(latch) << "held";  // the server keeps the song back while it exists
 
     double_click_song(1);
     ASSERT_TRUE(win::wait_pumping([&] { return received("/file") > asked; }, SHOWN_BOUND)) << "the song was not asked for";
-    EXPECT_EQ(app::read_history_records().size(), recorded) << "recorded before the song's start was over";
+    EXPECT_EQ(history_records().size(), recorded) << "recorded before the song's start was over";
 
     std::remove(latch.c_str());
     wait_played();
     ASSERT_EQ(app::g_status_label->text(), std::string(c.status_prefix) + title(1));
-    const auto records = app::read_history_records();
+    const auto records = history_records();
     ASSERT_EQ(records.size(), recorded + 1);
     EXPECT_EQ(records.back().title, title(1));
   }
@@ -667,11 +667,11 @@ TEST_F(PlaybackTest, LatestRequestWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fill_list({{3, c.first_query}, {7, ""}});
-    const std::size_t recorded = app::read_history_records().size();
+    const std::size_t recorded = history_records().size();
     double_click_song(1);
     double_click_song(2);
     wait_played();
-    const auto records = app::read_history_records();
+    const auto records = history_records();
     ASSERT_GT(records.size(), recorded);
     ASSERT_LE(records.size(), recorded + 2);
     EXPECT_EQ(records.back().title, title(2));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/globals.h"
+#include "app/history.h"
 #include "app/startup.h"
 #include "platform/audio/audio.h"
 #include "platform/forms/forms.h"
@@ -23,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 namespace app_test {
 
@@ -79,6 +82,15 @@ class ProgramTest : public ::testing::Test {
   static bool served(bool ended) {
     if (ended) win::pump_messages();
     return ended;
+  }
+
+  // The play history's records, read as the program reads them: on a thread of their
+  // own, for this thread is the UI thread, where reading the file has no place. The read
+  // needs nothing of the UI thread, which waits for it as a call on it would.
+  static std::vector<app::HistoryRecord> history_records() {
+    std::vector<app::HistoryRecord> records;
+    std::thread([&records] { records = app::read_history_records(); }).join();
+    return records;
   }
 
   static forms::Form& main_form() {

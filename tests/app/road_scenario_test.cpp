@@ -372,12 +372,12 @@ TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysRepla
   boxes->forget();
 
   // A click on today's entry plays it again without recording it once more.
-  const std::vector<HistoryRecord> before = read_history_records();
+  const std::vector<HistoryRecord> before = history_records();
   click_row(*g_history_list, 2);
   ASSERT_TRUE(run_until([] { return shows_playing() && status_text() == playing_text(song_title(3)); }))
       << status_text() << "\n" << boxes->describe();
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_EQ(read_history_records(), before);
+  EXPECT_EQ(history_records(), before);
   EXPECT_TRUE(boxes->seen().empty()) << boxes->describe();
 
   // Clearing, answered yes: the list and the file are gone.
@@ -387,7 +387,7 @@ TEST_F(RoadScenarioTest, PlayedSongsComeBackInTheHistoryAfterARestartTodaysRepla
   EXPECT_TRUE(box_shown_with_title(CLEAR_HISTORY_TITLE)) << boxes->describe();
   // The file goes once the history writer gets to it.
   ASSERT_TRUE(workers_ended_but_lyrics_sync());
-  EXPECT_TRUE(read_history_records().empty());
+  EXPECT_TRUE(history_records().empty());
 }
 
 }  // namespace

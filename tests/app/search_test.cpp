@@ -218,18 +218,21 @@ TEST_F(SearchTest, APageNearTheBodyCapIsReadWhileTheWindowAnswers) {
   app::set_page_read_hook({});
   EXPECT_FALSE(read_on_ui_thread) << "the page was read on the UI thread";
   EXPECT_TRUE(served_while_held);
-  // The same page read into rows here, at once: timed after the search, so that what a
-  // first read warms up speeds this one and never the search's; the shorter of two.
+  // The same page read into rows at once, on a thread of its own as the search worker
+  // reads it: timed after the search, so that what a first read warms up speeds this
+  // one and never the search's; the shorter of two.
   const std::string page = net::read_url(server.url(std::string(SEARCH_PATH) + "?key=x&limit=200&page=1"));
   ASSERT_GT(page.size(), 30'000'000u);
   std::chrono::milliseconds reading = std::chrono::milliseconds::max();
-  for (int i = 0; i < 2; ++i) {
-    reading = std::min(reading, test_support::time_taken([&] {
-      const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
-      ASSERT_TRUE(songs);
-      EXPECT_EQ(app::song_rows(*songs).size(), 200u);
-    }));
-  }
+  std::thread([&] {
+    for (int i = 0; i < 2; ++i) {
+      reading = std::min(reading, test_support::time_taken([&] {
+        const std::optional<std::vector<FoundSong>> songs = parse_song_page(page);
+        ASSERT_TRUE(songs);
+        EXPECT_EQ(app::song_rows(*songs).size(), 200u);
+      }));
+    }
+  }).join();
   std::printf("[ measure  ] 30 MiB page: longest UI-thread stall while it was read %lld ms, read into rows here %lld ms\n",
               static_cast<long long>(longest.count()), static_cast<long long>(reading.count()));
   ASSERT_EQ(app::g_search_list->count(), 200);
