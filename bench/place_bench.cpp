@@ -1,4 +1,4 @@
-// A finished 200 MB download placed into a folder of an NTFS drive (ntfs-3g on a loop
+// A finished 200 MB download placed into a folder of an NTFS drive (ntfs-3g on an image
 // file the bench makes and mounts, with the default options a desktop's automount uses)
 // from where the engine kept it: the user's cache, on another disk. That is
 // transfer::move_finished_file, which copies the file into one made afresh under its

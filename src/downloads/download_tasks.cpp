@@ -35,12 +35,22 @@ DownloadTask* task_at(int row) {
   return g_download_tasks[static_cast<std::size_t>(row - 1)].get();
 }
 
-int row_of(const DownloadTask* task) {
+// The row of the first task that `is` picks; 0 when none.
+template <typename Pick>
+int row_where(Pick is) {
   for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
-    if (g_download_tasks[i].get() == task) return static_cast<int>(i) + 1;
+    if (is(*g_download_tasks[i])) return static_cast<int>(i) + 1;
   }
   return 0;
 }
+
+int row_of(const DownloadTask* task) {
+  return row_where([task](const DownloadTask& t) { return &t == task; });
+}
+
+// Savers of tasks deleted while they moved their files, which were to stay: they finish
+// on their own (a whole file still goes into its folder), and are stopped at exit.
+std::vector<std::jthread> g_finishing_savers;
 
 std::string temporary_path(const std::string& folder, const std::string& file_name) {
   return folder + file_name + std::string(TEMPORARY_SUFFIX);
@@ -112,21 +122,14 @@ void show_connected(int row, const DownloadTask& task) {
   }
 }
 
-int row_of_serial(std::uint64_t serial) {
-  for (std::size_t i = 0; i < g_download_tasks.size(); ++i) {
-    if (g_download_tasks[i]->serial == serial) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
 // The saver has ended: the row shows where the finished file went, or why it could not.
 void show_saved(std::uint64_t serial) {
-  const int row = row_of_serial(serial);
+  const int row = row_where([serial](const DownloadTask& t) { return t.serial == serial; });
   DownloadTask* task = task_at(row);
   if (!task || !task->saving) return;
   task->saver.join();
   task->saving = false;
-  const transfer::Placement placed = task->saved->value_or(transfer::Placement{{}, transfer::ERROR_UNKNOWN});
+  const transfer::Placement placed = task->saved->value_or(transfer::Placement::failed(transfer::ERROR_UNKNOWN));
   if (placed.error != 0) {
     show_failed(row, *task, save_failure_text(placed.error));
   } else {
@@ -171,14 +174,14 @@ void stop_saving(DownloadTask& task) {
   }
 }
 
-// Removes what the task wrote: the finished file, or the ".tmp" file and its control
-// file. Nothing else of the folder. Called once the task's transfer is cancelled; the
-// transfer of an unfinished task (running, or paused with its stop still under way)
-// lets go of its files only later, on the engine's thread: the engine removes them then.
+// Removes what the task wrote: the finished file (only while its name still holds it),
+// or the ".tmp" file and its control file. Nothing else of the folder. Called once the
+// task's transfer is cancelled and its saver stopped; the transfer of an unfinished task
+// (running, or paused with its stop still under way) lets go of its files only later, on
+// the engine's thread: the engine removes them then.
 void remove_task_files(DownloadTask& task) {
-  if (task.state == TASK_STATE_FINISHED && !task.final_path.empty()) {
-    std::error_code error;
-    std::filesystem::remove(task.final_path, error);
+  if (task.state == TASK_STATE_FINISHED && task.saved && task.saved->has_value()) {
+    transfer::remove_placed_file(**task.saved);
     return;
   }
   transfer::remove_partial_files(temporary_path(task));
@@ -335,8 +338,13 @@ void delete_selected_task() {
     return;
   }
   task->job->cancel();
-  stop_saving(*task);
-  if (answer == ui::MSGBOX_RESULT_YES) remove_task_files(*task);
+  if (answer == ui::MSGBOX_RESULT_YES) {
+    stop_saving(*task);
+    remove_task_files(*task);
+  } else if (task->saving) {
+    g_finishing_savers.push_back(std::move(task->saver));
+  }
+  transfer::forget_finished_file(temporary_path(*task));
   set_timer_interval(0);
   g_download_tasks.erase(g_download_tasks.begin() + (row - 1));
   list().delete_row(row);
@@ -385,8 +393,14 @@ void on_download_timer() {
 }
 
 void release_all_tasks() {
-  for (const auto& task : g_download_tasks) task->job->cancel();
+  for (const auto& task : g_download_tasks) {
+    task->job->cancel();
+    transfer::forget_finished_file(temporary_path(*task));
+  }
+  // A saver stopped on the way leaves the whole file where the engine kept it: the same
+  // download started again puts it in its folder without fetching it again.
   g_download_tasks.clear();
+  g_finishing_savers.clear();
 }
 
 std::string_view failure_text(int error_code) {

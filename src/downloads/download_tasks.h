@@ -10,9 +10,12 @@
 // user's alone). When, and only when, the engine reports that every byte arrived, the
 // ".tmp" file is moved to its final name, never over an existing file: "name.mp3"
 // becomes "name (1).mp3" when that name is taken. The move runs on a worker of the
-// task's (from the cache onto another disk it is a copy, which takes as long as writing
-// the file); meanwhile the row says SAVING_TEXT. A move that fails shows as a failed
-// task, with its reason; the ".tmp" file stays, whole.
+// task's, its saver (from the cache onto another disk it is a copy, which takes as long
+// as writing the file); meanwhile the row says SAVING_TEXT. A move that fails shows as a
+// failed task, with its reason; the ".tmp" file stays, whole. A task deleted while its
+// saver copies lets the copy finish when its files are to stay, and stops it (leaving
+// nothing) when they go; quitting stops it, and the same download started again puts
+// the whole ".tmp" file in its folder without fetching it again.
 #pragma once
 
 #include "platform/transfer/transfer.h"
@@ -124,7 +127,8 @@ void delete_selected_task();
 void update_download_toolbar();
 // Every second: progress, speed, remaining and elapsed time of every running task.
 void on_download_timer();
-// Cancels every transfer and releases every task (the ".tmp" files stay). At exit.
+// Cancels every transfer, stops every saver and releases every task (the ".tmp" files
+// stay). At exit.
 void release_all_tasks();
 
 // Why a transfer failed, from the engine's error code: NO_SPACE_TEXT for a full disk,

@@ -5,6 +5,8 @@
 #include "downloads/download_tasks.h"
 #include "downloads_fixture.h"
 #include "platform/transfer/transfer.h"
+#include "platform/transfer/work_folder.h"
+#include "support/folder_entries.h"
 #include "support/message_box_answer.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +27,9 @@ class SharedFolderTasksTest : public DownloadsTest {
  protected:
   void share(mode_t mode) { chmod(folder_.c_str(), mode); }
   // Where the engine keeps the tasks' files: in the user's cache (the test's own).
-  static fs::path unfinished_top() { return fs::path(std::getenv("XDG_CACHE_HOME")) / "zuvo"; }
-  fs::path unfinished_folder() const { return unfinished_top() / "unfinished" / folder_.relative_path(); }
-  // The names in a folder, in no set order.
-  static std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  static fs::path unfinished() { return fs::path(std::getenv("XDG_CACHE_HOME")) / transfer::UNFINISHED_FOLDER; }
+  static fs::path unfinished_top() { return unfinished().parent_path(); }
+  fs::path unfinished_folder() const { return unfinished() / folder_.relative_path(); }
 };
 
 TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFileOfATask) {
@@ -49,7 +44,7 @@ TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFi
   EXPECT_EQ(task(1).final_path, (folder_ / "song.mp3").string());
   EXPECT_EQ(read_file(folder_ / "taken.mp3"), "theirs");
   EXPECT_EQ(read_file(folder_ / "taken (1).mp3"), bytes);
-  EXPECT_EQ(names_in(unfinished_folder()), std::vector<std::string>{}) << "nothing of a finished task is left";
+  EXPECT_EQ(test_support::entry_names(unfinished_folder()), std::vector<std::string>{}) << "nothing of a finished task is left";
 
   // A task under way, beside another user's files of the same names in the folder.
   write_file(folder_ / "slow.mp3.tmp", "theirs");
@@ -67,10 +62,10 @@ TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFi
   // The stopped transfer saves its control file once more as it lets go; once the engine
   // has ended, it has.
   transfer::shut_down();
-  EXPECT_EQ(names_in(unfinished_folder()), std::vector<std::string>{});
+  EXPECT_EQ(test_support::entry_names(unfinished_folder()), std::vector<std::string>{});
   const std::vector<std::string> left = {"slow.mp3.tmp", "slow.mp3.tmp.aria2", "song.mp3", "taken (1).mp3",
                                          "taken.mp3"};
-  EXPECT_EQ(names_in(folder_), left) << "another user's files of the same names stay";
+  EXPECT_EQ(test_support::entry_names(folder_), left) << "another user's files of the same names stay";
 }
 
 TEST_F(SharedFolderTasksTest, AnUnfinishedDownloadsFolderTakenByALinkFailsTheRowAsUnsafe) {
@@ -84,6 +79,30 @@ TEST_F(SharedFolderTasksTest, AnUnfinishedDownloadsFolderTakenByALinkFailsTheRow
   EXPECT_EQ(cell(1, COLUMN_PROGRESS), "临时文件不安全");
   EXPECT_TRUE(fs::is_empty(elsewhere));
   EXPECT_TRUE(fs::is_symlink(unfinished_top()));
+}
+
+// 删除 with the file of a finished task, after another user swapped the folder on its
+// path for a link to a folder of ours: nothing there is removed, and neither is the
+// file where its folder went (the path no longer leads to it).
+TEST_F(SharedFolderTasksTest, DeletingAFinishedFileNeverRemovesWhereASwappedPathLeads) {
+  share(0777);
+  const fs::path music = folder_ / "music";
+  fs::create_directory(music);
+  add_download_task(serve("a.bin", pattern_bytes(30000)), music.string() + "/", "song.mp3");
+  ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
+  ASSERT_EQ(task(1).final_path, (music / "song.mp3").string());
+  const fs::path ours = scratch_ / "ours";
+  fs::create_directory(ours);
+  write_file(ours / "song.mp3", "ours");
+  fs::rename(music, folder_ / "moved");
+  fs::create_directory_symlink(ours, music);
+
+  test_support::MessageBoxAnswerer yes(ui::MSGBOX_RESULT_YES);
+  select(1);
+  delete_selected_task();
+  EXPECT_EQ(list().row_count(), 0);
+  EXPECT_EQ(read_file(ours / "song.mp3"), "ours");
+  EXPECT_EQ(read_file(folder_ / "moved" / "song.mp3"), pattern_bytes(30000));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
 #include <system_error>
 
 namespace test_support {
@@ -34,6 +35,20 @@ inline ProcessCounts process_counts() {
 // True when neither count is above the other's by more than the slack.
 inline bool within(const ProcessCounts& now, const ProcessCounts& first, const ProcessCounts& slack) {
   return now.threads <= first.threads + slack.threads && now.descriptors <= first.descriptors + slack.descriptors;
+}
+
+// How many of this process's descriptors lead into the folder (a file or folder in it,
+// or the folder itself): what keeps a drive from being unmounted.
+inline int descriptors_into(const std::filesystem::path& folder) {
+  std::error_code error;
+  int n = 0;
+  const std::string prefix = folder.string();
+  for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end; it.increment(error)) {
+    std::error_code unreadable;
+    const std::string target = std::filesystem::read_symlink(it->path(), unreadable).string();
+    n += !unreadable && (target == prefix || target.starts_with(prefix + "/"));
+  }
+  return n;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const ProcessCounts& c) {

@@ -132,10 +132,9 @@ bool worth_retrying(int error) {
          error != ERROR_TOO_MANY_REDIRECTS && (error < ERROR_FILE_EXISTS || error > ERROR_FILE_IO_LAST);
 }
 
-// What a transfer of local_file has kept in its work folder (nothing when a shared
-// folder has no private folder yet): the version of its partial file, and where a resume
-// would go on (the end of what its control file counts as done, 0 when that is all or
-// nothing).
+// What a transfer of local_file has kept in its work folder (nothing when the cache has
+// no folder for it yet): the version of its partial file, and where a resume would go
+// on (the end of what its control file counts as done, 0 when that is all or nothing).
 std::optional<Kept> kept_of(const std::string& local_file) {
   int error = 0;
   const std::shared_ptr<WorkFolder> work = WorkFolder::open(local_file, false, error);
@@ -182,6 +181,7 @@ class Engine {
   void probe_then_begin(Command& command);
   void refuse(const Command& command, int error);
   void fail(Transfer& t, std::int64_t completed, int error);
+  void complete_at_once(const Command& command, std::shared_ptr<WorkFolder> work, std::int64_t size);
   void restart(Transfer& t);
   void remove_files(const std::string& local_file);
   void keep_control_copy(Transfer& t, Clock::time_point now);
@@ -422,6 +422,10 @@ void Engine::begin(Command& command) {
       copy == control_copies_.end() ? std::nullopt : std::optional<std::string>(copy->second));
   if (!start.resume) control_copies_.erase(p.local_file);
   if (start.written_afresh) post_event(command.state, command.handle, EVENT_FILE_EXISTS, 0, 0, false);
+  if (start.complete) {
+    complete_at_once(command, std::move(work), start.validators->size);
+    return;
+  }
 
   const Params sent = as_sent(p, *command.probe);
   Route route;
@@ -537,15 +541,19 @@ bool Engine::observe(Transfer& t) {
       claims_.erase(claim);
     }
     control_copies_.erase(t.local_file);
-    ::unlinkat(t.work->work(), (t.work->name() + std::string(VALIDATORS_SUFFIX)).c_str(), 0);
     // A file something outside cut or grew while aria2 wrote it, or one short of pieces
     // counted done that never reached it, is no finished file.
     struct stat file {};
     const std::int64_t size = total > 0 ? total : completed;
     if (::fstatat(t.work->work(), t.work->name().c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || file.st_size != size) {
+      ::unlinkat(t.work->work(), (t.work->name() + std::string(VALIDATORS_SUFFIX)).c_str(), 0);
       fail(t, completed, ERROR_INCOMPLETE_FILE);
       return true;
     }
+    // Until the file has its final name its validators say it is whole: a move cut short
+    // (the program ended while it copied the file onto another disk) is done by the next
+    // start of the same download, without fetching the file again.
+    mark_complete(t.work->work(), t.work->name(), size);
     keep_finished(t.local_file, t.work);
     post_event(t.state, t.handle, EVENT_ENDED, completed, 1, true);
     return true;
@@ -596,6 +604,25 @@ void Engine::fail(Transfer& t, std::int64_t completed, int error) {
   }
   post_event(t.state, t.handle, EVENT_ENDED, completed, 0, false);
   post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
+}
+
+void Engine::complete_at_once(const Command& command, std::shared_ptr<WorkFolder> work, std::int64_t size) {
+  // The file is whole already and is the caller's to name, as at the end of a transfer.
+  if (const auto claim = claims_.find(command.params.local_file);
+      claim != claims_.end() && same_job(claim->second, command.state)) {
+    claims_.erase(claim);
+  }
+  if (const std::shared_ptr<Job::State> state = command.state.lock()) {
+    std::lock_guard lock(state->mutex);
+    if (state->handle == command.handle) {
+      state->total = size;
+      state->completed = size;
+      state->ended = true;
+    }
+  }
+  keep_finished(command.params.local_file, std::move(work));
+  post_event(command.state, command.handle, EVENT_SIZE_KNOWN, size, 0, false);
+  post_event(command.state, command.handle, EVENT_ENDED, size, 1, true);
 }
 
 void Engine::restart(Transfer& t) {
@@ -721,6 +748,8 @@ void shut_down() {
   // a start on another thread waits for the old session's end before making a new one.
   std::lock_guard lock(g_engine_mutex);
   g_engine.reset();
+  // Nor the folders of finished files waiting for their names: a drive can be unmounted.
+  forget_all_finished();
 }
 
 }  // namespace transfer::engine

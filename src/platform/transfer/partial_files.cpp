@@ -157,13 +157,23 @@ PartialStart prepare_partial_files(int dir, const std::string& name, const std::
   }
   PartialStart start;
   struct stat file {};
-  if (!planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && entry_exists(dir, control)) {
+  const bool have_file = !planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
+  if (have_file) {
+    const std::optional<Validators> kept = read_validators(dir, name);
+    if (kept && kept->complete && kept->size >= 0 && file.st_size == kept->size && now && same_version(*kept, *now)) {
+      start.complete = true;
+      start.validators = kept;
+      return start;
+    }
+  }
+  if (have_file && entry_exists(dir, control)) {
     const std::optional<Validators> kept = read_validators(dir, name);
     // A source that did not tell its version now may serve another: nothing is gone on
     // from on the kept validators alone.
     const std::optional<ControlRecord> record =
-        kept && kept->identify() && now && same_version(*kept, *now) ? usable_control(dir, control, good_control)
-                                                                     : std::nullopt;
+        kept && !kept->complete && kept->identify() && now && same_version(*kept, *now)
+            ? usable_control(dir, control, good_control)
+            : std::nullopt;
     // A control file saved ahead of its data (the file cut, as by a power loss) would
     // have aria2 take bytes that are not there for done.
     if (record && (kept->size < 0 || record->total == kept->size) && file.st_size >= record->done_end &&
@@ -178,6 +188,18 @@ PartialStart prepare_partial_files(int dir, const std::string& name, const std::
   remove_partial_files_at(dir, name);
   if (now && now->identify() && write_validators(dir, name, *now)) start.validators = now;
   return start;
+}
+
+void mark_complete(int dir, const std::string& name, std::int64_t size) {
+  std::optional<Validators> v = read_validators(dir, name);
+  if (!v) return;
+  if (v->size >= 0 && v->size != size) {
+    remove_entry(dir, name + std::string(VALIDATORS_SUFFIX));
+    return;
+  }
+  v->size = size;
+  v->complete = true;
+  if (!write_validators(dir, name, *v)) remove_entry(dir, name + std::string(VALIDATORS_SUFFIX));
 }
 
 void remove_partial_files_at(int dir, const std::string& name) {

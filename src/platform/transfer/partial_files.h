@@ -3,10 +3,11 @@
 // aria2 saves that control file through (+ "__temp") and the validators of the version
 // being fetched (validators.h). Every function here reaches them through the work
 // folder's descriptor and never follows a link: the work folder is either a folder only
-// this user can write or a private folder of this user's, so nobody else can put an
-// entry there, and only a regular file of this user is ever gone on from.
+// this user can write or the user's own folder of unfinished downloads, so nobody else
+// can put an entry there, and only a regular file of this user is ever gone on from.
 #pragma once
 
+#include "platform/transfer/transfer.h"
 #include "platform/transfer/validators.h"
 
 #include <cstddef>
@@ -22,13 +23,6 @@ inline constexpr std::string_view CONTROL_SUFFIX = ".aria2";
 inline constexpr std::string_view CONTROL_SCRATCH_SUFFIX = ".aria2__temp";
 // Far above any control file (a bit a MiB piece: 16 MiB for a 128 TiB file).
 inline constexpr std::size_t MAX_CONTROL_BYTES = 16u * 1024 * 1024;
-
-// The identity of a file: its device and inode.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 // The identity of the entry `name` of the folder `dir` when it is a regular file of this
 // user with no other name (not a link, not somebody else's file, not a hard link to
@@ -60,6 +54,9 @@ std::optional<ControlRecord> read_control_record(std::string_view bytes);
 // What a transfer of its file starts from.
 struct PartialStart {
   bool resume = false;          // it goes on from the partial file and its control file
+  // The file is whole already (fetched whole, then not given its final name, as when the
+  // program ended while it was being copied onto another disk): nothing is fetched.
+  bool complete = false;
   bool written_afresh = false;  // a file that was there is written afresh from its first byte
   // The validators of the version it fetches (kept, or just written beside the file);
   // nothing when the server gave none that identify it.
@@ -67,7 +64,9 @@ struct PartialStart {
 };
 
 // Prepares the files of the transfer of `name` in the work folder `dir` before aria2
-// opens them. It goes on from what is there only when: the partial file, its control
+// opens them. A file whose validators say it was fetched whole, of exactly their size,
+// is complete when now shows that same version. Otherwise it goes on from what is there
+// only when: the partial file, its control
 // file and its validators are regular files of this user; the control file is whole (or
 // is made whole again from good_control, the last whole copy of it, when it was cut, as
 // by a full disk) and records the size kept; the partial file is long enough for every byte the
@@ -78,6 +77,10 @@ struct PartialStart {
 // validators. The control file's scratch name is cleared.
 PartialStart prepare_partial_files(int dir, const std::string& name, const std::optional<Validators>& now,
                                    const std::optional<std::string>& good_control);
+
+// Notes in the validators of the transfer of `name` (when it has any) that its file holds
+// every one of its size bytes.
+void mark_complete(int dir, const std::string& name, std::int64_t size);
 
 // Removes the file `name` of dir, its control file, the control file's scratch name and
 // its validators (links as links).

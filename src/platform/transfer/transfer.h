@@ -48,7 +48,9 @@
 // afresh. Only regular files of this user are written or gone on from; a file swapped
 // for another while aria2 writes it fails the transfer (ERROR_UNSAFE_FILE).
 // The engine never places the file itself: the caller gives it its final name with
-// move_finished_file once EVENT_ENDED reports success. A local file belongs to one job
+// move_finished_file once EVENT_ENDED reports success. Until then the file's validators
+// say it is whole, and a new transfer of it (in this or a later run) completes at once,
+// fetching nothing, when the source still shows that version. A local file belongs to one job
 // at a time: to the job whose transfer of it began last, for as long as that job may
 // come back to it (also while it is paused or after its transfer failed), until the
 // transfer completes, the job cancels or is destroyed, or the file is removed
@@ -105,7 +107,8 @@ inline constexpr int ERROR_NAME_RESOLVE = 19;
 inline constexpr int ERROR_TOO_MANY_REDIRECTS = 23;
 inline constexpr int ERROR_AUTH = 24;
 // ... and the engine's: the local file (or what was written to it) is not a regular
-// file of this user, or the name of the private folder is taken; the address redirects
+// file of this user, or the top of the cache's folder of unfinished downloads is not
+// this user's alone; the address redirects
 // to a scheme other than http, https and ftp; the finished file is not of the size the
 // transfer was to have (something outside cut or grew it).
 inline constexpr int ERROR_UNSAFE_FILE = 100;
@@ -194,12 +197,28 @@ class Job {
   std::shared_ptr<State> state_;
 };
 
+// The identity of a file: its device and inode.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // What became of a finished file: placed at path (error 0), or not, and why: an error
 // code above (ERROR_NO_SPACE, ERROR_NO_PERMISSION, ERROR_FILE_EXISTS when every name is
 // taken, ...). A file not placed stays where the engine kept it, whole.
 struct Placement {
   std::string path;
   int error = 0;
+  // The placed file and the folder it went into.
+  FileIdentity file;
+  FileIdentity folder;
+
+  static Placement failed(int error) {
+    Placement placement;
+    placement.error = error;
+    return placement;
+  }
 };
 
 // Gives the finished file of the transfer of local_file (once EVENT_ENDED reported
@@ -213,6 +232,16 @@ struct Placement {
 // nothing under the new name. A file not placed stays, and a later call may try again.
 Placement move_finished_file(const std::string& local_file, const std::function<std::string(int number)>& name_for,
                              int last_number, std::stop_token stop = {});
+
+// Removes a file move_finished_file placed, while its folder's path still leads to the
+// folder it went into and its name there still holds that file (not what was put in its
+// place since, nor anything a link on the way leads to). Whether it removed it.
+bool remove_placed_file(const Placement& placed);
+
+// Lets go of the folder of a finished file the engine keeps open for its move, when the
+// file is not to be moved now (its task goes): the drive it is on can be unmounted. A
+// later move_finished_file finds the file again by its name.
+void forget_finished_file(const std::string& local_file);
 
 // Removes a transfer's file, its control file and its validators, for a download the
 // user deletes, from its work folder (the folder itself, or the user's folder of

@@ -64,6 +64,7 @@ std::optional<Validators> read_validators(int dir, const std::string& name) {
   const std::string size = field(*text, "size").value_or("-1");
   const auto [end, error] = std::from_chars(size.data(), size.data() + size.size(), v.size);
   if (error != std::errc() || end != size.data() + size.size()) return std::nullopt;
+  v.complete = field(*text, "complete").value_or("") == "1";
   return without_broken(v);
 }
 
@@ -73,6 +74,7 @@ bool write_validators(int dir, const std::string& name, const Validators& given)
   if (!v.etag.empty()) text += "etag " + v.etag + "\n";
   if (!v.last_modified.empty()) text += "modified " + v.last_modified + "\n";
   text += "size " + std::to_string(v.size) + "\n";
+  if (v.complete) text += "complete 1\n";
   return text.size() <= MAX_VALIDATORS_BYTES && replace_file(dir, name + std::string(VALIDATORS_SUFFIX), text);
 }
 

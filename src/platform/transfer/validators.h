@@ -18,6 +18,9 @@ struct Validators {
   std::string etag;           // a strong entity tag as sent, quotes included; empty: none
   std::string last_modified;  // the Last-Modified date as sent, or "mdtm <seconds>" of an FTP file; empty: none
   std::int64_t size = -1;     // -1: not known
+  // Every byte of this version is in the file: it was fetched whole, and waits only to be
+  // given its final name.
+  bool complete = false;
 
   // A version can be recognised again only by its tag or its date (a size alone is
   // shared by any other file of that size).

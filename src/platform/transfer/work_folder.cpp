@@ -3,8 +3,10 @@
 #include "platform/shell/write_all.h"
 #include "platform/transfer/partial_files.h"
 #include "platform/transfer/transfer.h"
+#include "platform/win/thread_check.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -28,10 +30,14 @@ namespace fs = std::filesystem;
 // aria2's code for a file or folder that could not be made.
 constexpr int ERROR_CANNOT_CREATE = 16;
 // A copy looks at its stop between blocks of this many bytes.
-constexpr std::size_t COPY_BLOCK = 4u << 20;
+constexpr std::size_t COPY_BLOCK = 1u << 20;
 
 int open_folder_at(int at, const char* name, int flags) {
   return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | flags);
+}
+
+FileIdentity identity_of(const struct stat& s) {
+  return FileIdentity{static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)};
 }
 
 // Only this user may write the folder: it can be a work folder itself.
@@ -56,13 +62,20 @@ int error_of(int error) {
   }
 }
 
-// The user's cache folder: $XDG_CACHE_HOME when it is an absolute name, else ~/.cache;
-// empty when there is no home to put it in.
+// The user's cache folder: $XDG_CACHE_HOME when it is an absolute name, else ~/.cache
+// ($HOME, else the home the user database names); empty when there is no home.
 fs::path cache_folder() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
   if (cache && cache[0] == '/') return cache;
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return fs::path(home) / ".cache";
+  passwd entry {};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+      found->pw_dir[0] == '/') {
+    return fs::path(found->pw_dir) / ".cache";
+  }
   return {};
 }
 
@@ -107,14 +120,14 @@ int open_unfinished_folder(const fs::path& folder_path, bool create, int& error)
     if (fd >= 0 && i == top) {
       // Never through a link (O_NOFOLLOW), and only a folder of ours that nobody else
       // may write: what another user could put in it is never used. One that others
-      // may only read or enter is closed to them.
+      // may only read or enter is closed to them (where the disk lets us).
       struct stat s {};
-      if (::fstat(fd, &s) != 0 || s.st_uid != ::geteuid() || (s.st_mode & (S_IWGRP | S_IWOTH)) ||
-          ((s.st_mode & 077) && ::fchmod(fd, 0700) != 0)) {
+      if (::fstat(fd, &s) != 0 || s.st_uid != ::geteuid() || (s.st_mode & (S_IWGRP | S_IWOTH))) {
         ::close(fd);
         error = ERROR_UNSAFE_FILE;
         return -1;
       }
+      if (s.st_mode & 077) ::fchmod(fd, 0700);
     }
     if (fd < 0) errno = opening_error;
   }
@@ -139,7 +152,9 @@ bool rename_over_own_claim(int from_dir, const std::string& from, int to_dir, co
 }
 
 // Renames without ever replacing an existing entry: false with errno EEXIST when `to` is
-// taken, EXDEV when the two folders are on different file systems.
+// taken, EXDEV when the two folders are on different file systems or the file system
+// can only rename over what is there and others may write to_dir (the file is then
+// copied instead: a rename over our own claim could replace what they swap in for it).
 bool rename_no_replace(int from_dir, const std::string& from, int to_dir, const std::string& to) {
   if (::renameat2(from_dir, from.c_str(), to_dir, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
@@ -149,6 +164,11 @@ bool rename_no_replace(int from_dir, const std::string& from, int to_dir, const 
     return true;
   }
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+  struct stat folder {};
+  if (::fstat(to_dir, &folder) != 0 || !only_ours(folder)) {
+    errno = EXDEV;
+    return false;
+  }
   return rename_over_own_claim(from_dir, from, to_dir, to);
 }
 
@@ -179,16 +199,16 @@ int copy_bytes(int in, int out, std::uint64_t size, const std::stop_token& stop)
 }
 
 // Copies the file from_name of from_dir, while it still is `source`, into a new file
-// `to` of to_dir, flushes it to its disk and then removes from_name. 0, or the errno of
-// what failed (EEXIST: `to` is taken); after a failure nothing is left under `to` and
-// from_name is as it was.
+// `to` of to_dir (made is its identity), flushes it to its disk and then removes
+// from_name. 0, or the errno of what failed (EEXIST: `to` is taken); after a failure
+// nothing is left under `to` and from_name is as it was.
 int copy_to_new_file(int from_dir, const std::string& from_name, const FileIdentity& source, int to_dir,
-                     const std::string& to, const std::stop_token& stop) {
+                     const std::string& to, const std::stop_token& stop, FileIdentity& made) {
+  win::assert_off_ui_thread("copying a finished download onto another disk");
   const int in = ::openat(from_dir, from_name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return errno;
   struct stat from {};
-  if (::fstat(in, &from) != 0 || FileIdentity{static_cast<std::uint64_t>(from.st_dev),
-                                              static_cast<std::uint64_t>(from.st_ino)} != source) {
+  if (::fstat(in, &from) != 0 || identity_of(from) != source) {
     ::close(in);
     return ENOENT;
   }
@@ -198,17 +218,18 @@ int copy_to_new_file(int from_dir, const std::string& from_name, const FileIdent
     ::close(in);
     return error;
   }
-  struct stat made {};
-  ::fstat(out, &made);
+  struct stat out_stat {};
+  ::fstat(out, &out_stat);
+  made = identity_of(out_stat);
   int error = copy_bytes(in, out, static_cast<std::uint64_t>(from.st_size), stop);
+  if (error == 0 && stop.stop_requested()) error = ECANCELED;
   if (error == 0 && ::fsync(out) != 0) error = errno;
   if (::close(out) != 0 && error == 0) error = errno;
   ::close(in);
   if (error != 0) {
     // Removed only while the name still holds the file made here.
     struct stat now {};
-    if (::fstatat(to_dir, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == made.st_dev &&
-        now.st_ino == made.st_ino) {
+    if (::fstatat(to_dir, to.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && identity_of(now) == made) {
       ::unlinkat(to_dir, to.c_str(), 0);
     }
     return error;
@@ -257,6 +278,12 @@ std::shared_ptr<WorkFolder> WorkFolder::open(const std::string& local_file, bool
   w->work_ = only_ours(s) ? ::fcntl(w->folder_, F_DUPFD_CLOEXEC, 0)
                           : open_unfinished_folder(file.parent_path(), create, error);
   if (w->work_ < 0) return nullptr;
+  // A folder we may not write (or one on a read-only disk) says so here: aria2 would
+  // only say that it could not make its file.
+  if (create && ::faccessat(w->work_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    error = error_of(errno);
+    return nullptr;
+  }
   // aria2 is given the work folder by its descriptor's name, which needs /proc.
   struct stat held {};
   struct stat by_name {};
@@ -286,21 +313,26 @@ Placement place_to_free_name(int from_dir, const std::string& from_name, int to_
                              const std::function<std::string(int)>& name_for, int last_number, std::stop_token stop) {
   // A link would give the final name to whatever it points at.
   const std::optional<FileIdentity> source = own_regular_file(from_dir, from_name);
-  if (!source) return {{}, entry_exists(from_dir, from_name) ? ERROR_UNSAFE_FILE : ERROR_UNKNOWN};
+  if (!source) return Placement::failed(entry_exists(from_dir, from_name) ? ERROR_UNSAFE_FILE : ERROR_UNKNOWN);
+  struct stat folder {};
+  if (::fstat(to_dir, &folder) != 0) return Placement::failed(ERROR_UNKNOWN);
   bool copy = false;
   for (int number = 0; number <= last_number; ++number) {
     std::string to = name_for(number);
+    FileIdentity placed = *source;
     int error = 0;
     if (!copy) {
-      if (rename_no_replace(from_dir, from_name, to_dir, to)) return {std::move(to), 0};
+      if (rename_no_replace(from_dir, from_name, to_dir, to)) return {std::move(to), 0, placed, identity_of(folder)};
       error = errno;
       copy = error == EXDEV;
     }
-    if (copy) error = copy_to_new_file(from_dir, from_name, *source, to_dir, to, stop);
-    if (error == 0) return {std::move(to), 0};
-    if (error != EEXIST) return {{}, error == ECANCELED || error == ENOENT ? ERROR_UNKNOWN : error_of(error)};
+    if (copy) error = copy_to_new_file(from_dir, from_name, *source, to_dir, to, stop, placed);
+    if (error == 0) return {std::move(to), 0, placed, identity_of(folder)};
+    if (error != EEXIST) {
+      return Placement::failed(error == ECANCELED || error == ENOENT ? ERROR_UNKNOWN : error_of(error));
+    }
   }
-  return {{}, ERROR_FILE_EXISTS};
+  return Placement::failed(ERROR_FILE_EXISTS);
 }
 
 Placement move_finished_file(const std::string& local_file, const std::function<std::string(int)>& name_for,
@@ -308,14 +340,38 @@ Placement move_finished_file(const std::string& local_file, const std::function<
   std::shared_ptr<WorkFolder> where = take_finished(local_file);
   int error = 0;
   if (!where) where = WorkFolder::open(local_file, false, error);
-  if (!where) return {{}, error != 0 ? error : ERROR_UNKNOWN};
+  if (!where) return Placement::failed(error != 0 ? error : ERROR_UNKNOWN);
   Placement placed = place_to_free_name(where->work(), where->name(), where->folder(), name_for, last_number, stop);
   if (placed.error != 0) {
     keep_finished(local_file, std::move(where));
     return placed;
   }
   placed.path = (fs::path(where->folder_path()) / placed.path).string();
+  // Its validators said it was whole while it waited for its name.
+  ::unlinkat(where->work(), (where->name() + std::string(VALIDATORS_SUFFIX)).c_str(), 0);
   return placed;
+}
+
+bool remove_placed_file(const Placement& placed) {
+  if (placed.error != 0 || placed.path.empty()) return false;
+  const fs::path path(placed.path);
+  const int folder = open_folder_at(AT_FDCWD, path.parent_path().c_str(), 0);
+  if (folder < 0) return false;
+  struct stat folder_stat {};
+  struct stat file {};
+  const std::string name = path.filename().string();
+  const bool removed = ::fstat(folder, &folder_stat) == 0 && identity_of(folder_stat) == placed.folder &&
+                       ::fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       identity_of(file) == placed.file && ::unlinkat(folder, name.c_str(), 0) == 0;
+  ::close(folder);
+  return removed;
+}
+
+void forget_finished_file(const std::string& local_file) { forget_finished(local_file); }
+
+void forget_all_finished() {
+  std::lock_guard lock(g_finished_mutex);
+  g_finished.clear();
 }
 
 void remove_partial_files_now(const std::string& local_file) {

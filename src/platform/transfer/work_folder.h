@@ -67,6 +67,8 @@ class WorkFolder {
 // The work folder of a transfer that has just completed, kept for its final move.
 void keep_finished(const std::string& local_file, std::shared_ptr<WorkFolder> where);
 void forget_finished(const std::string& local_file);
+// Every one of them (the engine has ended).
+void forget_all_finished();
 
 // Puts the regular file of this user from_name of from_dir into to_dir under the first
 // of name_for(0), name_for(1), ... name_for(last_number) that is free there, never

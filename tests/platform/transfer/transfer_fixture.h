@@ -17,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace transfer {
@@ -113,12 +115,17 @@ class TransferTest : public ::testing::Test {
     dir = pattern;
     // The user's cache, where the engine keeps what it fetches for folders others may
     // write, is the test's own.
+    if (const char* cache = std::getenv("XDG_CACHE_HOME")) saved_cache_ = cache;
     setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
   }
   void TearDown() override {
     shut_down();
     win::shutdown();
-    unsetenv("XDG_CACHE_HOME");
+    if (saved_cache_) {
+      setenv("XDG_CACHE_HOME", saved_cache_->c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -144,10 +151,13 @@ class TransferTest : public ::testing::Test {
     return file;
   }
   // The finished file of the transfer p, given its name in its folder ("n name" when
-  // that is taken): its path, or empty when it could not be moved.
+  // that is taken), as the program does it: on a worker, for a copy onto another disk
+  // never runs on the UI thread. Its path, or empty when it could not be moved.
   static std::string finish(const Params& p, const std::string& name) {
-    const Placement placed =
-        move_finished_file(p.local_file, [&](int n) { return n == 0 ? name : std::to_string(n) + " " + name; }, 9);
+    Placement placed;
+    std::thread([&] {
+      placed = move_finished_file(p.local_file, [&](int n) { return n == 0 ? name : std::to_string(n) + " " + name; }, 9);
+    }).join();
     return placed.error == 0 ? placed.path : std::string();
   }
 
@@ -198,6 +208,9 @@ class TransferTest : public ::testing::Test {
 
   zuvo_test::HttpServer server;
   fs::path dir;
+
+ private:
+  std::optional<std::string> saved_cache_;
 };
 
 }  // namespace transfer

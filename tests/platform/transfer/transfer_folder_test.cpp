@@ -4,6 +4,7 @@
 // a control file saved ahead of its data is never taken for the data.
 #include "platform/transfer/transfer.h"
 
+#include "platform/transfer/work_folder.h"
 #include "transfer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,9 +35,9 @@ class TransferFolderTest : public TransferTest {
   }
   // Where the engine keeps what it fetches for the folder: the folder of the same path
   // in the user's folder of unfinished downloads, whose top is the user's own.
-  fs::path unfinished_top() const { return dir / "cache" / "zuvo"; }
+  fs::path unfinished_top() const { return (dir / "cache" / UNFINISHED_FOLDER).parent_path(); }
   fs::path unfinished_folder(const fs::path& folder) const {
-    return dir / "cache" / "zuvo" / "unfinished" / folder.relative_path();
+    return dir / "cache" / UNFINISHED_FOLDER / folder.relative_path();
   }
 };
 
@@ -258,6 +260,66 @@ TEST_F(TransferFolderTest, AnUnfinishedDownloadsFolderTakenByAnythingElseFailsTh
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "song.mp3.tmp")));
     fs::remove_all(name);  // a link as a link
   }
+}
+
+// A finished file that never got its final name (the program ended before its move, or
+// while it was being copied onto another disk): the next start of the same download
+// finds it whole and completes at once, without fetching a byte, while the source still
+// serves that version; once the source has changed its file, it is fetched afresh.
+TEST_F(TransferFolderTest, AFinishedFileThatMissedItsNameIsPlacedByTheNextStart) {
+  const std::int64_t size = 2 * MIB + 5;
+  int seed = 460;
+  for (const mode_t mode : {mode_t{0700}, mode_t{0777}}) {
+    SCOPED_TRACE(mode);
+    ++seed;
+    const std::string key = "missed-name" + std::to_string(seed);
+    const fs::path folder = folder_with_mode(key, mode);
+    Params p;
+    p.url = data_url(size, seed, key);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    // Runs the transfer to its end with a job of a new run; its events.
+    const auto run_again = [&] {
+      shut_down();
+      auto events = std::make_unique<Events>();
+      p.callback = events->callback();
+      Job job;
+      EXPECT_TRUE(job.start(p));
+      EXPECT_TRUE(eventually([&] { return events->over(); }, 60s));
+      return events;
+    };
+    ASSERT_TRUE(run_again()->completed());
+    const std::size_t asked = download_ranges(key).size();
+
+    const auto again = run_again();
+    expect_completed(*again, size);
+    EXPECT_EQ(download_ranges(key).size(), asked) << "not a byte fetched again";
+    EXPECT_EQ(sha256_of(finish(p, "song.mp3")), digest(size, seed));
+
+    ASSERT_TRUE(run_again()->completed());
+    ASSERT_EQ(fetch("/transfer/swap?key=" + key), "ok");
+    const auto changed = run_again();
+    expect_completed(*changed, size);
+    EXPECT_EQ(changed->count(EVENT_FILE_EXISTS), 1);
+    EXPECT_EQ(sha256_of(finish(p, "new.mp3")), digest(size, seed + 1000));
+  }
+}
+
+// The top of the user's folder of unfinished downloads, found open to others' reading
+// (not their writing): it is closed to them and used.
+TEST_F(TransferFolderTest, AnUnfinishedDownloadsFolderOthersMayReadIsClosedToThem) {
+  fs::create_directories(unfinished_top());
+  chmod(unfinished_top().c_str(), 0755);
+  const fs::path folder = folder_with_mode("readable", 01777);
+  Events events;
+  Params p = params_for(data_url(100000, 480, "readable"), "", events);
+  p.local_file = (folder / "song.mp3.tmp").string();
+  Job job;
+  ASSERT_TRUE(job.start(p));
+  ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+  expect_completed(events, 100000);
+  struct stat top {};
+  ASSERT_EQ(lstat(unfinished_top().c_str(), &top), 0);
+  EXPECT_EQ(top.st_mode & 07777, 0700u);
 }
 
 // aria2's control file (version 1): a header of 34 bytes holding the piece length (at

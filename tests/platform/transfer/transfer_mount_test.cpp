@@ -6,6 +6,7 @@
 #include "platform/transfer/transfer.h"
 #include "platform/transfer/work_folder.h"
 
+#include "support/folder_entries.h"
 #include "support/mounted_image.h"
 #include "transfer_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <stop_token>
@@ -46,14 +48,6 @@ class TransferMountTest : public TransferTest, public ::testing::WithParamInterf
     TransferTest::TearDown();
   }
 
-  // The names in a folder, in order.
-  static std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
   std::unique_ptr<MountedImage> mount_;
   fs::path music;
 };
@@ -75,7 +69,7 @@ TEST_P(TransferMountTest, ADownloadFinishesWithTheServersBytes) {
   const std::string finished = finish(p, "song.mp3");
   EXPECT_EQ(finished, (music / "song.mp3").string());
   EXPECT_EQ(sha256_of(finished), digest(size, 11));
-  EXPECT_EQ(names_in(music), std::vector<std::string>{"song.mp3"}) << "nothing else is left in the folder";
+  EXPECT_EQ(test_support::entry_names(music), std::vector<std::string>{"song.mp3"}) << "nothing else is left in the folder";
 }
 
 // Stopped as the program ends, the transfer goes on in the next run from the bytes that
@@ -155,17 +149,20 @@ TEST_P(NtfsLinksTest, LinksPlantedAfterTheChecksAreNeverWrittenThrough) {
   }
 }
 
-// The same as a race: links planted 0 to 3 ms after the transfer's first file (its
-// validators) appears, at the partial file's name, the control file's scratch name and
-// the final name, try after try against a fast server; each finished file is then
-// placed. Not one try may write through a link.
+// The same as races, try after try against a fast server: links planted 0 to 3 ms after
+// the transfer's first file (its validators) appears, at the names the partial file and
+// the control file's scratch would have in the folder; then, once the transfer is
+// complete, a link planted at the final name 0 to 2 ms after the file's move onto the
+// drive begins (before, while or after the copy makes its file). Not one try may write
+// through a link, and every finished file is placed: whole, unless the link replaced it
+// in the folder after it was placed (as another user may replace any file there).
 TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
   constexpr int TRIES = 200;
   const std::int64_t size = 256 * 1024;
   const fs::path target = victim("race victim");
   const std::string expected = digest(size, 30);
   // Wherever the engine keeps the files of this folder, it writes the validators first.
-  const fs::path kept = dir / "cache" / "zuvo" / "unfinished" / music.relative_path();
+  const fs::path kept = dir / "cache" / UNFINISHED_FOLDER / music.relative_path();
   const auto validators_written = [&](const std::string& validators) {
     return fs::exists(kept / validators) || fs::exists(music / validators);
   };
@@ -173,12 +170,16 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
   int written_through = 0;
   int completed = 0;
   int placed = 0;
+  int whole = 0;
+  int link_first = 0;  // the link was there first: the file took the next name
+  int replaced_later = 0;
   for (int i = 0; i < TRIES; ++i) {
     const std::string name = "song" + std::to_string(i) + ".mp3";
     Events events;
     Params p = params_for(data_url(size, 30, "race"), "", events);
     p.local_file = (music / (name + ".tmp")).string();
     const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+    const auto move_delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
     std::atomic<bool> stop{false};
     std::thread attacker([&] {
       while (!stop && !validators_written(name + ".tmp.zuvo")) std::this_thread::yield();
@@ -187,7 +188,6 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
       std::this_thread::sleep_for(delay);
       plant_link(target, music / (name + ".tmp"));
       plant_link(target, music / (name + ".tmp.aria2__temp"));
-      plant_link(target, music / name);
     });
     Job job;
     const bool started = job.start(p);
@@ -195,8 +195,24 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
     stop = true;
     attacker.join();
     ASSERT_TRUE(over) << "try " << i;
-    completed += events.completed();
-    if (events.completed()) placed += sha256_of(finish(p, name)) == expected;
+    if (events.completed()) {
+      ++completed;
+      std::thread at_the_move([&] {
+        std::this_thread::sleep_for(move_delay);
+        plant_link(target, music / name);
+      });
+      const std::string finished = finish(p, name);
+      at_the_move.join();
+      if (!finished.empty()) {
+        ++placed;
+        link_first += fs::path(finished).filename() == "1 " + name;
+        if (fs::is_symlink(finished)) {
+          ++replaced_later;
+        } else {
+          whole += sha256_of(finished) == expected;
+        }
+      }
+    }
     if (read_file(target) != OURS) {
       ++written_through;
       write_file(target, std::string(OURS));
@@ -205,6 +221,10 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
   EXPECT_EQ(written_through, 0) << "of " << TRIES << " tries";
   EXPECT_EQ(completed, TRIES);
   EXPECT_EQ(placed, TRIES);
+  EXPECT_EQ(whole + replaced_later, TRIES) << whole << " whole, " << replaced_later << " replaced after the move";
+  std::cout << "[ figures  ] " << TRIES << " tries: " << written_through << " written through, " << completed
+            << " complete, " << whole << " placed whole (" << link_first << " under the next name, the link being there first), "
+            << replaced_later << " replaced by the link after the move\n";
 }
 
 // ---- Placing a finished file onto another disk ------------------------------------------
@@ -249,7 +269,10 @@ TEST_F(PlaceOntoAnotherDiskTest, ACopyTakesOnlyAFreeNameAndLeavesNothingWhenCutS
     const int from_dir = open_folder(kept);
     const int to_dir = open_folder(to);
     const auto name_for = [](int n) { return n == 0 ? std::string("song.mp3") : std::to_string(n) + " song.mp3"; };
-    const Placement placed = place_to_free_name(from_dir, "song.mp3.tmp", to_dir, name_for, 9, stop.get_token());
+    Placement placed;
+    // A copy onto another disk runs on a worker, never on the UI thread.
+    std::thread([&] { placed = place_to_free_name(from_dir, "song.mp3.tmp", to_dir, name_for, 9, stop.get_token()); })
+        .join();
     ::close(from_dir);
     ::close(to_dir);
     EXPECT_TRUE(read_file(target) == OURS);
