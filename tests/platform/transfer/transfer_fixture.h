@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,29 @@ class TransferTest : public ::testing::Test {
     const fs::path file = dir / ("latch-" + name);
     write_file(file, "held");
     return file;
+  }
+  // One try of a race against a transfer's start: the transfer p of the file `name`
+  // (".tmp" added) into folder, with links to target planted `delay` after its first
+  // file, its validators, appears (in folder itself or in kept, where the engine may
+  // keep its files) at the names its partial file and its control file's scratch name
+  // would have in folder. False when the transfer did not end.
+  static bool race_the_start(const Params& p, const Events& events, const fs::path& folder, const fs::path& kept,
+                             const std::string& name, std::chrono::microseconds delay, const fs::path& target) {
+    std::atomic<bool> stop{false};
+    std::thread attacker([&] {
+      const std::string validators = name + ".tmp.zuvo";
+      while (!stop && !fs::exists(folder / validators) && !fs::exists(kept / validators)) std::this_thread::yield();
+      if (stop) return;
+      // The delay spreads the links over the moments around aria2's first open.
+      std::this_thread::sleep_for(delay);
+      plant_link(target, folder / (name + ".tmp"));
+      plant_link(target, folder / (name + ".tmp.aria2__temp"));
+    });
+    Job job;
+    const bool over = job.start(p) && eventually([&] { return events.over(); }, 60s);
+    stop = true;
+    attacker.join();
+    return over;
   }
   // The finished file of the transfer p, given its name in its folder ("n name" when
   // that is taken), as the program does it: on a worker, for a copy onto another disk

@@ -12,12 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace transfer {
@@ -104,24 +102,7 @@ TEST_F(TransferFolderTest, ALinkPlantedAsTheFilesAppearIsNeverWrittenThrough) {
     Params p = params_for(data_url(size, 300, "race"), "", events);
     p.local_file = (folder / (name + ".tmp")).string();
     const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
-    std::atomic<bool> stop{false};
-    std::thread attacker([&] {
-      const std::string validators = name + ".tmp.zuvo";
-      while (!stop && !fs::exists(folder / validators) && !fs::exists(unfinished_folder(folder) / validators)) {
-        std::this_thread::yield();
-      }
-      if (stop) return;
-      // The delay spreads the links over the moments around aria2's first open.
-      std::this_thread::sleep_for(delay);
-      plant_link(target, folder / (name + ".tmp"));
-      plant_link(target, folder / (name + ".tmp.aria2__temp"));
-    });
-    Job job;
-    const bool started = job.start(p);
-    const bool over = started && eventually([&] { return events.over(); }, 60s);
-    stop = true;
-    attacker.join();
-    ASSERT_TRUE(over) << "try " << i;
+    ASSERT_TRUE(race_the_start(p, events, folder, unfinished_folder(folder), name, delay, target)) << "try " << i;
     completed += events.count(EVENT_WORKER_FAILED) == 0;
     if (read_file(target) != OURS) {
       ++written_through;

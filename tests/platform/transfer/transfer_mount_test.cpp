@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -161,11 +160,7 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
   const std::int64_t size = 256 * 1024;
   const fs::path target = victim("race victim");
   const std::string expected = digest(size, 30);
-  // Wherever the engine keeps the files of this folder, it writes the validators first.
   const fs::path kept = dir / "cache" / UNFINISHED_FOLDER / music.relative_path();
-  const auto validators_written = [&](const std::string& validators) {
-    return fs::exists(kept / validators) || fs::exists(music / validators);
-  };
   std::mt19937 random(12345);
   int written_through = 0;
   int completed = 0;
@@ -180,21 +175,7 @@ TEST_P(NtfsLinksTest, LinksPlantedAsTheFilesAppearAreNeverWrittenThrough) {
     p.local_file = (music / (name + ".tmp")).string();
     const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
     const auto move_delay = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 2000)(random));
-    std::atomic<bool> stop{false};
-    std::thread attacker([&] {
-      while (!stop && !validators_written(name + ".tmp.zuvo")) std::this_thread::yield();
-      if (stop) return;
-      // The delay spreads the links over the moments around aria2's first open.
-      std::this_thread::sleep_for(delay);
-      plant_link(target, music / (name + ".tmp"));
-      plant_link(target, music / (name + ".tmp.aria2__temp"));
-    });
-    Job job;
-    const bool started = job.start(p);
-    const bool over = started && eventually([&] { return events.over(); }, 60s);
-    stop = true;
-    attacker.join();
-    ASSERT_TRUE(over) << "try " << i;
+    ASSERT_TRUE(race_the_start(p, events, music, kept, name, delay, target)) << "try " << i;
     if (events.completed()) {
       ++completed;
       std::thread at_the_move([&] {
