@@ -207,7 +207,7 @@ fs::path output_path() { return g_fixture.folder / "out.bin"; }
 
 void remove_outputs() {
   std::error_code error;
-  for (const char* name : {"out.bin", "out.bin.aria2", "out.bin.tmp", "out.bin.tmp.aria2"})
+  for (const char* name : {"out.bin", "out.bin.aria2", "out.bin.tmp", "out.bin.tmp.aria2", "out.bin.tmp.zuvo"})
     fs::remove(g_fixture.folder / name, error);
 }
 
