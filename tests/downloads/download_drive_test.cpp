@@ -40,10 +40,10 @@ class DriveTasksTest : public DownloadsTest {
   }
   // A file system of the kind mounted in a folder of the test's own; its path, empty
   // (and the test skipped) when the machine does not allow it.
-  fs::path mount(MountedImage::Kind kind, int megabytes = 64) {
+  fs::path mount(MountedImage::Kind kind, int megabytes = 64, const std::string& options = "") {
     const fs::path at = scratch_ / ("fs" + std::to_string(mounts_.size()));
     fs::create_directory(at);
-    mounts_.push_back(std::make_unique<MountedImage>(kind, at, megabytes));
+    mounts_.push_back(std::make_unique<MountedImage>(kind, at, megabytes, options));
     return mounts_.back()->path();
   }
   const MountedImage& last_mount() const { return *mounts_.back(); }
@@ -62,22 +62,34 @@ class DriveTasksTest : public DownloadsTest {
   std::vector<std::unique_ptr<MountedImage>> mounts_;
 };
 
-class DriveKindTasksTest : public DriveTasksTest, public ::testing::WithParamInterface<MountedImage::Kind> {};
+struct Drive {
+  MountedImage::Kind kind;
+  const char* options;
+  const char* name;
+};
 
+class DriveKindTasksTest : public DriveTasksTest, public ::testing::WithParamInterface<Drive> {};
+
+// As a desktop mounts them: NTFS and exFAT with no options (every folder shows mode 777,
+// the files lie in the user's cache while they download), and exFAT for its user alone
+// (the folder is the user's: the ".tmp" file lies beside the song, and the finished file
+// takes its name where the disk can neither rename without replacing nor make links).
 INSTANTIATE_TEST_SUITE_P(Drives, DriveKindTasksTest,
-                         ::testing::Values(MountedImage::Kind::Ntfs, MountedImage::Kind::Exfat),
-                         [](const auto& info) { return std::string(MountedImage::name(info.param)); });
+                         ::testing::Values(Drive{MountedImage::Kind::Ntfs, "", "NTFS"},
+                                           Drive{MountedImage::Kind::Exfat, "", "exFAT"},
+                                           Drive{MountedImage::Kind::Exfat, "umask=022", "exFATForItsUser"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // 下载 into a folder of the drive, 暂停 and 开始, then quit halfway, start again and
 // download the same song into the same folder: it goes on from what had arrived and
 // ends with the server's bytes under the song's name, and nothing else in the folder.
 TEST_P(DriveKindTasksTest, ASongDownloadsPausesAndGoesOnInTheNextRun) {
-  const fs::path drive = mount(GetParam());
+  const fs::path drive = mount(GetParam().kind, 64, GetParam().options);
   if (drive.empty()) GTEST_SKIP() << last_mount().why_not();
   const fs::path music = drive / "music";
   fs::create_directory(music);
   constexpr std::int64_t SIZE = 3 << 20;
-  const std::string key = std::string("drive-") + MountedImage::name(GetParam());
+  const std::string key = std::string("drive-") + GetParam().name;
   const std::string name = "歌手 - 歌.mp3";
 
   add_download_task(data_url(SIZE, 9, key, "&rate=2097152"), music.string() + "/", name);
@@ -94,6 +106,8 @@ TEST_P(DriveKindTasksTest, ASongDownloadsPausesAndGoesOnInTheNextRun) {
       [] { return task(1).job->bytes_done() > (1 << 20) || task(1).state != TASK_STATE_RUNNING; }));
   ASSERT_EQ(task(1).state, TASK_STATE_RUNNING) << cell(1, COLUMN_PROGRESS);
   quit();
+  const bool for_its_user = *GetParam().options != 0;
+  EXPECT_EQ(fs::exists(music / (name + ".tmp")), for_its_user) << "the folder is the user's alone, or not";
 
   add_download_task(data_url(SIZE, 9, key), music.string() + "/", name);
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED)) << cell(1, COLUMN_PROGRESS);

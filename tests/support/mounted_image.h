@@ -3,7 +3,8 @@
 // unmounted and removed with the image:
 // - NTFS through ntfs-3g: every entry shows mode 777 and the mount's owner, chmod is
 //   ignored, links can be made;
-// - exFAT through exfat-fuse on a loop device: mode 777, no links at all;
+// - exFAT through exfat-fuse on a loop device: mode 777, no links at all (with
+//   "umask=022", as mounted for its user alone: mode 755);
 // - tmpfs of a given size: a full disk on demand (mount_options "size=...", remount to
 //   grow it or make it read-only).
 // Mounting needs root, /dev/fuse and loop devices; where the machine refuses, path() is
@@ -26,8 +27,9 @@ class MountedImage {
   enum class Kind { Ntfs, Exfat, Tmpfs };
 
   // Makes the file system in scratch (an empty folder of the test's own) and mounts it
-  // at scratch / "mount". megabytes is the image's (or the tmpfs's) size.
-  MountedImage(Kind kind, const std::filesystem::path& scratch, int megabytes = 64) {
+  // at scratch / "mount". megabytes is the image's (or the tmpfs's) size; options are
+  // the mount's own beyond the defaults ("umask=022"), none when empty.
+  MountedImage(Kind kind, const std::filesystem::path& scratch, int megabytes = 64, const std::string& options = "") {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) {
       why_not_ = "mounting a file system needs root";
@@ -37,11 +39,12 @@ class MountedImage {
     image_ = scratch / "image";
     fs::create_directories(at);
     const std::string size = std::to_string(megabytes) + "M";
+    const std::string fuse_options = options.empty() ? "" : " -o " + options;
     std::string failure;
     switch (kind) {
       case Kind::Ntfs:
         failure = run("truncate -s " + size + " " + quoted(image_) + " && mkntfs -F -Q -q " + quoted(image_) +
-                      " && ntfs-3g " + quoted(image_) + " " + quoted(at));
+                      " && ntfs-3g" + fuse_options + " " + quoted(image_) + " " + quoted(at));
         break;
       case Kind::Exfat: {
         failure = run("truncate -s " + size + " " + quoted(image_) + " && mkfs.exfat " + quoted(image_));
@@ -52,11 +55,12 @@ class MountedImage {
           if (loop_.empty()) std::this_thread::yield();
         }
         if (failure.empty() && loop_.empty()) failure = "no loop device for the image";
-        if (failure.empty()) failure = run("mount.exfat-fuse " + loop_ + " " + quoted(at));
+        if (failure.empty()) failure = run("mount.exfat-fuse" + fuse_options + " " + loop_ + " " + quoted(at));
         break;
       }
       case Kind::Tmpfs:
-        failure = run("mount -t tmpfs -o size=" + size + ",mode=0777 zuvo-test " + quoted(at));
+        failure = run("mount -t tmpfs -o size=" + size + ",mode=0777" + (options.empty() ? "" : "," + options) +
+                      " zuvo-test " + quoted(at));
         break;
     }
     if (!failure.empty()) {
