@@ -152,6 +152,37 @@ class TransferTest : public ::testing::Test {
     write_file(file, "held");
     return file;
   }
+  // A transfer into folder whose server holds its answer while a link to a file outside
+  // the folder is planted at "song.mp3" + planted there, after the engine made its checks
+  // (so before anything is written). The file outside stays as it was, the link stays,
+  // and the download completes with the server's bytes, its file then taking the name
+  // finished_as in the folder.
+  void expect_a_planted_link_never_written_through(const fs::path& folder, const std::string& planted,
+                                                   const std::string& finished_as, int seed) {
+    const std::int64_t size = 2 * MIB + 4321;
+    const std::string key = "planted" + std::to_string(seed);
+    const fs::path target = victim("victim" + std::to_string(seed));
+    const fs::path held = latch(key);
+    Events events;
+    Params p = params_for(data_url(size, seed, key, "&rate=1048576&hold=" + held.string()), "", events);
+    p.local_file = (folder / "song.mp3.tmp").string();
+    Job job;
+    ASSERT_TRUE(job.start(p));
+    // The engine's own request has come: the transfer's files are prepared.
+    ASSERT_TRUE(eventually([&] { return !ranges(key).empty() || events.over(); }, 60s));
+    ASSERT_FALSE(events.over()) << "failed with " << events.failure();
+    const fs::path at = folder / ("song.mp3" + planted);
+    plant_link(target, at);
+    fs::remove(held);
+
+    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
+    expect_completed(events, size);
+    const std::string finished = finish(p, "song.mp3");
+    EXPECT_TRUE(read_file(target) == OURS) << fs::file_size(target) << " bytes";
+    EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
+    EXPECT_EQ(finished, (folder / finished_as).string());
+    EXPECT_EQ(sha256_of(finished), digest(size, seed));
+  }
   // One try of a race against a transfer's start: the transfer p of the file `name`
   // (".tmp" added) into folder, with links to target planted `delay` after its first
   // file, its validators, appears (in folder itself or in kept, where the engine may

@@ -42,9 +42,7 @@ class TransferFolderTest : public TransferTest {
 // A link planted in a folder others may write, after the engine prepared the transfer's
 // files and while the server holds its answer (so before aria2 opens anything), under
 // the name the partial file, the control file or the control file's scratch name
-// (which aria2 saves through every second while the download runs) would have there. The victim
-// outside the folder stays as it was, and the download completes with the server's
-// bytes, its file then taking its name in the folder.
+// (which aria2 saves through every second while the download runs) would have there.
 TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
   const struct {
     const char* planted;  // the name after "song.mp3"
@@ -54,33 +52,12 @@ TEST_F(TransferFolderTest, LinksPlantedInASharedFolderAreNeverWrittenThrough) {
       {".tmp.aria2__temp", 01777},
       {".tmp.aria2", 0777},
   };
-  const std::int64_t size = 2 * MIB + 4321;
   int seed = 200;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.planted);
     ++seed;
-    const std::string key = "planted" + std::to_string(seed);
-    const fs::path folder = folder_with_mode(key, c.mode);
-    const fs::path target = victim("victim" + std::to_string(seed));
-    const fs::path held = latch(key);
-    Events events;
-    Params p = params_for(data_url(size, seed, key, "&rate=1048576&hold=" + held.string()), "", events);
-    p.local_file = (folder / "song.mp3.tmp").string();
-    Job job;
-    ASSERT_TRUE(job.start(p));
-    // The engine's own request has come: the transfer's files are prepared.
-    ASSERT_TRUE(eventually([&] { return !ranges(key).empty(); }, 60s));
-    const fs::path at = folder / (std::string("song.mp3") + c.planted);
-    plant_link(target, at);
-    fs::remove(held);
-
-    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
-    EXPECT_TRUE(read_file(target) == OURS) << fs::file_size(target) << " bytes";
-    expect_completed(events, size);
-    EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
-    const std::string finished = finish(p, "song.mp3");
-    EXPECT_EQ(finished, (folder / "song.mp3").string());
-    EXPECT_EQ(sha256_of(finished), digest(size, seed));
+    expect_a_planted_link_never_written_through(folder_with_mode("planted" + std::to_string(seed), c.mode), c.planted,
+                                                "song.mp3", seed);
   }
 }
 

@@ -104,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Drives, NtfsLinksTest, ::testing::Values(MountedImage::
 
 // Links planted after the engine made its checks and while the server holds its answer
 // (so before anything is written), under every name the download uses in the folder
-// and under the final name. The victim outside the drive stays as it was; the download
-// completes with the server's bytes and takes the first free name.
+// and under the final name: the download completes and takes the first free name.
 TEST_P(NtfsLinksTest, LinksPlantedAfterTheChecksAreNeverWrittenThrough) {
   const struct {
     const char* planted;  // after "song.mp3"
@@ -117,34 +116,13 @@ TEST_P(NtfsLinksTest, LinksPlantedAfterTheChecksAreNeverWrittenThrough) {
       {".tmp.zuvo", "song.mp3"},
       {"", "1 song.mp3"},
   };
-  const std::int64_t size = 2 * MIB + 4321;
   int seed = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.planted);
     ++seed;
-    const std::string key = "planted" + std::to_string(seed);
-    const fs::path folder = music / key;
+    const fs::path folder = music / ("planted" + std::to_string(seed));
     fs::create_directory(folder);
-    const fs::path target = victim("victim" + std::to_string(seed));
-    const fs::path held = latch(key);
-    Events events;
-    Params p = params_for(data_url(size, seed, key, "&rate=1048576&hold=" + held.string()), "", events);
-    p.local_file = (folder / "song.mp3.tmp").string();
-    Job job;
-    ASSERT_TRUE(job.start(p));
-    ASSERT_TRUE(eventually([&] { return !ranges(key).empty() || events.over(); }, 60s));
-    ASSERT_FALSE(events.over()) << "failed with " << events.failure();
-    const fs::path at = folder / (std::string("song.mp3") + c.planted);
-    plant_link(target, at);
-    fs::remove(held);
-
-    ASSERT_TRUE(eventually([&] { return events.over(); }, 60s));
-    expect_completed(events, size);
-    const std::string finished = finish(p, "song.mp3");
-    EXPECT_TRUE(read_file(target) == OURS) << fs::file_size(target) << " bytes";
-    EXPECT_TRUE(fs::is_symlink(at)) << "another user's entry is left as it is";
-    EXPECT_EQ(finished, (folder / c.finished_as).string());
-    EXPECT_EQ(sha256_of(finished), digest(size, seed));
+    expect_a_planted_link_never_written_through(folder, c.planted, c.finished_as, seed);
   }
 }
 
