@@ -122,18 +122,22 @@ void show_connected(int row, const DownloadTask& task) {
   }
 }
 
+// Waits for the task's saver; what became of its move.
+const transfer::Placement& join_saver(DownloadTask& task) {
+  task.saver.join();
+  task.placed = *task.saved;
+  return task.placed;
+}
+
 // The saver has ended: the row shows where the finished file went, or why it could not.
 void show_saved(std::uint64_t serial) {
   const int row = row_where([serial](const DownloadTask& t) { return t.serial == serial; });
   DownloadTask* task = task_at(row);
-  if (!task || !task->saving) return;
-  task->saver.join();
-  task->saving = false;
-  const transfer::Placement placed = task->saved->value_or(transfer::Placement::failed(transfer::ERROR_UNKNOWN));
+  if (!task || !task->saving()) return;
+  const transfer::Placement& placed = join_saver(*task);
   if (placed.error != 0) {
     show_failed(row, *task, save_failure_text(placed.error));
   } else {
-    task->final_path = placed.path;
     show_state(row, *task, TASK_STATE_FINISHED);
     task->progress_text = std::string(FINISHED_TEXT);
     task->received_bytes = task->total_bytes;
@@ -148,12 +152,11 @@ void show_saved(std::uint64_t serial) {
 // on the task's saver (a copy onto another disk takes as long as writing the file).
 void finish_task(int row, DownloadTask& task) {
   task.transfer_complete = true;
-  task.saving = true;
   show_state(row, task, TASK_STATE_RUNNING);
   list().set_cell_text(row, COLUMN_PROGRESS, SAVING_TEXT);
   list().set_cell_text(row, COLUMN_SPEED, BLANK);
   list().set_cell_text(row, COLUMN_REMAINING, BLANK);
-  task.saved = std::make_shared<std::optional<transfer::Placement>>();
+  task.saved = std::make_shared<transfer::Placement>(transfer::Placement::failed(transfer::ERROR_UNKNOWN));
   task.saver = std::jthread([local_file = temporary_path(task), name = task.file_name, serial = task.serial,
                              saved = task.saved](std::stop_token stop) {
     *saved = move_to_free_name(local_file, name, stop);
@@ -164,14 +167,9 @@ void finish_task(int row, DownloadTask& task) {
 // Stops the task's saver and waits for it; a file it has already moved is the task's
 // finished file.
 void stop_saving(DownloadTask& task) {
-  if (!task.saving) return;
+  if (!task.saving()) return;
   task.saver.request_stop();
-  task.saver.join();
-  task.saving = false;
-  if (task.saved->has_value() && (*task.saved)->error == 0) {
-    task.final_path = (*task.saved)->path;
-    task.state = TASK_STATE_FINISHED;
-  }
+  if (join_saver(task).error == 0) task.state = TASK_STATE_FINISHED;
 }
 
 // Removes what the task wrote: the finished file (only while its name still holds it),
@@ -180,8 +178,8 @@ void stop_saving(DownloadTask& task) {
 // (running, or paused with its stop still under way) lets go of its files only later, on
 // the engine's thread: the engine removes them then.
 void remove_task_files(DownloadTask& task) {
-  if (task.state == TASK_STATE_FINISHED && task.saved && task.saved->has_value()) {
-    transfer::remove_placed_file(**task.saved);
+  if (task.state == TASK_STATE_FINISHED) {
+    transfer::remove_placed_file(task.placed);
     return;
   }
   transfer::remove_partial_files(temporary_path(task));
@@ -341,7 +339,7 @@ void delete_selected_task() {
   if (answer == ui::MSGBOX_RESULT_YES) {
     stop_saving(*task);
     remove_task_files(*task);
-  } else if (task->saving) {
+  } else if (task->saving()) {
     g_finishing_savers.push_back(std::move(task->saver));
   }
   transfer::forget_finished_file(temporary_path(*task));
@@ -356,7 +354,7 @@ void update_download_toolbar() {
   const DownloadTask* task = selected_task();
   const int state = task ? task->state : -1;
   const bool can_start = state == TASK_STATE_PAUSED || state == TASK_STATE_FAILED;
-  const bool can_pause = state == TASK_STATE_RUNNING && !task->saving;
+  const bool can_pause = state == TASK_STATE_RUNNING && !task->saving();
   auto enable = [](std::size_t index, bool enabled) {
     ui::ImageButton& button = *app::g_download_toolbar[index];
     if (button.handle() && button.disabled() == enabled) button.disabled(!enabled);

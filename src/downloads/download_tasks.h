@@ -22,7 +22,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -80,16 +79,19 @@ struct DownloadTask {
   transfer::Params params;
   std::unique_ptr<transfer::Job> job;
   std::string resume_data;          // while paused; empty otherwise
-  std::string final_path;           // where the finished file went (empty until then)
   bool transfer_complete = false;   // every byte is in the ".tmp" file (the move may have failed)
   std::uint64_t serial = 0;         // the task's own number, never given to another in a run
-  bool saving = false;              // the saver is moving the finished file
-  // What became of the saver's move, set by the saver before it ends (read once it has
-  // been joined).
-  std::shared_ptr<std::optional<transfer::Placement>> saved;
+  // Where the finished file went (placed.path, empty until then), or why the last move
+  // could not place it.
+  transfer::Placement placed;
+  // The saver's move as it ends, written by the saver (read once it has been joined).
+  std::shared_ptr<transfer::Placement> saved;
   // Moves the finished file to its final name; asked to stop and joined when the task
   // goes (last, so that it goes first).
   std::jthread saver;
+
+  // The saver is moving the finished file.
+  bool saving() const { return saver.joinable(); }
 };
 
 // The tasks, element i - 1 being task i (row i). UI thread.

@@ -47,15 +47,11 @@ class DriveTasksTest : public DownloadsTest {
     return mounts_.back()->path();
   }
   const MountedImage& last_mount() const { return *mounts_.back(); }
-  // Deletes the task of row 1, keeping its files, and lets the engine end: what quitting
-  // the program does to an unfinished download.
-  void quit() {
-    {
-      test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
-      select(1);
-      delete_selected_task();
-    }
-    ASSERT_TRUE(g_download_tasks.empty());
+  // What quitting the program does to the downloads: every task released, the list
+  // gone with the window, the engine ended.
+  static void quit() {
+    release_all_tasks();
+    while (list().row_count() > 0) list().delete_row(1);
     transfer::shut_down();
   }
 
@@ -80,9 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Drives, DriveKindTasksTest,
                                            Drive{MountedImage::Kind::Exfat, "umask=022", "exFATForItsUser"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// 下载 into a folder of the drive, 暂停 and 开始, then quit halfway, start again and
-// download the same song into the same folder: it goes on from what had arrived and
-// ends with the server's bytes under the song's name, and nothing else in the folder.
+// 下载 into a folder of the drive, 暂停 and 开始 (it goes on from what had arrived), then
+// quit halfway, start again and download the same song into the same folder: it goes on
+// again and ends with the server's bytes under the song's name, and nothing else in the
+// folder.
 TEST_P(DriveKindTasksTest, ASongDownloadsPausesAndGoesOnInTheNextRun) {
   const fs::path drive = mount(GetParam().kind, 64, GetParam().options);
   if (drive.empty()) GTEST_SKIP() << last_mount().why_not();
@@ -105,13 +102,14 @@ TEST_P(DriveKindTasksTest, ASongDownloadsPausesAndGoesOnInTheNextRun) {
   ASSERT_TRUE(test_support::eventually(
       [] { return task(1).job->bytes_done() > (1 << 20) || task(1).state != TASK_STATE_RUNNING; }));
   ASSERT_EQ(task(1).state, TASK_STATE_RUNNING) << cell(1, COLUMN_PROGRESS);
+  EXPECT_GE(range_starts(key).back(), 256 << 10) << "开始 went on from the bytes that had arrived";
   quit();
   const bool for_its_user = *GetParam().options != 0;
   EXPECT_EQ(fs::exists(music / (name + ".tmp")), for_its_user) << "the folder is the user's alone, or not";
 
   add_download_task(data_url(SIZE, 9, key), music.string() + "/", name);
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED)) << cell(1, COLUMN_PROGRESS);
-  EXPECT_EQ(task(1).final_path, (music / name).string());
+  EXPECT_EQ(task(1).placed.path, (music / name).string());
   EXPECT_TRUE(read_file(music / name) == data_bytes(SIZE, 9));
   EXPECT_EQ(entry_names(music), std::vector<std::string>{name});
   const std::vector<long long> starts = range_starts(key);
@@ -184,19 +182,17 @@ TEST_F(DriveTasksTest, DeletingOrQuittingWhileTheFileIsCopiedLosesNothing) {
         break;
       }
       case Act::Quit: {
-        release_all_tasks();
-        list().delete_row(1);
-        transfer::shut_down();
+        quit();
         const std::vector<std::string> left = entry_names(music);
         ASSERT_TRUE(left.empty() || (left == std::vector<std::string>{"song.mp3"} && whole(music / "song.mp3")))
             << "nothing of a copy cut short is left";
         const int fetched = fetches();
         add_download_task(data_url(SIZE, seed, key), music.string() + "/", "song.mp3");
         ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED)) << cell(1, COLUMN_PROGRESS);
-        EXPECT_TRUE(whole(task(1).final_path));
+        EXPECT_TRUE(whole(task(1).placed.path));
         if (left.empty()) {
           EXPECT_EQ(fetches(), fetched) << "the whole file kept was placed, not fetched again";
-          EXPECT_EQ(task(1).final_path, (music / "song.mp3").string());
+          EXPECT_EQ(task(1).placed.path, (music / "song.mp3").string());
         }
         test_support::MessageBoxAnswerer no(ui::MSGBOX_RESULT_NO);
         select(1);

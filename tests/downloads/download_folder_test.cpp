@@ -41,7 +41,7 @@ TEST_F(SharedFolderTasksTest, FinishedFilesTakeTheirNamesAndDeleteRemovesEveryFi
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
   ASSERT_TRUE(eventually_state(2, TASK_STATE_FINISHED));
   EXPECT_EQ(read_file(folder_ / "song.mp3"), bytes);
-  EXPECT_EQ(task(1).final_path, (folder_ / "song.mp3").string());
+  EXPECT_EQ(task(1).placed.path, (folder_ / "song.mp3").string());
   EXPECT_EQ(read_file(folder_ / "taken.mp3"), "theirs");
   EXPECT_EQ(read_file(folder_ / "taken (1).mp3"), bytes);
   EXPECT_EQ(test_support::entry_names(unfinished_folder()), std::vector<std::string>{}) << "nothing of a finished task is left";
@@ -90,7 +90,7 @@ TEST_F(SharedFolderTasksTest, DeletingAFinishedFileNeverRemovesWhereASwappedPath
   fs::create_directory(music);
   add_download_task(serve("a.bin", pattern_bytes(30000)), music.string() + "/", "song.mp3");
   ASSERT_TRUE(eventually_state(1, TASK_STATE_FINISHED));
-  ASSERT_EQ(task(1).final_path, (music / "song.mp3").string());
+  ASSERT_EQ(task(1).placed.path, (music / "song.mp3").string());
   const fs::path ours = scratch_ / "ours";
   fs::create_directory(ours);
   write_file(ours / "song.mp3", "ours");

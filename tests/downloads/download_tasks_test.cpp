@@ -298,7 +298,7 @@ TEST_F(DownloadTasksTest, TheFinishedFileNeverReplacesAnotherAndItsNameIsSanitis
   EXPECT_EQ(read_file(folder_ / "song.mp3"), "theirs");
   EXPECT_EQ(read_file(folder_ / "song (1).mp3"), "theirs too");
   EXPECT_EQ(read_file(folder_ / "song (2).mp3"), bytes);
-  EXPECT_EQ(task(1).final_path, (folder_ / "song (2).mp3").string());
+  EXPECT_EQ(task(1).placed.path, (folder_ / "song (2).mp3").string());
   EXPECT_EQ(cell(2, COLUMN_NAME), "_.._escape.mp3");
   EXPECT_EQ(read_file(folder_ / "_.._escape.mp3"), bytes);
   EXPECT_FALSE(fs::exists(scratch_ / "escape.mp3"));

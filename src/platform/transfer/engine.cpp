@@ -181,6 +181,8 @@ class Engine {
   void probe_then_begin(Command& command);
   void refuse(const Command& command, int error);
   void fail(Transfer& t, std::int64_t completed, int error);
+  // A finished file is the caller's to name: no transfer goes on from it.
+  void hand_over(const std::string& local_file, const std::weak_ptr<Job::State>& owner);
   void complete_at_once(const Command& command, std::shared_ptr<WorkFolder> work, std::int64_t size);
   void restart(Transfer& t);
   void remove_files(const std::string& local_file);
@@ -415,7 +417,7 @@ void Engine::begin(Command& command) {
     refuse(command, error);
     return;
   }
-  forget_finished(p.local_file);
+  forget_finished_file(p.local_file);
   const auto copy = control_copies_.find(p.local_file);
   const PartialStart start = prepare_partial_files(
       work->work(), work->name(), command.probe->validators,
@@ -536,11 +538,7 @@ bool Engine::observe(Transfer& t) {
   if (complete) {
     // A size that no header announced is known at the end.
     if (!t.size_reported) post_event(t.state, t.handle, EVENT_SIZE_KNOWN, completed, 0, false);
-    // The finished file is the caller's to name: no transfer goes on from it.
-    if (const auto claim = claims_.find(t.local_file); claim != claims_.end() && same_job(claim->second, t.state)) {
-      claims_.erase(claim);
-    }
-    control_copies_.erase(t.local_file);
+    hand_over(t.local_file, t.state);
     // A file something outside cut or grew while aria2 wrote it, or one short of pieces
     // counted done that never reached it, is no finished file.
     struct stat file {};
@@ -606,12 +604,16 @@ void Engine::fail(Transfer& t, std::int64_t completed, int error) {
   post_event(t.state, t.handle, EVENT_WORKER_FAILED, error, 0, true);
 }
 
-void Engine::complete_at_once(const Command& command, std::shared_ptr<WorkFolder> work, std::int64_t size) {
-  // The file is whole already and is the caller's to name, as at the end of a transfer.
-  if (const auto claim = claims_.find(command.params.local_file);
-      claim != claims_.end() && same_job(claim->second, command.state)) {
+void Engine::hand_over(const std::string& local_file, const std::weak_ptr<Job::State>& owner) {
+  if (const auto claim = claims_.find(local_file); claim != claims_.end() && same_job(claim->second, owner)) {
     claims_.erase(claim);
   }
+  control_copies_.erase(local_file);
+}
+
+void Engine::complete_at_once(const Command& command, std::shared_ptr<WorkFolder> work, std::int64_t size) {
+  // The file is whole already, as at the end of a transfer.
+  hand_over(command.params.local_file, command.state);
   if (const std::shared_ptr<Job::State> state = command.state.lock()) {
     std::lock_guard lock(state->mutex);
     if (state->handle == command.handle) {

@@ -157,21 +157,17 @@ PartialStart prepare_partial_files(int dir, const std::string& name, const std::
   }
   PartialStart start;
   struct stat file {};
-  const bool have_file = !planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0;
-  if (have_file) {
+  if (!planted && ::fstatat(dir, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0) {
     const std::optional<Validators> kept = read_validators(dir, name);
     if (kept && kept->complete && kept->size >= 0 && file.st_size == kept->size && now && same_version(*kept, *now)) {
       start.complete = true;
       start.validators = kept;
       return start;
     }
-  }
-  if (have_file && entry_exists(dir, control)) {
-    const std::optional<Validators> kept = read_validators(dir, name);
     // A source that did not tell its version now may serve another: nothing is gone on
     // from on the kept validators alone.
     const std::optional<ControlRecord> record =
-        kept && !kept->complete && kept->identify() && now && same_version(*kept, *now)
+        kept && !kept->complete && kept->identify() && now && same_version(*kept, *now) && entry_exists(dir, control)
             ? usable_control(dir, control, good_control)
             : std::nullopt;
     // A control file saved ahead of its data (the file cut, as by a power loss) would

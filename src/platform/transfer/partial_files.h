@@ -66,15 +66,15 @@ struct PartialStart {
 // Prepares the files of the transfer of `name` in the work folder `dir` before aria2
 // opens them. A file whose validators say it was fetched whole, of exactly their size,
 // is complete when now shows that same version. Otherwise it goes on from what is there
-// only when: the partial file, its control
-// file and its validators are regular files of this user; the control file is whole (or
-// is made whole again from good_control, the last whole copy of it, when it was cut, as
-// by a full disk) and records the size kept; the partial file is long enough for every byte the
-// control file counts as done and nothing past the total; the validators identify the
-// version; and now (what the source says of its file) shows that same version: without
-// an answer that names it, nothing is gone on from. Otherwise every one of them is
-// removed (a link only as a link) and the file is fetched afresh, with now kept as its
-// validators. The control file's scratch name is cleared.
+// only when: the partial file, its control file and its validators are regular files of
+// this user; the control file is whole (or is made whole again from good_control, the
+// last whole copy of it, when it was cut, as by a full disk) and records the size kept;
+// the partial file is long enough for every byte the control file counts as done and
+// nothing past the total; the validators identify the version; and now (what the source
+// says of its file) shows that same version: without an answer that names it, nothing
+// is gone on from. Otherwise every one of them is removed (a link only as a link) and
+// the file is fetched afresh, with now kept as its validators. The control file's
+// scratch name is cleared.
 PartialStart prepare_partial_files(int dir, const std::string& name, const std::optional<Validators>& now,
                                    const std::optional<std::string>& good_control);
 

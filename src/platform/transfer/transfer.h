@@ -50,10 +50,10 @@
 // The engine never places the file itself: the caller gives it its final name with
 // move_finished_file once EVENT_ENDED reports success. Until then the file's validators
 // say it is whole, and a new transfer of it (in this or a later run) completes at once,
-// fetching nothing, when the source still shows that version. A local file belongs to one job
-// at a time: to the job whose transfer of it began last, for as long as that job may
-// come back to it (also while it is paused or after its transfer failed), until the
-// transfer completes, the job cancels or is destroyed, or the file is removed
+// fetching nothing, when the source still shows that version. A local file belongs to
+// one job at a time: to the job whose transfer of it began last, for as long as that
+// job may come back to it (also while it is paused or after its transfer failed), until
+// the transfer completes, the job cancels or is destroyed, or the file is removed
 // (remove_partial_files). A start of a file another job holds fails at once
 // (EVENT_ENDED with 0, then EVENT_WORKER_FAILED with 11); a start of a file nobody
 // holds waits for an earlier transfer of it that is still stopping to let go. The
@@ -108,9 +108,9 @@ inline constexpr int ERROR_TOO_MANY_REDIRECTS = 23;
 inline constexpr int ERROR_AUTH = 24;
 // ... and the engine's: the local file (or what was written to it) is not a regular
 // file of this user, or the top of the cache's folder of unfinished downloads is not
-// this user's alone; the address redirects
-// to a scheme other than http, https and ftp; the finished file is not of the size the
-// transfer was to have (something outside cut or grew it).
+// this user's alone; the address redirects to a scheme other than http, https and ftp;
+// the finished file is not of the size the transfer was to have (something outside cut
+// or grew it).
 inline constexpr int ERROR_UNSAFE_FILE = 100;
 inline constexpr int ERROR_REDIRECT_REFUSED = 101;
 inline constexpr int ERROR_INCOMPLETE_FILE = 102;

@@ -86,10 +86,21 @@ int open_own_folder(int at, const std::string& name, bool create) {
   return open_folder_at(at, name.c_str(), O_NOFOLLOW);
 }
 
-// The folder of the download folder folder_path (absolute and in its normal form) in the
-// user's folder of unfinished downloads; the folders on the way are made when create
-// asks for them. -1 with error set when it cannot be had; -1 with error 0 when it is not
-// there and create does not ask for it.
+// Whether the top of the folders in the cache, fd, may be used: a folder of ours that
+// nobody else may write (what another user could put in it is never used). One that
+// others may only read or enter is closed to them, where the disk lets us.
+bool private_enough(int fd) {
+  struct stat s {};
+  if (::fstat(fd, &s) != 0 || s.st_uid != ::geteuid() || (s.st_mode & (S_IWGRP | S_IWOTH))) return false;
+  if (s.st_mode & 077) ::fchmod(fd, 0700);
+  return true;
+}
+
+// The folder of the download folder folder_path (absolute and in its normal form, so
+// without "." or "..") in the user's folder of unfinished downloads; the folders on the
+// way are made when create asks for them, each opened without following a link. -1
+// with error set when it cannot be had; -1 with error 0 when it is not there and create
+// does not ask for it.
 int open_unfinished_folder(const fs::path& folder_path, bool create, int& error) {
   const fs::path cache = cache_folder();
   if (cache.empty()) {
@@ -102,34 +113,20 @@ int open_unfinished_folder(const fs::path& folder_path, bool create, int& error)
     error = error_of(errno);
     return -1;
   }
-  std::vector<std::string> path;
-  for (const fs::path& part : fs::path(UNFINISHED_FOLDER)) path.push_back(part.string());
-  const std::size_t top = 0;  // the folder that keeps everybody else out of the others
-  for (const fs::path& part : folder_path.relative_path()) path.push_back(part.string());
+  const fs::path below = fs::path(UNFINISHED_FOLDER) / folder_path.relative_path();
   int fd = open_folder_at(AT_FDCWD, cache.c_str(), 0);
-  for (std::size_t i = 0; fd >= 0 && i < path.size(); ++i) {
-    if (path[i].empty() || path[i] == "." || path[i] == "..") {
-      ::close(fd);
-      error = ERROR_UNKNOWN;
-      return -1;
-    }
-    const int next = open_own_folder(fd, path[i], create);
+  bool top = true;
+  for (auto part = below.begin(); fd >= 0 && part != below.end(); ++part, top = false) {
+    const int next = open_own_folder(fd, part->string(), create);
     const int opening_error = errno;
     ::close(fd);
-    fd = next;
-    if (fd >= 0 && i == top) {
-      // Never through a link (O_NOFOLLOW), and only a folder of ours that nobody else
-      // may write: what another user could put in it is never used. One that others
-      // may only read or enter is closed to them (where the disk lets us).
-      struct stat s {};
-      if (::fstat(fd, &s) != 0 || s.st_uid != ::geteuid() || (s.st_mode & (S_IWGRP | S_IWOTH))) {
-        ::close(fd);
-        error = ERROR_UNSAFE_FILE;
-        return -1;
-      }
-      if (s.st_mode & 077) ::fchmod(fd, 0700);
+    if (next >= 0 && top && !private_enough(next)) {
+      ::close(next);
+      error = ERROR_UNSAFE_FILE;
+      return -1;
     }
-    if (fd < 0) errno = opening_error;
+    fd = next;
+    errno = opening_error;
   }
   if (fd < 0) {
     error = !create && errno == ENOENT ? 0 : errno == ELOOP || errno == ENOTDIR ? ERROR_UNSAFE_FILE : error_of(errno);
@@ -307,8 +304,6 @@ void keep_finished(const std::string& local_file, std::shared_ptr<WorkFolder> wh
   g_finished[local_file] = std::move(where);
 }
 
-void forget_finished(const std::string& local_file) { take_finished(local_file); }
-
 Placement place_to_free_name(int from_dir, const std::string& from_name, int to_dir,
                              const std::function<std::string(int)>& name_for, int last_number, std::stop_token stop) {
   // A link would give the final name to whatever it points at.
@@ -367,7 +362,7 @@ bool remove_placed_file(const Placement& placed) {
   return removed;
 }
 
-void forget_finished_file(const std::string& local_file) { forget_finished(local_file); }
+void forget_finished_file(const std::string& local_file) { take_finished(local_file); }
 
 void forget_all_finished() {
   std::lock_guard lock(g_finished_mutex);
@@ -375,7 +370,7 @@ void forget_all_finished() {
 }
 
 void remove_partial_files_now(const std::string& local_file) {
-  forget_finished(local_file);
+  forget_finished_file(local_file);
   int error = 0;
   if (const std::shared_ptr<WorkFolder> where = WorkFolder::open(local_file, false, error)) {
     remove_partial_files_at(where->work(), where->name());

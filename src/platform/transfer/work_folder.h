@@ -65,9 +65,9 @@ class WorkFolder {
 };
 
 // The work folder of a transfer that has just completed, kept for its final move.
+// (forget_finished_file in transfer.h lets go of one.)
 void keep_finished(const std::string& local_file, std::shared_ptr<WorkFolder> where);
-void forget_finished(const std::string& local_file);
-// Every one of them (the engine has ended).
+// Lets go of every one of them (the engine has ended).
 void forget_all_finished();
 
 // Puts the regular file of this user from_name of from_dir into to_dir under the first
