@@ -4,8 +4,9 @@
 // service holds its media answers after half their bytes while the test's hold file
 // exists (--media-hold), so the downloader window is seen while the task runs; then the
 // hold is lifted and the file must end complete, under its own name, in the desktop
-// folder, which the test points at a folder of its own.
+// folder, which the test points at a folder of its own: in its home, or on an NTFS drive.
 #include "app/player_process.h"
+#include "support/mounted_image.h"
 #include "support/request_log.h"
 #include "support/scratch_folder.h"
 #include "support/x11_display.h"
@@ -85,34 +86,53 @@ std::string listing(const fs::path& folder) {
 }
 
 // A folder of this test alone, removed with it: the player's home with its desktop
-// folder, its temporary folder and the request log.
+// folder, its temporary folder and the request log. The desktop folder is an ordinary
+// folder of the home, or a folder of an NTFS drive mounted with its default options
+// (every folder shows mode 777), as people keep their music on an external drive.
 class ScratchHome {
  public:
-  ScratchHome() {
-    if (!made()) return;
+  explicit ScratchHome(bool desktop_on_a_drive) {
+    if (root_.path().empty()) return;
+    if (desktop_on_a_drive) {
+      fs::create_directory(root_.path() / "drive");
+      drive_.emplace(MountedImage::Kind::Ntfs, root_.path() / "drive");
+      if (drive_->path().empty()) return;
+    }
     fs::create_directories(desktop());
     fs::create_directories(home() / ".config");
     fs::create_directory(temp());
     fs::permissions(temp(), fs::perms::owner_all);
-    std::ofstream(home() / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
+    std::ofstream(home() / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"" << desktop().string() << "\"\n";
+    made_ = true;
   }
-  bool made() const { return !root_.path().empty(); }
+  bool made() const { return made_; }
+  // Why the drive could not be mounted (the test is skipped then); empty when it was.
+  std::string why_not() const { return drive_ && drive_->path().empty() ? drive_->why_not() : std::string(); }
   fs::path home() const { return root_.path() / "home"; }
-  fs::path desktop() const { return home() / "Desktop"; }
+  fs::path desktop() const { return drive_ ? drive_->path() / "Desktop" : home() / "Desktop"; }
   fs::path temp() const { return root_.path() / "tmp"; }
   fs::path log() const { return root_.path() / "requests.txt"; }
   // While this file exists the demo service holds its media answers halfway.
   fs::path hold() const { return root_.path() / "hold"; }
+  // Where the file `name` downloading into the desktop folder is kept while it runs: in
+  // the folder itself when it is the user's alone, else in the user's cache.
+  fs::path running(const std::string& name) const {
+    const fs::path file = name + ".tmp";
+    if (!drive_) return desktop() / file;
+    return home() / ".cache" / "zuvo" / "unfinished" / desktop().relative_path() / file;
+  }
 
   // The player's environment: its desktop folder is ours (GLib reads the XDG user dirs
-  // from $XDG_CONFIG_HOME).
+  // from $XDG_CONFIG_HOME), and so is its cache.
   std::vector<std::string> environment() const {
     return {"HOME=" + home().string(), "XDG_CONFIG_HOME=" + (home() / ".config").string(),
-            "TMPDIR=" + temp().string()};
+            "XDG_CACHE_HOME=" + (home() / ".cache").string(), "TMPDIR=" + temp().string()};
   }
 
  private:
   ScratchFolder root_{"zuvo-download"};
+  std::optional<MountedImage> drive_;  // declared after root_: unmounted before it goes
+  bool made_ = false;
 };
 
 std::optional<Found> window_titled(pid_t pid, std::string_view prefix) {
@@ -137,11 +157,19 @@ std::vector<std::string> served_song_versions() {
   return versions;
 }
 
-TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDesktopFolder) {
+class AppDownload : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AppDownload, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "OnAnNtfsDrive" : "InTheHome"); });
+
+TEST_P(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDesktopFolder) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no X display: run the test under xvfb-run";
   ASSERT_TRUE(has_xtest());
-  ScratchHome scratch;
+  ScratchHome scratch(GetParam());
+  if (!scratch.why_not().empty()) GTEST_SKIP() << scratch.why_not();
   ASSERT_TRUE(scratch.made());
+  // The pictures of each desktop are kept apart.
+  const std::string shots = GetParam() ? "app_download_ntfs_" : "app_download_";
   const RequestLog log(scratch.log());
 
   std::ofstream(scratch.hold()).put('\n');
@@ -187,7 +215,7 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   EXPECT_LE(std::abs(menu->attributes.x - (MAIN_LEFT + FIRST_SONG_ROW.x)), 40) << "the menu is not at the pointer";
   EXPECT_LE(std::abs(menu->attributes.y - (MAIN_TOP + FIRST_SONG_ROW.y)), 40) << "the menu is not at the pointer";
   ASSERT_TRUE(settled_window(player, *menu)) << "the menu was never painted";
-  keep_shot(screenshot(MAIN_LEFT, MAIN_TOP, MAIN_WIDTH + 200, MAIN_HEIGHT), "app_download_1_menu.png");
+  keep_shot(screenshot(MAIN_LEFT, MAIN_TOP, MAIN_WIDTH + 200, MAIN_HEIGHT), shots + "1_menu.png");
   click_in(*menu, menu->attributes.width / 2, MENU_FIRST_ITEM_Y);
 
   // The downloader shows, and over it the new-task window for the song.
@@ -204,8 +232,8 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   ASSERT_TRUE(new_task_shot) << "the new-task window was never painted";
   const Pixbuf empty_downloader = settled_window(player, *downloader);
   ASSERT_TRUE(empty_downloader) << "the downloader window was never painted";
-  keep_shot(empty_downloader, "app_download_2_downloader_empty.png");
-  keep_shot(new_task_shot, "app_download_3_new_task.png");
+  keep_shot(empty_downloader, shots + "2_downloader_empty.png");
+  keep_shot(new_task_shot, shots + "3_new_task.png");
   ASSERT_TRUE(fs::is_empty(scratch.desktop())) << "files before the download:\n" << listing(scratch.desktop());
 
   click_in(*new_task, DOWNLOAD_NOW_X, DOWNLOAD_NOW_Y);
@@ -215,7 +243,7 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   // Half of the song has come and the rest is held: it is kept under its running name,
   // and the downloader's list shows the task.
   const std::string final_name = std::string(SONG_TITLE) + ".mp3";
-  const fs::path running = scratch.desktop() / (final_name + ".tmp");
+  const fs::path running = scratch.running(final_name);
   const fs::path final_path = scratch.desktop() / final_name;
   EXPECT_TRUE(wait_until([&] { return log.answered(SONG_MEDIA); }))
       << "the song's media was never asked for; requests:\n" << log.text();
@@ -234,7 +262,7 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
     if (downloader) running_shot = shot_of(*downloader);
     return changed_task_row_pixels(running_shot, listed) > 0;
   })) << "the running task's row does not move on";
-  keep_shot(running_shot, "app_download_4_downloader_running.png");
+  keep_shot(running_shot, shots + "4_downloader_running.png");
   EXPECT_FALSE(fs::exists(final_path)) << "the file has its final name while half of it is missing";
   fs::remove(scratch.hold());
 
@@ -242,7 +270,7 @@ TEST(AppDownload, SongFromTheSearchListContextMenuDownloadsCompleteIntoTheDeskto
   EXPECT_TRUE(wait_until([&] { return fs::exists(final_path) && !fs::exists(running); }, DOWNLOAD_PATIENCE))
       << "the song never arrived; files:\n" << listing(scratch.desktop());
   // The row shows the end: the picture of the finished row, once it no longer changes.
-  if ((downloader = downloader_of(pid))) keep_shot(settled_window(player, *downloader), "app_download_5_downloader_finished.png");
+  if ((downloader = downloader_of(pid))) keep_shot(settled_window(player, *downloader), shots + "5_downloader_finished.png");
   const std::string downloaded = file_bytes(final_path);
   bool served = false;
   for (const std::string& version : served_song_versions()) served = served || version == downloaded;
